@@ -1,0 +1,92 @@
+// Runs every benchmark with repetitions and then checks the targets on the
+// medians: a ratio against a baseline measured in the same binary, or an
+// absolute time. Exits non-zero when a target is missed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RatioTarget {
+  const char *name;
+  const char *baseline;
+  double maxRatio;
+};
+
+struct TimeTarget {
+  const char *name;
+  double maxNanoseconds;
+};
+
+const RatioTarget kRatioTargets[] = {
+    {"BM_PrepareTasks", "BM_PrepareTasksBaseline", 2.0},
+    {"BM_GeneralNumberText", "BM_GeneralNumberTextBaseline", 1.5},
+};
+
+const TimeTarget kTimeTargets[] = {
+    {"BM_GradeWholeQuiz", 20000},
+};
+
+// Keeps the median real time of each benchmark, in nanoseconds.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::map<std::string, double> medians;
+
+private:
+  static double NanosecondsPer(benchmark::TimeUnit unit) {
+    switch (unit) {
+    case benchmark::kNanosecond: return 1;
+    case benchmark::kMicrosecond: return 1e3;
+    case benchmark::kMillisecond: return 1e6;
+    case benchmark::kSecond: return 1e9;
+    }
+    return 1;
+  }
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::vector<char *> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=15";
+  args.push_back(repetitions.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  bool allMet = true;
+  std::printf("\nTargets (medians):\n");
+  for (const auto &target : kRatioTargets) {
+    if (!reporter.medians.count(target.name) || !reporter.medians.count(target.baseline)) continue;
+    const double ratio = reporter.medians[target.name] / reporter.medians[target.baseline];
+    const bool met = ratio <= target.maxRatio;
+    allMet = allMet && met;
+    std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name,
+                reporter.medians[target.name], reporter.medians[target.baseline], ratio, target.maxRatio,
+                met ? "met" : "MISSED");
+  }
+  for (const auto &target : kTimeTargets) {
+    if (!reporter.medians.count(target.name)) continue;
+    const double time = reporter.medians[target.name];
+    const bool met = time <= target.maxNanoseconds;
+    allMet = allMet && met;
+    std::printf("  %-24s %9.1f ns (at most %.0f ns) %s\n", target.name, time, target.maxNanoseconds,
+                met ? "met" : "MISSED");
+  }
+  benchmark::Shutdown();
+  return allMet ? 0 : 1;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds an optimised Kalvero and runs the benchmarks; exits non-zero when a
+# speed target is missed. Extra arguments go to the benchmark program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+BUILD_DIR="${BUILD_DIR:-build-release}" scripts/build.sh -DCMAKE_BUILD_TYPE=Release -DKALVERO_BUILD_BENCHMARKS=ON
+"${BUILD_DIR:-build-release}/bench/kalvero_bench" --benchmark_report_aggregates_only=true "$@"

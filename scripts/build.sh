@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds Kalvero into build/ (or the folder in $BUILD_DIR).
+# Extra arguments go to CMake, e.g. -DKALVERO_TEST_MODE=ON.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${BUILD_DIR:-build}"
+generator=()
+if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
+  generator=(-G Ninja)
+fi
+cmake -S . -B "$build_dir" "${generator[@]}" "$@"
+cmake --build "$build_dir" --parallel "$(nproc)"
