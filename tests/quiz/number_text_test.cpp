@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -100,20 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Tables, FixedDecimalsTest,
                                   (std::get<1>(info.param).decimalSeparator == "," ? "_Comma" : "_Point");
                          });
 
-// The general text must be exactly the 15-digit rounding for every
-// exponent, which the C library's own "%.15g" also gives (with "e+NN").
-TEST(NumberText, AgreesWithPrintfRoundingAcrossMagnitudes) {
+// The general text must hold exactly the 15-digit rounding at every
+// exponent, in both of its forms; the C library's "%.15g" rounds the same.
+TEST(NumberText, KeepsTheFifteenDigitRoundingAtEveryExponent) {
   for (int exponent = -12; exponent <= 16; ++exponent) {
     for (const double mantissa : {1.0, 1.5811, 2.031, 9.99999999999999, 7.123456789012345}) {
       const double x = mantissa * std::pow(10.0, exponent);
       char expected[40];
       std::snprintf(expected, sizeof expected, "%.15g", x);
-      double back = 0;
-      const std::string general = GeneralNumberText(x, kPoint);
-      std::string asC = general;
-      if (const auto e = asC.find('E'); e != std::string::npos) asC[e] = 'e';
-      back = std::strtod(asC.c_str(), nullptr);
-      EXPECT_EQ(back, std::strtod(expected, nullptr)) << general << " vs " << expected;
+      std::string general = GeneralNumberText(x, kPoint);
+      if (const auto e = general.find('E'); e != std::string::npos) general[e] = 'e';
+      EXPECT_EQ(std::strtod(general.c_str(), nullptr), std::strtod(expected, nullptr)) << general << " vs " << expected;
+      EXPECT_EQ(std::strtod(PlainNumberText(x, kPoint).c_str(), nullptr), std::strtod(expected, nullptr));
     }
   }
 }
