@@ -75,16 +75,16 @@ std::string NonFiniteText(double x) {
   return x < 0 ? "-Inf" : "Inf";
 }
 
-} // namespace
-
-std::string GeneralNumberText(double x, const NumberFormat &format) {
+// Writing the general text's exponent form out as digits is the positional
+// form for any exponent: the same 15 significant digits, padded with zeros.
+std::string NumberText(double x, const NumberFormat &format, bool exponentForm) {
   if (x == 0) return "0";
   if (!std::isfinite(x)) return NonFiniteText(x);
 
   const Rounded r = RoundToSignificant(x);
   std::string out;
   if (r.negative) out += '-';
-  if (r.exponent >= kLowestPositionalExponent && r.exponent <= kHighestPositionalExponent) {
+  if (!exponentForm || (r.exponent >= kLowestPositionalExponent && r.exponent <= kHighestPositionalExponent)) {
     AppendPositional(out, r, format.decimalSeparator);
     return out;
   }
@@ -100,18 +100,11 @@ std::string GeneralNumberText(double x, const NumberFormat &format) {
   return out;
 }
 
-// Writing the general text's exponent form out as digits is the positional
-// form for any exponent: the same 15 significant digits, padded with zeros.
-std::string PlainNumberText(double x, const NumberFormat &format) {
-  if (x == 0) return "0";
-  if (!std::isfinite(x)) return NonFiniteText(x);
+} // namespace
 
-  const Rounded r = RoundToSignificant(x);
-  std::string out;
-  if (r.negative) out += '-';
-  AppendPositional(out, r, format.decimalSeparator);
-  return out;
-}
+std::string GeneralNumberText(double x, const NumberFormat &format) { return NumberText(x, format, true); }
+
+std::string PlainNumberText(double x, const NumberFormat &format) { return NumberText(x, format, false); }
 
 std::string FixedDecimalsText(double x, int decimals, const NumberFormat &format) {
   std::string text = PlainNumberText(x, format);
