@@ -80,10 +80,12 @@ void MakeTimeSplitTask(QuizTasks &tasks, int slot, DrawSource &draws, const Numb
 
   const std::int32_t a = tasks.unitSteps[from + 1];
   const std::int32_t b = tasks.unitSteps[from + 2];
-  tasks.answerHigh[slot] = value / (a * b);
-  value %= a * b;
-  tasks.answerMid[slot] = value / a;
-  tasks.answerValue[slot] = value % a;
+  const std::int32_t high = value / (a * b);
+  const std::int32_t rest = value % (a * b);
+  const std::int32_t mid = rest / a;
+  tasks.answerHigh[slot] = high;
+  tasks.answerMid[slot] = mid;
+  tasks.answerValue[slot] = rest % a;
 
   tasks.unitLabel[slot] = tasks.unitNames[from];
   tasks.unitLabel2[slot] = tasks.unitNames[from + 1];
