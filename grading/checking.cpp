@@ -35,7 +35,7 @@ CheckingPass::Single CheckingPass::JudgeSingle(int slot, std::string_view typed)
   return single;
 }
 
-CheckingPass::Split CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer) {
+bool CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer) {
   const bool parts[] = {
       ParseWhole(answer.smallest) == tasks_.answerValue[slot],
       ParseWhole(answer.middle) == tasks_.answerMid[slot],
@@ -51,7 +51,7 @@ CheckingPass::Split CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer
   } else {
     ++state_.wrongCount;
   }
-  return {all};
+  return all;
 }
 
 void CheckingPass::CheckAnswerCell(int slot, std::string_view answerText, std::vector<std::string> &lines) {
@@ -65,7 +65,7 @@ void CheckingPass::CheckAnswerCell(int slot, std::string_view answerText, std::v
 }
 
 void CheckingPass::CheckSplitCell(int slot, const SplitAnswer &answer, std::vector<std::string> &lines) {
-  const Split split = JudgeSplit(slot, answer);
+  const bool right = JudgeSplit(slot, answer);
   const std::string &u = tasks_.unitLabel[slot];
   const std::string &u2 = tasks_.unitLabel2[slot];
   const std::string &u3 = tasks_.unitLabel3[slot];
@@ -74,7 +74,7 @@ void CheckingPass::CheckSplitCell(int slot, const SplitAnswer &answer, std::vect
   lines.push_back(Join({"Odgovor: &nbsp ", PlainNumberText(tasks_.answerHigh[slot], format_), " ", u3, " ",
                         PlainNumberText(tasks_.answerMid[slot], format_), " ", u2, " ",
                         PlainNumberText(tasks_.answerValue[slot], format_), " ", u,
-                        split.right ? " &nbsp Pravilno!" : " &nbsp Napačno!", "</p><p></p></td>"}));
+                        right ? " &nbsp Pravilno!" : " &nbsp Napačno!", "</p><p></p></td>"}));
 }
 
 void CheckingPass::Place(std::string text, int row, int lineInRow, int column, const GridLayout &grid,
@@ -98,7 +98,7 @@ void CheckingPass::CheckAnswerLines(int slot, std::string_view answerText, int c
 
 void CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer, int column, const GridLayout &grid,
                                    std::vector<PlacedLine> &lines) {
-  const Split split = JudgeSplit(slot, answer);
+  const bool right = JudgeSplit(slot, answer);
   state_.maxPoints += kSplitPoints;
   const std::string &u = tasks_.unitLabel[slot];
   const std::string &u2 = tasks_.unitLabel2[slot];
@@ -109,7 +109,7 @@ void CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer, int colu
               PlainNumberText(tasks_.answerValue[slot], format_), " ", u}),
         row, 0, column, grid, lines);
   Place(Join({"Odgovor: ", answer.largest, " ", u3, " ", answer.middle, " ", u2, " ", answer.smallest, " ", u,
-              split.right ? " Pravilno! " : " Napacno! "}),
+              right ? " Pravilno! " : " Napacno! "}),
         row, 1, column, grid, lines);
 }
 

@@ -82,11 +82,8 @@ private:
     std::string answerText; // as typed, first "." turned into ","
     bool right;
   };
-  struct Split {
-    bool right;
-  };
   Single JudgeSingle(int slot, std::string_view typed);
-  Split JudgeSplit(int slot, const SplitAnswer &answer);
+  bool JudgeSplit(int slot, const SplitAnswer &answer); // right in all three parts
   void Place(std::string text, int row, int lineInRow, int column, const GridLayout &grid,
              std::vector<PlacedLine> &lines) const;
 
