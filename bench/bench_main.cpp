@@ -70,18 +70,22 @@ int main(int argc, char **argv) {
 
   bool allMet = true;
   std::printf("\nTargets (medians):\n");
+  const auto median = [&reporter](const char *name) {
+    const auto found = reporter.medians.find(name);
+    return found == reporter.medians.end() ? 0.0 : found->second;
+  };
   for (const auto &target : kRatioTargets) {
-    if (!reporter.medians.count(target.name) || !reporter.medians.count(target.baseline)) continue;
-    const double ratio = reporter.medians[target.name] / reporter.medians[target.baseline];
-    const bool met = ratio <= target.maxRatio;
+    const double time = median(target.name);
+    const double baseline = median(target.baseline);
+    if (time == 0 || baseline == 0) continue; // filtered out on the command line
+    const bool met = time / baseline <= target.maxRatio;
     allMet = allMet && met;
-    std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name,
-                reporter.medians[target.name], reporter.medians[target.baseline], ratio, target.maxRatio,
-                met ? "met" : "MISSED");
+    std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name, time,
+                baseline, time / baseline, target.maxRatio, met ? "met" : "MISSED");
   }
   for (const auto &target : kTimeTargets) {
-    if (!reporter.medians.count(target.name)) continue;
-    const double time = reporter.medians[target.name];
+    const double time = median(target.name);
+    if (time == 0) continue;
     const bool met = time <= target.maxNanoseconds;
     allMet = allMet && met;
     std::printf("  %-24s %9.1f ns (at most %.0f ns) %s\n", target.name, time, target.maxNanoseconds,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "prepare_tasks.h"
 
@@ -23,22 +24,20 @@ double ReadBack(std::string text) {
   return value;
 }
 
-const std::string &NameOf(const UnitFamily &family, std::int32_t index, std::string &scratch) {
-  scratch = family.unitNames[static_cast<std::size_t>(index)];
-  return scratch;
+std::string_view NameOf(const UnitFamily &family, std::int32_t index) {
+  return family.unitNames[static_cast<std::size_t>(index)];
 }
 
 // Checks every invariant of a prepared quiz; returns false at the first
 // broken one so a failing seed is reported once.
 ::testing::AssertionResult HoldsInvariants(const QuizTasks &t) {
-  std::string scratch;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const UnitFamily &family = FamilyTable(PlanOf(slot).family);
     const std::int32_t f = t.fromUnit[slot];
     const auto fail = [&](const char *what) {
       return ::testing::AssertionFailure() << "slot " << slot << ": " << what << " (" << t.questionText[slot] << ")";
     };
-    if (t.questionText[slot] != GeneralNumberText(t.givenValue[slot], kComma) + " " + NameOf(family, f, scratch))
+    if (t.questionText[slot] != GeneralNumberText(t.givenValue[slot], kComma) + " " + std::string(NameOf(family, f)))
       return fail("question text");
     if (PlainNumberText(t.answerValue[slot], kComma).find('E') != std::string::npos) return fail("plain text");
     if (GeneralNumberText(ReadBack(PlainNumberText(t.answerValue[slot], kComma)), kComma) !=
@@ -47,8 +46,8 @@ const std::string &NameOf(const UnitFamily &family, std::int32_t index, std::str
 
     if (slot == kSplitSlot) {
       if (f != 0 && f != 1) return fail("split starts at s or min");
-      if (t.unitLabel[slot] != NameOf(family, f, scratch) || t.unitLabel2[slot] != NameOf(family, f + 1, scratch) ||
-          t.unitLabel3[slot] != NameOf(family, f + 2, scratch))
+      if (t.unitLabel[slot] != NameOf(family, f) || t.unitLabel2[slot] != NameOf(family, f + 1) ||
+          t.unitLabel3[slot] != NameOf(family, f + 2))
         return fail("split labels");
       const double a = family.unitSteps[f + 1];
       const double b = family.unitSteps[f + 2];
@@ -64,7 +63,7 @@ const std::string &NameOf(const UnitFamily &family, std::int32_t index, std::str
 
     const std::int32_t to = t.toUnit[slot];
     if (f == to || f < 0 || to < 0 || f >= family.pickCount || to >= family.pickCount) return fail("units");
-    if (t.unitLabel[slot] != NameOf(family, to, scratch)) return fail("unit label");
+    if (t.unitLabel[slot] != NameOf(family, to)) return fail("unit label");
     if (t.answerMid[slot] != 0 || t.answerHigh[slot] != 0 || !t.unitLabel2[slot].empty() ||
         !t.unitLabel3[slot].empty())
       return fail("unused split entry written");
