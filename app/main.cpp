@@ -12,7 +12,7 @@
 
 int main(int argc, char *argv[]) {
   QCoreApplication application(argc, argv);
-  const kalvero::NumberFormat format = kalvero::ReadSystemNumberFormat();
+  const kalvero::NumberFormat format = kalvero::ReadSystemSettings().number;
 
   kalvero::QuizTasks tasks;
   kalvero::TickSeededDraws draws;

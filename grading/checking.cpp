@@ -37,9 +37,9 @@ CheckingPass::Single CheckingPass::JudgeSingle(int slot, std::string_view typed)
 
 bool CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer) {
   const bool parts[] = {
-      ParseWhole(answer.smallest) == tasks_.answerValue[slot],
-      ParseWhole(answer.middle) == tasks_.answerMid[slot],
-      ParseWhole(answer.largest) == tasks_.answerHigh[slot],
+      ParseWhole(answer.high) == tasks_.answerHigh[slot],
+      ParseWhole(answer.mid) == tasks_.answerMid[slot],
+      ParseWhole(answer.low) == tasks_.answerValue[slot],
   };
   bool all = true;
   for (const bool part : parts) {
@@ -69,8 +69,8 @@ void CheckingPass::CheckSplitCell(int slot, const SplitAnswer &answer, std::vect
   const std::string &u = tasks_.unitLabel[slot];
   const std::string &u2 = tasks_.unitLabel2[slot];
   const std::string &u3 = tasks_.unitLabel3[slot];
-  lines.push_back(Join({"<td><p>", tasks_.questionText[slot], " = ", HtmlEscaped(answer.largest), " ", u3, " ",
-                        HtmlEscaped(answer.middle), " ", u2, " ", HtmlEscaped(answer.smallest), " ", u, "<br>"}));
+  lines.push_back(Join({"<td><p>", tasks_.questionText[slot], " = ", HtmlEscaped(answer.high), " ", u3, " ",
+                        HtmlEscaped(answer.mid), " ", u2, " ", HtmlEscaped(answer.low), " ", u, "<br>"}));
   lines.push_back(Join({"Odgovor: &nbsp ", PlainNumberText(tasks_.answerHigh[slot], format_), " ", u3, " ",
                         PlainNumberText(tasks_.answerMid[slot], format_), " ", u2, " ",
                         PlainNumberText(tasks_.answerValue[slot], format_), " ", u,
@@ -108,7 +108,7 @@ void CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer, int colu
               PlainNumberText(tasks_.answerMid[slot], format_), " ", u2, " ",
               PlainNumberText(tasks_.answerValue[slot], format_), " ", u}),
         row, 0, column, grid, lines);
-  Place(Join({"Odgovor: ", answer.largest, " ", u3, " ", answer.middle, " ", u2, " ", answer.smallest, " ", u,
+  Place(Join({"Odgovor: ", answer.high, " ", u3, " ", answer.mid, " ", u2, " ", answer.low, " ", u,
               right ? " Pravilno! " : " Napacno! "}),
         row, 1, column, grid, lines);
 }
@@ -184,6 +184,15 @@ PdfPassResult RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, co
 SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) {
   return {std::to_string(state.correctCount), std::to_string(state.wrongCount),
           FixedDecimalsText(state.points, 1, format), FixedDecimalsText(state.percent, 2, format)};
+}
+
+TypedAnswers CorrectAnswers(const QuizTasks &tasks, const NumberFormat &format) {
+  TypedAnswers answers;
+  for (int slot = 0; slot < kSplitSlot; ++slot) answers.single[slot] = PlainNumberText(tasks.answerValue[slot], format);
+  answers.split = {.high = PlainNumberText(tasks.answerHigh[kSplitSlot], format),
+                   .mid = PlainNumberText(tasks.answerMid[kSplitSlot], format),
+                   .low = PlainNumberText(tasks.answerValue[kSplitSlot], format)};
+  return answers;
 }
 
 } // namespace kalvero

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "number_text.h"
@@ -32,11 +33,14 @@ struct PassState {
   double percent = 0;
 };
 
-// The three fields of the time split, as typed.
+// The three fields of the time split, as typed, in screen order (largest
+// unit first) while the slot tables keep the smallest first. Build it with
+// designated initialisers, {.high = ..., .mid = ..., .low = ...}, so the
+// parts cannot be swapped silently.
 struct SplitAnswer {
-  std::string smallest; // txtP12, compared with answerValue
-  std::string middle;   // txtP13, compared with answerMid
-  std::string largest;  // txtP14, compared with answerHigh
+  std::string high; // txtP14, compared with answerHigh
+  std::string mid;  // txtP13, compared with answerMid
+  std::string low;  // txtP12, compared with answerValue
 };
 
 // Everything the pupil typed into the answer fields.
@@ -61,9 +65,12 @@ struct PlacedLine {
   int y = 0; // baseline, millimetres from the top
 };
 
+// The pass keeps a reference to the quiz it judges (it is large and outlives
+// every pass) and its own copy of the number format.
 class CheckingPass {
 public:
-  CheckingPass(const QuizTasks &tasks, const NumberFormat &format) : tasks_(tasks), format_(format) {}
+  CheckingPass(const QuizTasks &tasks, NumberFormat format) : tasks_(tasks), format_(std::move(format)) {}
+  CheckingPass(QuizTasks &&, NumberFormat) = delete; // a temporary quiz would dangle
 
   // HTML cells: three lines for slots 0-10, two for the split.
   void CheckAnswerCell(int slot, std::string_view answerText, std::vector<std::string> &lines);
@@ -79,7 +86,7 @@ public:
 
 private:
   struct Single {
-    std::string answerText; // as typed, first "." turned into ","
+    std::string answerText; // as typed, first "." turned into the decimal separator
     bool right;
   };
   Single JudgeSingle(int slot, std::string_view typed);
@@ -88,7 +95,7 @@ private:
              std::vector<PlacedLine> &lines) const;
 
   const QuizTasks &tasks_;
-  const NumberFormat &format_;
+  NumberFormat format_;
   PassState state_;
 };
 
@@ -128,5 +135,9 @@ struct SummaryTexts {
   std::string percent; // two decimals, cut
 };
 SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format);
+
+// Every correct answer in the plain text a pupil would type: what test mode
+// fills in, and what earns full marks.
+TypedAnswers CorrectAnswers(const QuizTasks &tasks, const NumberFormat &format);
 
 } // namespace kalvero

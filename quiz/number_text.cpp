@@ -20,8 +20,9 @@ struct Rounded {
   int exponent = 0;
 };
 
-// Expects a finite x other than zero. The rounding is the C library's
-// "%.14e", which carries into the exponent (999999999999999.8 -> 1E15).
+// Expects a finite x other than zero. std::to_chars in scientific form with
+// 14 decimals rounds correctly and carries into the exponent
+// (999999999999999.8 -> 1E15).
 Rounded RoundToSignificant(double x) {
   char buf[40];
   const auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,

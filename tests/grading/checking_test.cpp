@@ -33,16 +33,6 @@ QuizTasks ExampleQuiz(const NumberFormat &format, int splitDrawn = 45678) {
   return tasks;
 }
 
-// What test mode types: every correct answer in its plain text.
-TypedAnswers RightAnswers(const QuizTasks &tasks, const NumberFormat &format) {
-  TypedAnswers answers;
-  for (int slot = 0; slot < kSplitSlot; ++slot) answers.single[slot] = PlainNumberText(tasks.answerValue[slot], format);
-  answers.split = {PlainNumberText(tasks.answerValue[kSplitSlot], format),
-                   PlainNumberText(tasks.answerMid[kSplitSlot], format),
-                   PlainNumberText(tasks.answerHigh[kSplitSlot], format)};
-  return answers;
-}
-
 TEST(CheckingLines, RightSingleAnswer) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass html(tasks, kSlovenian);
@@ -82,13 +72,13 @@ TEST(CheckingLines, MarkupTypedIntoAnAnswerStaysText) {
   std::vector<std::string> cell;
   pass.CheckAnswerCell(0, "<b>5</b> & \"", cell);
   EXPECT_EQ(cell[0], "<td><p>15,8 km = &lt;b&gt;5&lt;/b&gt; &amp; &quot; cm<br>");
-  pass.CheckSplitCell(11, {"<i>", "1", "2"}, cell);
+  pass.CheckSplitCell(11, SplitAnswer{.high = "2", .mid = "1", .low = "<i>"}, cell);
   EXPECT_EQ(cell[3], "<td><p>45678 s = 2 h 1 min &lt;i&gt; s<br>");
 }
 
 TEST(CheckingLines, TwoOfThreeSplitPartsRight) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const SplitAnswer answer{"17", "41", "12"};
+  const SplitAnswer answer{.high = "12", .mid = "41", .low = "17"};
   CheckingPass html(tasks, kSlovenian);
   std::vector<std::string> cell;
   html.CheckSplitCell(11, answer, cell);
@@ -110,10 +100,10 @@ TEST(CheckingLines, RightSplit) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass pass(tasks, kSlovenian);
   std::vector<std::string> cell;
-  pass.CheckSplitCell(11, {"18", "41", "12"}, cell);
+  pass.CheckSplitCell(11, SplitAnswer{.high = "12", .mid = "41", .low = "18"}, cell);
   EXPECT_EQ(cell[1], "Odgovor: &nbsp 12 h 41 min 18 s &nbsp Pravilno!</p><p></p></td>");
   std::vector<PlacedLine> lines;
-  pass.CheckSplitLines(11, {"18", "41", "12"}, 1, GridLayout{}, lines);
+  pass.CheckSplitLines(11, {.high = "12", .mid = "41", .low = "18"}, 1, GridLayout{}, lines);
   EXPECT_EQ(lines[1].text, "Odgovor: 12 h 41 min 18 s Pravilno! ");
   EXPECT_EQ(pass.state().correctCount, 2);
   EXPECT_EQ(pass.state().points, 3.0);
@@ -177,15 +167,15 @@ TEST_P(JudgesSplitAnswer, PartByPart) {
 // a drawn 5 gives 3885 s, 1 h 4 min 45 s.
 INSTANTIATE_TEST_SUITE_P(
     Cases, JudgesSplitAnswer,
-    ::testing::Values(SplitJudgeCase{"AllRight", 45678, {"18", "41", "12"}, 1.5, true},
-                      SplitJudgeCase{"LeadingZeroAndBlank", 45678, {"18", "041", " 12"}, 1.5, true},
-                      SplitJudgeCase{"TrailingBlankReadsZero", 45678, {"18 ", "41", "12"}, 1.0, false},
-                      SplitJudgeCase{"DecimalReadsZero", 45678, {"18,0", "41", "12"}, 1.0, false},
-                      SplitJudgeCase{"HexIsANumber", 45678, {"$12", "$29", "$C"}, 1.5, true},
-                      SplitJudgeCase{"EmptyMatchesAZeroPart", 200, {"", "10", "6"}, 1.5, true},
-                      SplitJudgeCase{"AllEmptyWithAZeroPart", 200, {"", "", ""}, 0.5, false},
-                      SplitJudgeCase{"OneOfThree", 5, {"1", "1", "1"}, 0.5, false},
-                      SplitJudgeCase{"AllEmpty", 45678, {"", "", ""}, 0, false}),
+    ::testing::Values(SplitJudgeCase{"AllRight", 45678, {.high = "12", .mid = "41", .low = "18"}, 1.5, true},
+                      SplitJudgeCase{"LeadingZeroAndBlank", 45678, {.high = " 12", .mid = "041", .low = "18"}, 1.5, true},
+                      SplitJudgeCase{"TrailingBlankReadsZero", 45678, {.high = "12", .mid = "41", .low = "18 "}, 1.0, false},
+                      SplitJudgeCase{"DecimalReadsZero", 45678, {.high = "12", .mid = "41", .low = "18,0"}, 1.0, false},
+                      SplitJudgeCase{"HexIsANumber", 45678, {.high = "$C", .mid = "$29", .low = "$12"}, 1.5, true},
+                      SplitJudgeCase{"EmptyMatchesAZeroPart", 200, {.high = "6", .mid = "10", .low = ""}, 1.5, true},
+                      SplitJudgeCase{"AllEmptyWithAZeroPart", 200, {.high = "", .mid = "", .low = ""}, 0.5, false},
+                      SplitJudgeCase{"OneOfThree", 5, {.high = "1", .mid = "1", .low = "1"}, 0.5, false},
+                      SplitJudgeCase{"AllEmpty", 45678, {.high = "", .mid = "", .low = ""}, 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct GradeCase {
@@ -262,7 +252,7 @@ TEST(Passes, PlainTextOfEveryCorrectAnswerEarnsFullMarks) {
     QuizTasks tasks;
     for (tick = 0; tick < 20000; ++tick) {
       PrepareTasks(tasks, draws, format);
-      const TypedAnswers answers = RightAnswers(tasks, format);
+      const TypedAnswers answers = CorrectAnswers(tasks, format);
       const HtmlPassResult html = RunHtmlPass(tasks, answers, format);
       const PdfPassResult pdf = RunPdfPass(tasks, answers, format);
       ASSERT_EQ(html.state.correctCount, 12) << "tick " << tick << " " << format.decimalSeparator;
@@ -277,7 +267,7 @@ TEST(Passes, PlainTextOfEveryCorrectAnswerEarnsFullMarks) {
 
 TEST(Passes, FullQuizTextsAndCriteria) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const PdfPassResult pdf = RunPdfPass(tasks, RightAnswers(tasks, kSlovenian), kSlovenian);
+  const PdfPassResult pdf = RunPdfPass(tasks, CorrectAnswers(tasks, kSlovenian), kSlovenian);
   const SummaryTexts texts = SummaryTextsOf(pdf.state, kSlovenian);
   EXPECT_EQ(texts.correct, "12");
   EXPECT_EQ(texts.wrong, "0");
