@@ -1,31 +1,20 @@
 // Kalvero: a quiz on conversions of measurement units.
 //
-// Until the window is in place the program prepares one quiz and prints its
-// twelve questions, so the whole chain from draws to question texts runs.
+// Start-up: the application object, the user's regional settings read once,
+// the quiz window, the event loop. The program ends with status 0 on Exit or
+// when the window is closed.
 
-#include <QCoreApplication>
+#include <QApplication>
 
-#include <cstdio>
-
-#include "prepare_tasks.h"
 #include "system_locale.h"
+#include "unitformapdf.h"
 
 int main(int argc, char *argv[]) {
-  QCoreApplication application(argc, argv);
-  const kalvero::NumberFormat format = kalvero::ReadSystemSettings().number;
+  QApplication application(argc, argv);
 
-  kalvero::QuizTasks tasks;
-  kalvero::TickSeededDraws draws;
-  kalvero::PrepareTasks(tasks, draws, format);
-
-  std::printf("Pretvorbe merskih enot\n\n");
-  for (int slot = 0; slot < kalvero::kSlotCount; ++slot) {
-    if (slot == kalvero::kSplitSlot) {
-      std::printf("%2d. %s = ___ %s ___ %s ___ %s\n", slot + 1, tasks.questionText[slot].c_str(),
-                  tasks.unitLabel3[slot].c_str(), tasks.unitLabel2[slot].c_str(), tasks.unitLabel[slot].c_str());
-    } else {
-      std::printf("%2d. %s = ___ %s\n", slot + 1, tasks.questionText[slot].c_str(), tasks.unitLabel[slot].c_str());
-    }
-  }
-  return 0;
+  kalvero::WindowServices services;
+  services.settings = kalvero::ReadSystemSettings();
+  kalvero::TfrmKalvero frmKalvero(std::move(services));
+  frmKalvero.show();
+  return QApplication::exec();
 }

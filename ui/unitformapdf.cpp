@@ -1,0 +1,246 @@
+#include "unitformapdf.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTime>
+
+#include "build_config.h"
+#include "checking.h"
+#include "number_text.h"
+#include "prepare_tasks.h"
+#include "ui_unitformapdf.h"
+
+namespace kalvero {
+namespace {
+
+const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K I H   E N O T");
+const QString kPlaceholder = QStringLiteral("vnesi !!!");
+const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
+const QString kSampleName = QStringLiteral("Vzorni Ucenec");
+
+constexpr int kClockInterval = 1000; // milliseconds
+constexpr int kWindowHeight = 551;
+
+const QColor kBackground(0xFF, 0xFF, 0xCA);
+const QColor kBlue(0, 0, 255);
+const QColor kPurple(128, 0, 128);
+const QColor kGrey(128, 128, 128);
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+QFont ArialPixels(int pixels) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// A font and, where given, a text colour for every role a control paints
+// text with (labels and captions, edit fields, button faces).
+void Style(QWidget *widget, const QFont &font, const QColor &colour = QColor()) {
+  widget->setFont(font);
+  if (!colour.isValid()) return;
+  QPalette palette = widget->palette();
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, colour);
+  widget->setPalette(palette);
+}
+
+// Labels size themselves to their text: a right-aligned label keeps its
+// right edge and grows to the left, any other keeps its left edge.
+void SetFittedText(QLabel *label, const QString &text) {
+  label->setText(text);
+  const QRect old = label->geometry();
+  const int width = label->sizeHint().width();
+  const int left = label->alignment() & Qt::AlignRight ? old.right() + 1 - width : old.left();
+  label->setGeometry(left, old.top(), width, old.height());
+}
+
+void ShowPlainMessage(QWidget *parent, const QString &text) {
+  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+} // namespace
+
+double CurrentTimeOfDay() {
+  return QTime::currentTime().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay);
+}
+
+WindowServices::WindowServices()
+    : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }), testMode(build::kTestMode) {}
+
+TfrmKalvero::TfrmKalvero(WindowServices services, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfrmKalvero>()), services_(std::move(services)) {
+  ui->setupUi(this);
+  ui->chkTestMode->setChecked(services_.testMode);
+  StyleControls();
+  SetTabOrder();
+
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotPlan &plan = PlanOf(slot);
+    SlotControls &controls = slotControls_[slot];
+    controls.question = findChild<QLabel *>(QString::fromUtf8(plan.questionLabel));
+    controls.parts = slot == kSplitSlot ? 3 : 1;
+    for (int part = 0; part < controls.parts; ++part) {
+      controls.fields[part] = findChild<QLineEdit *>(QString::fromUtf8(plan.answerFields[part]));
+      controls.units[part] = findChild<QLabel *>(QString::fromUtf8(plan.unitLabels[part]));
+    }
+  }
+
+  tmr.setObjectName(QStringLiteral("tmr"));
+  tmr.setInterval(kClockInterval);
+  connect(&tmr, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
+  connect(ui->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
+  connect(ui->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
+  connect(ui->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
+  connect(ui->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
+  ui->txtImePriimek->installEventFilter(this);
+
+  FormCreate();
+}
+
+TfrmKalvero::~TfrmKalvero() = default;
+
+void TfrmKalvero::StyleControls() {
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kBackground);
+  setPalette(palette);
+  Style(this, ArialPixels(11));
+
+  const QFont big = ArialPixels(20);
+  Style(ui->groupBox, big, kBlue);
+  for (QWidget *child : ui->groupBox->findChildren<QWidget *>()) Style(child, big, kBlue);
+  Style(ui->GroupBox2, big, kPurple);
+  Style(ui->txtImePriimek, big, kPurple);
+  Style(ui->lblTime, big, kGrey);
+  Style(ui->btnStart, big, kBlue);
+  Style(ui->btnOK, big, kBlue);
+  Style(ui->btnIzhod, big, kBlue);
+  Style(ui->btnTst, big);
+
+  ui->txtImePriimek->setAccessibleName(QStringLiteral("Ime, priimek in razred"));
+  ui->btnStart->setAccessibleName(ui->btnStart->text());
+  ui->btnOK->setAccessibleName(ui->btnOK->text());
+  ui->btnIzhod->setAccessibleName(ui->btnIzhod->text());
+}
+
+// Tab moves among the name field, Start and the answer fields only; the
+// buttons of the bottom group and the report lines are no tab stops.
+void TfrmKalvero::SetTabOrder() {
+  const std::array<QWidget *, 21> order = {
+      ui->txtImePriimek, ui->btnStart, ui->txtP0,  ui->txtP1,  ui->txtP2,   ui->txtP3,  ui->txtP4,
+      ui->txtP10,        ui->txtP5,    ui->txtP6,  ui->txtP7,  ui->txtP8,   ui->txtP9,  ui->txtP14,
+      ui->txtP13,        ui->txtP12,   ui->btnOK,  ui->btnIzhod, ui->btnTst, ui->chkTestMode, ui->memo,
+  };
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfrmKalvero::FormCreate() {
+  if (ui->chkTestMode->isChecked()) {
+    ui->btnTst->show();
+    setFixedSize(width(), kWindowHeight);
+  } else {
+    // Cuts the report lines off at the window's edge: 911 + 9 = 920.
+    setFixedSize(ui->memo->x() + ui->groupBox->x(), kWindowHeight);
+    ui->memo->hide();
+  }
+  setWindowTitle(kCaption);
+  namePlaceholder = kPlaceholder;
+  ui->txtImePriimek->setText(namePlaceholder);
+  PrepareTasks();
+}
+
+void TfrmKalvero::PrepareTasks() {
+  kalvero::PrepareTasks(tasks_, *services_.draws, services_.settings.number);
+  for (const int slot : kSlotOrder) ShowSlot(slot);
+}
+
+void TfrmKalvero::ShowSlot(int slot) {
+  const SlotControls &controls = slotControls_[slot];
+  SetFittedText(controls.question, Q(tasks_.questionText[slot]));
+  const std::array<const std::string *, 3> units = {&tasks_.unitLabel[slot], &tasks_.unitLabel2[slot],
+                                                    &tasks_.unitLabel3[slot]};
+  for (int part = 0; part < controls.parts; ++part) {
+    controls.fields[part]->clear();
+    SetFittedText(controls.units[part], Q(*units[part]));
+    // A screen reader speaks the question with the unit the field asks for.
+    controls.fields[part]->setAccessibleName(Q(tasks_.questionText[slot]) + QStringLiteral(" v ") +
+                                             Q(*units[part]));
+  }
+}
+
+bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == ui->txtImePriimek && event->type() == QEvent::KeyRelease) {
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    // Holding Enter down repeats its press and release; only the real
+    // release at the end counts, so Start runs once.
+    if (keyEvent->isAutoRepeat()) return false;
+    int key = keyEvent->key();
+    txtImePriimekKeyUp(key, keyEvent->modifiers());
+    return key == 0;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmKalvero::txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  key = 0;
+  ui->txtImePriimek->setEnabled(false);
+  btnStartClick();
+}
+
+void TfrmKalvero::btnStartClick() {
+  const QString name = ui->txtImePriimek->text();
+  if (name.isEmpty() || name == namePlaceholder) {
+    services_.showMessage(this, kNameRefused);
+    ui->txtImePriimek->setEnabled(true);
+    return;
+  }
+  ui->lblTime->show();
+  ui->btnStart->hide();
+  ui->groupBox->show();
+  ui->btnOK->show();
+  startTime = services_.timeOfDay();
+  tmr.start();
+  tmrTimer();
+}
+
+void TfrmKalvero::tmrTimer() {
+  const std::int64_t elapsed = ElapsedMilliseconds(startTime, services_.timeOfDay());
+  SetFittedText(ui->lblTime, Q(LongTimeText(elapsed, services_.settings.time)));
+}
+
+void TfrmKalvero::btnTstClick() {
+  PrepareTasks();
+  ui->txtImePriimek->setText(kSampleName);
+  const TypedAnswers answers = CorrectAnswers(tasks_, services_.settings.number);
+  for (int slot = 0; slot < kSplitSlot; ++slot) slotControls_[slot].fields[0]->setText(Q(answers.single[slot]));
+  const std::array<QLineEdit *, 3> &split = slotControls_[kSplitSlot].fields;
+  split[0]->setText(Q(answers.split.low));
+  split[1]->setText(Q(answers.split.mid));
+  split[2]->setText(Q(answers.split.high));
+  ui->btnStart->click();
+}
+
+void TfrmKalvero::btnIzhodClick() { services_.quit(); }
+
+void TfrmKalvero::btnOKClick() {}
+
+void TfrmKalvero::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (placed_) return;
+  placed_ = true;
+  if (const QScreen *screen = this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+} // namespace kalvero

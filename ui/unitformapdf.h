@@ -1,0 +1,110 @@
+#pragma once
+
+// The quiz window. TfrmKalvero is the whole program as the pupil sees it:
+// the name group, the quiz area of twelve task rows and the command buttons,
+// built from unitformapdf.ui.
+//
+// The flow: creation prepares a quiz and keeps it hidden; Start (the button,
+// or Enter released in the name field) checks the name, shows the questions
+// and starts the clock; Finish grades the quiz, writes output.html beside the
+// program and offers the PDF report for saving; Exit ends the program. Test
+// mode (the hidden check box, ticked by the KALVERO_TEST_MODE build) widens
+// the window to show the report lines and a button that fills in a quiz.
+//
+// The quiz itself, its grading and the report texts live in the quiz,
+// grading and report libraries; the window gathers what the pupil typed,
+// hands it to them and puts their results on screen. Everything the window
+// takes from outside (the draws, the clock, the regional settings, message
+// boxes, the folder of output.html) comes in through WindowServices, so the
+// tests can hand in fixed ones.
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "draws.h"
+#include "quiz_tasks.h"
+#include "regional_settings.h"
+
+namespace Ui {
+class TfrmKalvero;
+}
+
+class QLabel;
+class QLineEdit;
+
+namespace kalvero {
+
+// The time of day as a fraction of a day (0 at midnight), from local time
+// with milliseconds.
+double CurrentTimeOfDay();
+
+struct WindowServices {
+  RegionalSettings settings;
+  std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
+  std::function<double()> timeOfDay = CurrentTimeOfDay;
+  // The plain message box: the text, no icon, one OK button. Returns when
+  // the pupil has closed it.
+  std::function<void(QWidget *parent, const QString &text)> showMessage;
+  // Ends the program (exit status 0).
+  std::function<void()> quit;
+  bool testMode; // the stored state of chkTestMode
+  WindowServices();
+};
+
+class TfrmKalvero : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit TfrmKalvero(WindowServices services = {}, QWidget *parent = nullptr);
+  ~TfrmKalvero() override;
+
+  // The quiz now on screen.
+  const QuizTasks &Tasks() const { return tasks_; }
+
+  // The handlers, run by their controls' events.
+  void FormCreate();
+  void txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers modifiers);
+  void btnStartClick();
+  void tmrTimer();
+  void btnTstClick();
+  void btnIzhodClick();
+  void btnOKClick();
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private:
+  // The controls that show one slot; the time split has three fields and
+  // unit labels, smallest unit first like the slot tables.
+  struct SlotControls {
+    QLabel *question = nullptr;
+    std::array<QLineEdit *, 3> fields{};
+    std::array<QLabel *, 3> units{};
+    int parts = 1;
+  };
+
+  void PrepareTasks();
+  void ShowSlot(int slot);
+  void StyleControls();
+  void SetTabOrder();
+
+  std::unique_ptr<Ui::TfrmKalvero> ui;
+  WindowServices services_;
+  std::array<SlotControls, kSlotCount> slotControls_;
+  QTimer tmr;
+  bool placed_ = false; // centred on the first show
+
+  // Quiz flow.
+  double startTime = 0;
+  QString namePlaceholder;
+
+  QuizTasks tasks_;
+};
+
+} // namespace kalvero
