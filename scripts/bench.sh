@@ -6,4 +6,8 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 BUILD_DIR="${BUILD_DIR:-build-release}" scripts/build.sh -DCMAKE_BUILD_TYPE=Release -DKALVERO_BUILD_BENCHMARKS=ON
-"${BUILD_DIR:-build-release}/bench/kalvero_bench" --benchmark_report_aggregates_only=true "$@"
+build_dir="${BUILD_DIR:-build-release}"
+status=0
+"$build_dir/bench/kalvero_bench" --benchmark_report_aggregates_only=true "$@" || status=$?
+"$build_dir/bench/startup_bench" || status=$?
+exit "$status"

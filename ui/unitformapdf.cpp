@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,8 @@ const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
+const QString kPdfFilter = QStringLiteral("Datoteka PDF (*.pdf)");
+const QString kFileExists = QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
 
 constexpr int kClockInterval = 1000; // milliseconds
 constexpr int kWindowHeight = 551;
@@ -66,7 +70,28 @@ void ShowPlainMessage(QWidget *parent, const QString &text) {
   box.exec();
 }
 
+QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
+
 } // namespace
+
+LocalDateTime CurrentLocalDateTime() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate date = now.date();
+  const QTime time = now.time();
+  return {{date.year(), date.month(), date.day()}, time.hour(), time.minute(), time.second()};
+}
+
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) {
+  QFileDialog SaveDialog1(parent);
+  SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1.setFileMode(QFileDialog::AnyFile);
+  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
+  SaveDialog1.setNameFilter(kPdfFilter);
+  SaveDialog1.selectFile(suggestedName);
+  if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return std::nullopt;
+  return SaveDialog1.selectedFiles().constFirst();
+}
 
 double CurrentTimeOfDay() {
   return QTime::currentTime().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay);
@@ -230,7 +255,75 @@ void TfrmKalvero::btnTstClick() {
 
 void TfrmKalvero::btnIzhodClick() { services_.quit(); }
 
-void TfrmKalvero::btnOKClick() {}
+std::filesystem::path TfrmKalvero::ReportFolder() const {
+  if (!services_.reportFolder.empty()) return services_.reportFolder;
+  return QCoreApplication::applicationDirPath().toStdString();
+}
+
+ReportInput TfrmKalvero::GatherReportInput() const {
+  ReportInput input;
+  for (int slot = 0; slot < kSplitSlot; ++slot)
+    input.answers.single[slot] = slotControls_[slot].fields[0]->text().toStdString();
+  const std::array<QLineEdit *, 3> &split = slotControls_[kSplitSlot].fields;
+  input.answers.split = {.high = split[2]->text().toStdString(),
+                         .mid = split[1]->text().toStdString(),
+                         .low = split[0]->text().toStdString()};
+  input.pupilName = ui->txtImePriimek->text().toStdString();
+  input.elapsedText = ui->lblTime->text().toStdString();
+  input.now = services_.now();
+  input.settings = services_.settings;
+  input.applicationTitle = QCoreApplication::applicationName().toStdString();
+  input.logoHost = build::kLogoHost;
+  return input;
+}
+
+// Grades the quiz, writes output.html and offers the PDF for saving. A
+// result is never lost: the HTML report is replaced whole or not at all,
+// the PDF never overwrites a file, and a failed save leaves the window open
+// so the pupil can try another name or folder.
+void TfrmKalvero::btnOKClick() {
+  const QString name = ui->txtImePriimek->text();
+  FinishedReports reports;
+  try {
+    reports = BuildReports(tasks_, GatherReportInput());
+  } catch (const std::exception &failure) { // the PDF writer out of memory
+    services_.showMessage(this, QString::fromLocal8Bit(failure.what()));
+    return;
+  }
+
+  QStringList lines;
+  lines.reserve(static_cast<qsizetype>(reports.htmlLines.size()));
+  for (const std::string &line : reports.htmlLines) lines.append(Q(line));
+  ui->memo->setPlainText(lines.join(QLatin1Char('\n')));
+
+  const std::filesystem::path folder = ReportFolder();
+  if (const auto reason = ReplaceFileAtomically(folder / "output.html", reports.htmlBytes)) {
+    services_.showMessage(this, QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
+                                               "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
+                                    .arg(Native(folder), Q(*reason)));
+    return;
+  }
+
+  const std::optional<QString> chosen = services_.askPdfFileName(this, name + QStringLiteral(".pdf"));
+  if (!chosen) return;
+  const SaveResult saved = SaveNewFile(chosen->toStdString(), reports.pdfBytes, services_.pdfWriter);
+  switch (saved.outcome) {
+  case SaveOutcome::AlreadyExists:
+    services_.showMessage(this, kFileExists);
+    return;
+  case SaveOutcome::CannotCreate:
+    services_.showMessage(this, QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2").arg(*chosen, Q(saved.reason)));
+    return;
+  case SaveOutcome::WriteFailed:
+    services_.showMessage(this, QStringLiteral("Datoteke %1 ni bilo mogoče zapisati: %2\nPoročilo ni shranjeno; "
+                                               "shranite ga še enkrat.")
+                                    .arg(*chosen, Q(saved.reason)));
+    return;
+  case SaveOutcome::Saved:
+    if (!ui->chkTestMode->isChecked()) ui->btnIzhod->click();
+    return;
+  }
+}
 
 void TfrmKalvero::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);

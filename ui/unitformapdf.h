@@ -23,12 +23,16 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "draws.h"
+#include "file_output.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
+#include "report.h"
 
 namespace Ui {
 class TfrmKalvero;
@@ -42,11 +46,22 @@ namespace kalvero {
 // The time of day as a fraction of a day (0 at midnight), from local time
 // with milliseconds.
 double CurrentTimeOfDay();
+LocalDateTime CurrentLocalDateTime();
+
+// The save-file dialog for the PDF report: the suggested name in, the
+// confirmed path out, nothing when the pupil cancels. It asks no overwrite
+// question of its own and adds no extension.
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
 
 struct WindowServices {
   RegionalSettings settings;
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
+  std::function<LocalDateTime()> now = CurrentLocalDateTime;
+  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName =
+      AskPdfFileName;
+  ChunkWriter pdfWriter;              // empty: plain writes to the file
+  std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   std::function<void(QWidget *parent, const QString &text)> showMessage;
@@ -90,6 +105,8 @@ private:
   };
 
   void PrepareTasks();
+  ReportInput GatherReportInput() const;
+  std::filesystem::path ReportFolder() const;
   void ShowSlot(int slot);
   void StyleControls();
   void SetTabOrder();
