@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,43 +23,73 @@ QuizTasks WithFamily(Family family) {
   return tasks;
 }
 
-// The worked examples: slot, draws, and what the slot then holds.
-TEST(MakeDecimalTask, KilometresToCentimetres) {
-  QuizTasks tasks = WithFamily(Family::Length);
-  FixedDraws draws({0.9, 0.3, 0.5, 0.5, 0.5});
-  MakeDecimalTask(tasks, 0, 3, draws, kComma);
+// The five draws of a decimal task in their roles: r1 the given unit, r2
+// the asked unit, r3 the scale 10^trunc(digits x r3), r4 the factor and r5
+// the exponent of trunc(s x 10^(digits x r5) x r4) / s. The distinct draws
+// of the middle rows tell every swap of two roles apart.
+struct DecimalCase {
+  const char *name;
+  Family family;
+  int digits;
+  std::array<double, 5> draws;
+  std::int32_t from;
+  std::int32_t to;
+  double factor;
+  double given;
+  double answer;
+  const char *question;
+  const char *label;
+};
+
+class DecimalTask : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalTask, UsesEachDrawForItsOwnQuantity) {
+  const DecimalCase &c = GetParam();
+  QuizTasks tasks = WithFamily(c.family);
+  FixedDraws draws({c.draws.begin(), c.draws.end()});
+  MakeDecimalTask(tasks, 3, c.digits, draws, kComma);
   EXPECT_EQ(draws.taken(), 5u);
-  EXPECT_EQ(tasks.fromUnit[0], 4);
-  EXPECT_EQ(tasks.toUnit[0], 1);
-  EXPECT_EQ(tasks.slotFactor[0], 1e5);
-  EXPECT_EQ(tasks.givenValue[0], 15.8);
-  EXPECT_EQ(tasks.answerValue[0], 15.8 * 1e5);
-  EXPECT_EQ(GeneralNumberText(tasks.answerValue[0], kComma), "1580000");
-  EXPECT_EQ(tasks.questionText[0], "15,8 km");
-  EXPECT_EQ(tasks.unitLabel[0], "cm");
+  EXPECT_EQ(tasks.fromUnit[3], c.from);
+  EXPECT_EQ(tasks.toUnit[3], c.to);
+  EXPECT_EQ(tasks.slotFactor[3], c.factor);
+  EXPECT_EQ(tasks.givenValue[3], c.given);
+  EXPECT_EQ(tasks.answerValue[3], c.answer);
+  EXPECT_EQ(tasks.questionText[3], c.question);
+  EXPECT_EQ(tasks.unitLabel[3], c.label);
 }
 
-TEST(MakeDecimalTask, MillimetresToKilometresMultipliesByTheReciprocal) {
-  QuizTasks tasks = WithFamily(Family::Length);
-  FixedDraws draws({0.1, 0.9, 0.9, 0.5, 0.5});
-  MakeDecimalTask(tasks, 0, 3, draws, kComma);
-  EXPECT_EQ(tasks.slotFactor[0], 1 / 1e6);
-  EXPECT_EQ(tasks.givenValue[0], 15.81);
-  EXPECT_EQ(tasks.answerValue[0], 15.81 * (1 / 1e6));
-  EXPECT_EQ(GeneralNumberText(tasks.answerValue[0], kComma), "0,00001581");
-  EXPECT_EQ(tasks.questionText[0], "15,81 mm");
-  EXPECT_EQ(tasks.unitLabel[0], "km");
-}
+constexpr double kLargestDraw = 4294967295.0 / 4294967296.0;
 
-TEST(MakeDecimalTask, ZeroNumberFallsBackTo2031) {
-  QuizTasks tasks = WithFamily(Family::Mass);
-  FixedDraws draws({0.0, 0.5, 0.0, 0.0, 0.9}); // g to kg, r4 = 0
-  MakeDecimalTask(tasks, 1, 3, draws, kComma);
-  EXPECT_EQ(tasks.givenValue[1], 2.031);
-  EXPECT_EQ(tasks.answerValue[1], 2.031 * (1 / 1e3));
-  EXPECT_EQ(tasks.questionText[1], "2,031 g");
-  EXPECT_EQ(tasks.unitLabel[1], "kg");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecimalTask,
+    ::testing::Values(
+        DecimalCase{"KilometresToCentimetres", Family::Length, 3, {0.9, 0.3, 0.5, 0.5, 0.5}, 4, 1, 1e5, 15.8,
+                    1580000, "15,8 km", "cm"},
+        DecimalCase{"MillimetresToKilometresByTheReciprocal", Family::Length, 3, {0.1, 0.9, 0.9, 0.5, 0.5}, 0, 4,
+                    1 / 1e6, 15.81, 15.81 * (1 / 1e6), "15,81 mm", "km"},
+        DecimalCase{"DistinctDraws", Family::Length, 3, {0.9, 0.3, 0.4, 0.8, 0.6}, 4, 1, 1e5, 50.4, 5040000,
+                    "50,4 km", "cm"},
+        DecimalCase{"UnitDrawsTheOtherWay", Family::Length, 3, {0.3, 0.9, 0.4, 0.8, 0.6}, 1, 4, 1 / 1e5, 50.4,
+                    50.4 * (1 / 1e5), "50,4 cm", "km"},
+        DecimalCase{"ScaleOfAHundred", Family::Length, 3, {0.9, 0.3, 0.8, 0.4, 0.6}, 4, 1, 1e5, 25.23, 2523000,
+                    "25,23 km", "cm"},
+        DecimalCase{"FactorAndExponentTheOtherWay", Family::Length, 3, {0.9, 0.3, 0.4, 0.6, 0.8}, 4, 1, 1e5,
+                    150.7, 150.7 * 1e5, "150,7 km", "cm"},
+        DecimalCase{"TwoDigitsScaleOfTen", Family::Area, 2, {0.95, 0.05, 0.9, 0.6, 0.8}, 5, 0, 1e10, 23.8,
+                    238000000000, "23,8 ha", "mm2"},
+        DecimalCase{"LargestDrawsStayBelowAThousand", Family::Length, 3,
+                    {kLargestDraw, kLargestDraw, kLargestDraw, kLargestDraw, kLargestDraw}, 4, 0, 1e6, 999.99,
+                    999990000, "999,99 km", "mm"},
+        // 2.031 replaces exactly a truncated 0, nothing else.
+        DecimalCase{"ZeroFactorBecomes2031", Family::Mass, 3, {0.0, 0.5, 0.0, 0.0, 0.9}, 0, 2, 1 / 1e3, 2.031,
+                    2.031 * (1 / 1e3), "2,031 g", "kg"},
+        DecimalCase{"TruncatedToZeroBecomes2031", Family::Mass, 3, {0.0, 0.5, 0.0, 0.99, 0.0}, 0, 2, 1 / 1e3, 2.031,
+                    2.031 * (1 / 1e3), "2,031 g", "kg"},
+        DecimalCase{"AHundredthStays", Family::Mass, 3, {0.0, 0.5, 0.9, 0.015, 0.0}, 0, 2, 1 / 1e3, 0.01,
+                    0.01 * (1 / 1e3), "0,01 g", "kg"},
+        DecimalCase{"OneStays", Family::Mass, 3, {0.0, 0.5, 0.0, 0.999, 0.01}, 0, 2, 1 / 1e3, 1, 1 / 1e3, "1 g",
+                    "kg"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct EqualUnitCase {
   const char *name;
@@ -114,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"BothOnDaysAsksSeconds", {0.9, 0.9, 0.5}, "71 dni", "s", 71 * 86400},
                       TimeCase{"BothOnHoursBecomesDaysToHours", {0.6, 0.6, 0.5}, "71 dni", "h", 71 * 24},
                       TimeCase{"ZeroNumberBecomes21", {0.3, 0.0, 0.0}, "21 min", "s", 21 * 60},
-                      TimeCase{"LargestNumberIs142", {0.9, 0.0, 0.9999999}, "142 dni", "s", 12268800}),
+                      TimeCase{"LargestNumberIs142", {0.9, 0.0, 0.9999999}, "142 dni", "s", 12268800},
+                      TimeCase{"OneStaysOne", {0.3, 0.0, 0.0075}, "1 min", "s", 60},
+                      TimeCase{"NumberFromTheThirdDraw", {0.9, 0.0, 0.3}, "42 dni", "s", 42 * 86400}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // trunc(1e5 x r2) is v; the draw sits half a step above v to be exact.
@@ -154,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"Drawn999IsTheLargestInMinutes", 0.7, 999, "110889 min", 77, 0, 9},
                       SplitCase{"Drawn1000Stays", 0.3, 1000, "1000 s", 0, 16, 40},
                       SplitCase{"Drawn99999Stays", 0.3, 99999, "99999 s", 27, 46, 39},
-                      SplitCase{"PartMayBeZero", 0.3, 200, "22200 s", 6, 10, 0}),
+                      SplitCase{"PartMayBeZero", 0.3, 200, "22200 s", 6, 10, 0},
+                      SplitCase{"Drawn99999InMinutes", 0.99, 99999, "99999 min", 69, 10, 39}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
@@ -169,33 +204,72 @@ TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
   }
 }
 
-// 55 draws in the slot order 0, 5, 1, 6, ...: the second block of five
-// belongs to slot 5, the fifty-fourth and fifty-fifth draws to slot 11.
+// A whole quiz from 55 draws, each block unlike every other, so a slot that
+// took another slot's draws, family or digits shows a different question.
+// Blocks in draw order: slots 0, 5, 1, 6, 2, 7, 3, 8, 4, 9 five draws each,
+// slot 10 three, slot 11 two.
+const std::vector<double> kQuizDraws = {
+    0.9,  0.3,  0.5, 0.5,  0.5,  // slot 0: 15,8 km in cm
+    0.1,  0.9,  0.9, 0.5,  0.5,  // slot 5: 15,81 mm in km
+    0.7,  0.1,  0.4, 0.8,  0.6,  // slot 1: 50,4 q in g
+    0.3,  0.9,  0.0, 0.25, 0.9,  // slot 6: 125 dag in t
+    0.75, 0.25, 0.9, 0.3,  0.7,  // slot 2: 37,76 EUR in c
+    0.25, 0.75, 0.5, 0.9,  0.2,  // slot 7: 3,5 c in EUR
+    0.9,  0.5,  0.7, 0.6,  0.3,  // slot 3: 4,76 hl in dl
+    0.1,  0.7,  0.2, 0.45, 0.95, // slot 8: 318 ml in l
+    0.95, 0.05, 0.9, 0.6,  0.8,  // slot 4: 23,8 ha in mm2 (digits 2)
+    0.2,  0.7,  0.6, 0.35, 0.5,  // slot 9: 3,5 cm2 in a (digits 2)
+    0.9,  0.3,  0.3,             // slot 10: 42 dni in min
+    0.7,  DrawForWhole(12345),   // slot 11: 12345 min
+};
+
+struct PreparedSlot {
+  int slot;
+  const char *question;
+  const char *label;
+  double answer;
+};
+
+const PreparedSlot kPreparedSlots[] = {
+    {0, "15,8 km", "cm", 15.8 * 1e5},          {1, "50,4 q", "g", 50.4 * 1e5},
+    {2, "37,76 EUR", "c", 37.76 * 1e2},        {3, "4,76 hl", "dl", 4.76 * 1e3},
+    {4, "23,8 ha", "mm2", 23.8 * 1e10},        {5, "15,81 mm", "km", 15.81 * (1 / 1e6)},
+    {6, "125 dag", "t", 125 * (1 / 1e5)},      {7, "3,5 c", "EUR", 3.5 * (1 / 1e2)},
+    {8, "318 ml", "l", 318 * (1 / 1e3)},       {9, "3,5 cm2", "a", 3.5 * (1 / 1e6)},
+    {10, "42 dni", "min", 42 * 24 * 60},       {11, "12345 min", "min", 45},
+};
+
 TEST(PrepareTasks, TakesItsDrawsInSlotOrder) {
-  std::vector<double> values(55, 0.0);
-  const double example[] = {0.9, 0.3, 0.5, 0.5, 0.5};
-  std::copy(std::begin(example), std::end(example), values.begin() + 5);
-  values[53] = 0.3;
-  values[54] = DrawForWhole(45678);
-  FixedDraws draws(values);
+  FixedDraws draws(kQuizDraws);
   QuizTasks tasks;
   PrepareTasks(tasks, draws, kComma);
 
   EXPECT_EQ(draws.reseeds(), 1);
   EXPECT_EQ(draws.taken(), 55u);
-  EXPECT_EQ(tasks.questionText[5], "15,8 km");
-  EXPECT_EQ(tasks.unitLabel[5], "cm");
-  EXPECT_EQ(tasks.questionText[0], "2,031 mm");
-  EXPECT_EQ(tasks.questionText[1], "2,031 g");
-  EXPECT_EQ(tasks.questionText[2], "2,031 c");
-  EXPECT_EQ(tasks.questionText[3], "2,031 ml");
-  EXPECT_EQ(tasks.questionText[4], "2,031 mm2");
-  EXPECT_EQ(tasks.questionText[10], "21 min");
-  EXPECT_EQ(tasks.questionText[11], "45678 s");
+  for (const PreparedSlot &expected : kPreparedSlots) {
+    SCOPED_TRACE(expected.slot);
+    EXPECT_EQ(tasks.questionText[expected.slot], expected.question);
+    EXPECT_EQ(tasks.unitLabel[expected.slot], expected.label);
+    EXPECT_EQ(tasks.answerValue[expected.slot], expected.answer);
+  }
+  // 12345 min is 8 dni 13 h 45 min.
+  EXPECT_EQ(tasks.answerHigh[11], 8);
+  EXPECT_EQ(tasks.answerMid[11], 13);
+  EXPECT_EQ(tasks.unitLabel2[11], "h");
+  EXPECT_EQ(tasks.unitLabel3[11], "dni");
   // The time family is the last one loaded; "km2" is left over from area.
   EXPECT_EQ(tasks.pickCount, 4);
   EXPECT_EQ(tasks.unitNames[3], "dni");
   EXPECT_EQ(tasks.unitNames[6], "km2");
+}
+
+TEST(PrepareTasks, ZeroDrawsGiveEveryFallback) {
+  FixedDraws draws(std::vector<double>(55, 0.0));
+  QuizTasks tasks;
+  PrepareTasks(tasks, draws, kComma);
+  const char *const questions[] = {"2,031 mm", "2,031 g",   "2,031 c",   "2,031 ml", "2,031 mm2", "2,031 mm",
+                                   "2,031 g",  "2,031 c",   "2,031 ml",  "2,031 mm2", "21 min",   "68421 s"};
+  for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(tasks.questionText[slot], questions[slot]) << slot;
 }
 
 } // namespace

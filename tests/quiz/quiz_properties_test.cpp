@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "prepare_tasks.h"
 
@@ -24,19 +25,41 @@ double ReadBack(std::string text) {
   return value;
 }
 
-std::string_view NameOf(const UnitFamily &family, std::int32_t index) {
-  return family.unitNames[static_cast<std::size_t>(index)];
+// What each slot draws from, written out: the unit names and steps of its
+// family, the pick count and the digit parameter.
+struct SlotFamily {
+  std::vector<std::string_view> names;
+  std::vector<std::int32_t> steps;
+  std::int32_t pickCount;
+  int digits;
+};
+
+const SlotFamily kLength{{"mm", "cm", "dm", "m", "km"}, {-3, -2, -1, 0, 3}, 5, 3};
+const SlotFamily kMass{{"g", "dag", "kg", "q", "t"}, {-3, -2, 0, 2, 3}, 5, 3};
+const SlotFamily kMoney{{"c", "EUR"}, {-2, 0}, 2, 3};
+const SlotFamily kVolume{{"ml", "cl", "dl", "l", "hl"}, {-3, -2, -1, 0, 2}, 5, 3};
+const SlotFamily kArea{{"mm2", "cm2", "dm2", "m2", "a", "ha"}, {-6, -4, -2, 0, 2, 4}, 6, 2};
+const SlotFamily kTime{{"s", "min", "h", "dni"}, {0, 60, 60, 24}, 4, 3};
+const SlotFamily *const kSlotFamilies[kSlotCount] = {&kLength, &kMass, &kMoney, &kVolume, &kArea, &kLength,
+                                                     &kMass,   &kMoney, &kVolume, &kArea, &kTime, &kTime};
+
+std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= family.names.size()) return "<none>";
+  return family.names[static_cast<std::size_t>(index)];
 }
 
 // Checks every invariant of a prepared quiz; returns false at the first
 // broken one so a failing seed is reported once.
 ::testing::AssertionResult HoldsInvariants(const QuizTasks &t) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    const UnitFamily &family = FamilyTable(PlanOf(slot).family);
+    const SlotFamily &family = *kSlotFamilies[slot];
     const std::int32_t f = t.fromUnit[slot];
     const auto fail = [&](const char *what) {
       return ::testing::AssertionFailure() << "slot " << slot << ": " << what << " (" << t.questionText[slot] << ")";
     };
+    for (const std::string &text : {t.questionText[slot], t.unitLabel[slot], t.unitLabel2[slot], t.unitLabel3[slot]})
+      for (const std::string_view never : {"km2", "mes", "let"})
+        if (text.find(never) != std::string::npos) return fail("a unit that is never drawn shows");
     if (t.questionText[slot] != GeneralNumberText(t.givenValue[slot], kComma) + " " + std::string(NameOf(family, f)))
       return fail("question text");
     if (PlainNumberText(t.answerValue[slot], kComma).find('E') != std::string::npos) return fail("plain text");
@@ -49,8 +72,8 @@ std::string_view NameOf(const UnitFamily &family, std::int32_t index) {
       if (t.unitLabel[slot] != NameOf(family, f) || t.unitLabel2[slot] != NameOf(family, f + 1) ||
           t.unitLabel3[slot] != NameOf(family, f + 2))
         return fail("split labels");
-      const double a = family.unitSteps[f + 1];
-      const double b = family.unitSteps[f + 2];
+      const double a = family.steps[static_cast<std::size_t>(f) + 1];
+      const double b = family.steps[static_cast<std::size_t>(f) + 2];
       if (t.givenValue[slot] < 777 || t.givenValue[slot] > 110889 || !IsWhole(t.givenValue[slot]))
         return fail("split number range");
       if (t.answerHigh[slot] * a * b + t.answerMid[slot] * a + t.answerValue[slot] != t.givenValue[slot])
@@ -72,12 +95,14 @@ std::string_view NameOf(const UnitFamily &family, std::int32_t index) {
       if (f <= to) return fail("time goes to a larger unit");
       if (t.givenValue[slot] < 1 || t.givenValue[slot] > 142 || !IsWhole(t.givenValue[slot]))
         return fail("time number range");
-      if (!IsWhole(t.answerValue[slot]) || t.slotFactor[slot] != 0) return fail("time answer");
+      double answer = t.givenValue[slot];
+      for (std::int32_t k = to + 1; k <= f; ++k) answer *= family.steps[static_cast<std::size_t>(k)];
+      if (t.answerValue[slot] != answer || t.slotFactor[slot] != 0) return fail("time answer");
       continue;
     }
 
     if (t.answerValue[slot] != t.givenValue[slot] * t.slotFactor[slot]) return fail("answer is not given x factor");
-    const int digits = PlanOf(slot).digits;
+    const int digits = family.digits;
     const double given = t.givenValue[slot];
     const double limit = std::pow(10.0, digits);
     if (given != 2.031) {
@@ -86,8 +111,10 @@ std::string_view NameOf(const UnitFamily &family, std::int32_t index) {
       const double scaled = given * std::pow(10.0, digits - 1);
       if (std::fabs(scaled - std::round(scaled)) > 1e-9 * scaled) return fail("too many decimals");
     }
-    const double exponent = std::log10(t.slotFactor[slot]);
-    if (std::fabs(exponent - std::round(exponent)) > 1e-9) return fail("factor is not a power of ten");
+    const std::int32_t stepFrom = family.steps[static_cast<std::size_t>(f)];
+    const std::int32_t stepTo = family.steps[static_cast<std::size_t>(to)];
+    const double factor = f > to ? std::pow(10.0, stepFrom - stepTo) : 1 / std::pow(10.0, stepTo - stepFrom);
+    if (t.slotFactor[slot] != factor) return fail("factor");
   }
   return ::testing::AssertionSuccess();
 }
