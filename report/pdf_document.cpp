@@ -1,0 +1,92 @@
+#include "pdf_document.h"
+
+#include <cstdio>
+
+namespace kalvero {
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+std::string ErrorText(std::string_view call, HPDF_STATUS status, HPDF_STATUS detail) {
+  char code[48];
+  std::snprintf(code, sizeof code, " failed: libharu error 0x%04lX, detail %lu", static_cast<unsigned long>(status),
+                static_cast<unsigned long>(detail));
+  return std::string(call) + code;
+}
+
+} // namespace
+
+PdfError::PdfError(std::string_view call, HPDF_STATUS status, HPDF_STATUS detail)
+    : std::runtime_error(ErrorText(call, status, detail)), status_(status) {}
+
+void PdfDocument::OnError(HPDF_STATUS status, HPDF_STATUS detail, void *record) {
+  auto *error = static_cast<ErrorRecord *>(record);
+  if (error->status == HPDF_OK) *error = {status, detail};
+}
+
+void PdfDocument::Check(std::string_view call, bool ok) {
+  if (error_->status != HPDF_OK) throw PdfError(call, error_->status, error_->detail);
+  if (!ok) throw PdfError(call, HPDF_GetError(doc_.get()), HPDF_GetErrorDetail(doc_.get()));
+}
+
+PdfDocument::PdfDocument() {
+  doc_.reset(HPDF_New(&PdfDocument::OnError, error_.get()));
+  if (!doc_) throw PdfError("HPDF_New", HPDF_FAILD_TO_ALLOC_MEM, 0);
+  Check("HPDF_SetCompressionMode", HPDF_SetCompressionMode(doc_.get(), HPDF_COMP_NONE) == HPDF_OK);
+}
+
+void PdfDocument::SetInfo(HPDF_InfoType type, const std::string &value) {
+  Check("HPDF_SetInfoAttr", HPDF_SetInfoAttr(doc_.get(), type, value.c_str()) == HPDF_OK);
+}
+
+void PdfDocument::SetCreationDate(const PdfDate &date) {
+  // ind ' ' is libharu's "no time zone": nothing follows the seconds.
+  HPDF_Date value{date.year, date.month, date.day, date.hour, date.minute, date.second, ' ', 0, 0};
+  Check("HPDF_SetInfoDateAttr", HPDF_SetInfoDateAttr(doc_.get(), HPDF_INFO_CREATION_DATE, value) == HPDF_OK);
+}
+
+void PdfDocument::AddPage(double widthPoints, double heightPoints) {
+  page_ = HPDF_AddPage(doc_.get());
+  Check("HPDF_AddPage", page_ != nullptr);
+  // Set directly: libharu's own A4 is 595.276 x 841.89 points.
+  Check("HPDF_Page_SetWidth", HPDF_Page_SetWidth(page_, static_cast<HPDF_REAL>(widthPoints)) == HPDF_OK);
+  Check("HPDF_Page_SetHeight", HPDF_Page_SetHeight(page_, static_cast<HPDF_REAL>(heightPoints)) == HPDF_OK);
+  pageHeight_ = heightPoints;
+}
+
+int PdfDocument::RegisterFont(const char *name) {
+  HPDF_Font font = HPDF_GetFont(doc_.get(), name, "CP1250");
+  Check("HPDF_GetFont", font != nullptr);
+  fonts_.push_back(font);
+  return static_cast<int>(fonts_.size()) - 1;
+}
+
+void PdfDocument::SelectFont(int index, double sizePoints) {
+  Check("HPDF_Page_SetFontAndSize",
+        HPDF_Page_SetFontAndSize(page_, fonts_.at(index), static_cast<HPDF_REAL>(sizePoints)) == HPDF_OK);
+}
+
+void PdfDocument::SetFillBlack() { Check("HPDF_Page_SetRGBFill", HPDF_Page_SetRGBFill(page_, 0, 0, 0) == HPDF_OK); }
+
+void PdfDocument::WriteText(double xMm, double yMm, const std::string &cp1250) {
+  const auto x = static_cast<HPDF_REAL>(xMm * kPointsPerMm);
+  const auto y = static_cast<HPDF_REAL>(pageHeight_ - yMm * kPointsPerMm);
+  Check("HPDF_Page_BeginText", HPDF_Page_BeginText(page_) == HPDF_OK);
+  Check("HPDF_Page_TextOut", HPDF_Page_TextOut(page_, x, y, cp1250.c_str()) == HPDF_OK);
+  Check("HPDF_Page_EndText", HPDF_Page_EndText(page_) == HPDF_OK);
+}
+
+std::string PdfDocument::Bytes() {
+  Check("HPDF_SaveToStream", HPDF_SaveToStream(doc_.get()) == HPDF_OK);
+  HPDF_UINT32 size = HPDF_GetStreamSize(doc_.get());
+  std::string bytes(size, '\0');
+  Check("HPDF_ResetStream", HPDF_ResetStream(doc_.get()) == HPDF_OK);
+  // Read exactly what was written: asking for more would report the end of
+  // the stream as an error.
+  Check("HPDF_ReadFromStream",
+        size == 0 || HPDF_ReadFromStream(doc_.get(), reinterpret_cast<HPDF_BYTE *>(bytes.data()), &size) == HPDF_OK);
+  bytes.resize(size);
+  return bytes;
+}
+
+} // namespace kalvero

@@ -1,0 +1,72 @@
+#pragma once
+
+// A small owner of one libharu document, for the PDF report only.
+//
+// libharu reports failures through a C callback; unwinding a C++ exception
+// through its C frames is not safe, so the callback only records the error
+// and every wrapper call checks it and throws PdfError afterwards.
+// Positions are whole or fractional millimetres from the page's top-left
+// corner, converted here once to libharu's points from the bottom-left.
+
+#include <hpdf.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace kalvero {
+
+class PdfError : public std::runtime_error {
+public:
+  PdfError(std::string_view call, HPDF_STATUS status, HPDF_STATUS detail);
+  HPDF_STATUS status() const { return status_; }
+
+private:
+  HPDF_STATUS status_;
+};
+
+struct PdfDate {
+  int year, month, day, hour, minute, second;
+};
+
+class PdfDocument {
+public:
+  PdfDocument();
+
+  void SetInfo(HPDF_InfoType type, const std::string &value);
+  // Written as D:YYYYMMDDHHmmSS, with no time zone.
+  void SetCreationDate(const PdfDate &date);
+
+  // The one page, exactly width x height points.
+  void AddPage(double widthPoints, double heightPoints);
+
+  // Standard Type 1 fonts, not embedded, in libharu's CP1250 encoding.
+  // Returns the font's index, in the order of registration.
+  int RegisterFont(const char *name);
+  void SelectFont(int index, double sizePoints);
+  void SetFillBlack();
+  // `cp1250` is already in the fonts' encoding.
+  void WriteText(double xMm, double yMm, const std::string &cp1250);
+
+  // The complete document, built in memory.
+  std::string Bytes();
+
+private:
+  struct ErrorRecord {
+    HPDF_STATUS status = HPDF_OK;
+    HPDF_STATUS detail = 0;
+  };
+  static void OnError(HPDF_STATUS status, HPDF_STATUS detail, void *record);
+  void Check(std::string_view call, bool ok);
+
+  std::unique_ptr<ErrorRecord> error_ = std::make_unique<ErrorRecord>();
+  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, decltype(&HPDF_Free)> doc_{nullptr, &HPDF_Free};
+  HPDF_Page page_ = nullptr;
+  double pageHeight_ = 0;
+  std::vector<HPDF_Font> fonts_;
+};
+
+} // namespace kalvero
