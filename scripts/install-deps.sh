@@ -11,6 +11,7 @@ packages=(
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth
+  desktop-file-utils appstream clang-format clang-tidy
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
