@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -197,11 +198,19 @@ INSTANTIATE_TEST_SUITE_P(Bounds, Grades,
                                            GradeCase{"EightPoints", 8 * 100 / 12.5, 3},
                                            GradeCase{"SevenAndAHalfPoints", 7.5 * 100 / 12.5, 2},
                                            GradeCase{"ElevenPoints", 11 * 100 / 12.5, 4},
-                                           GradeCase{"ElevenAndAHalfPoints", 11.5 * 100 / 12.5, 5}),
+                                           GradeCase{"ElevenAndAHalfPoints", 11.5 * 100 / 12.5, 5},
+                                           GradeCase{"JustBelow90", std::nextafter(90.0, 0.0), 4},
+                                           GradeCase{"JustAbove90", std::nextafter(90.0, 100.0), 5},
+                                           GradeCase{"JustBelow78", std::nextafter(78.0, 0.0), 3},
+                                           GradeCase{"JustAbove78", std::nextafter(78.0, 100.0), 4},
+                                           GradeCase{"JustBelow64", std::nextafter(64.0, 0.0), 2},
+                                           GradeCase{"JustAbove64", std::nextafter(64.0, 100.0), 3},
+                                           GradeCase{"JustBelow45", std::nextafter(45.0, 0.0), 1},
+                                           GradeCase{"JustAbove45", std::nextafter(45.0, 100.0), 2}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(GradeTexts, DifferOnlyInTheHtmlFive) {
-  EXPECT_EQ(HtmlGradeText(5), "  Ocena: Odlično(5)");
+  EXPECT_EQ(HtmlGradeText(5), "  Ocena: Odli\xC4\x8Dno(5)");
   EXPECT_EQ(PdfGradeText(5), "Ocena: Odlicno(5)");
   for (const auto &[grade, text] : {std::pair{4, "Ocena: Pravdobro(4)"}, std::pair{3, "Ocena: Dobro(3)"},
                                     std::pair{2, "Ocena: Zadostno(2)"}, std::pair{1, "Ocena: Nezadostno(1)"}}) {
@@ -223,24 +232,54 @@ TEST(Passes, EmptyQuiz) {
   EXPECT_EQ(PdfGradeText(RunPdfPass(tasks, TypedAnswers{}, kSlovenian).grade), "Ocena: Nezadostno(1)");
 }
 
-TEST(Passes, PdfGridPlacesEveryLine) {
-  const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const PdfPassResult pdf = RunPdfPass(tasks, TypedAnswers{}, kSlovenian);
+// Where each slot's two lines land, written out for a grid starting at
+// x 11, y 13 with lines 5 apart and columns 100 apart: row r puts the first
+// line at 13 + 5 x 3r and the second 5 below it. The pass yields the lines
+// in checking order, so `position` is the slot's place in that order.
+struct GridCase {
+  int slot;
+  int position;
+  int column;
+  int row;
+  int x;
+  int y;
+};
+
+const GridCase kGridCases[] = {
+    {0, 0, 0, 0, 11, 13},   {5, 1, 1, 0, 111, 13},  {1, 2, 0, 1, 11, 28},   {6, 3, 1, 1, 111, 28},
+    {2, 4, 0, 2, 11, 43},   {7, 5, 1, 2, 111, 43},  {3, 6, 0, 3, 11, 58},   {8, 7, 1, 3, 111, 58},
+    {4, 8, 0, 4, 11, 73},   {9, 9, 1, 4, 111, 73},  {10, 10, 0, 5, 11, 88}, {11, 11, 1, 5, 111, 88},
+};
+
+class PdfGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(PdfGrid, PlacesBothLinesOfASlot) {
+  static const QuizTasks tasks = ExampleQuiz(kSlovenian);
+  const GridCase &c = GetParam();
+  const GridLayout grid{.textX = 11, .textY = 13, .lineHeight = 5, .columnWidth = 100};
+  const PdfPassResult pdf = RunPdfPass(tasks, TypedAnswers{}, kSlovenian, grid);
   ASSERT_EQ(pdf.lines.size(), 24u);
-  // In checking order 0, 5, 1, 6, ...: left column x 20, right column x 140,
-  // rows 21 mm apart from y 50, slots 10 and 11 side by side on row 5.
-  const int rowY[] = {50, 71, 92, 113, 134, 155};
-  for (std::size_t i = 0; i < kSlotOrder.size(); ++i) {
-    const int slot = kSlotOrder[i];
-    const int row = slot >= 10 ? 5 : slot % 5;
-    const int x = GridColumnOf(slot) == 0 ? 20 : 140;
-    SCOPED_TRACE(slot);
-    EXPECT_EQ(pdf.lines[2 * i].x, x);
-    EXPECT_EQ(pdf.lines[2 * i].y, rowY[row]);
-    EXPECT_EQ(pdf.lines[2 * i + 1].x, x);
-    EXPECT_EQ(pdf.lines[2 * i + 1].y, rowY[row] + 7);
-  }
-  EXPECT_EQ(pdf.state.maxPoints, 12.5);
+  EXPECT_EQ(GridColumnOf(c.slot), c.column);
+  const PlacedLine &first = pdf.lines[2 * static_cast<std::size_t>(c.position)];
+  const PlacedLine &second = pdf.lines[2 * static_cast<std::size_t>(c.position) + 1];
+  EXPECT_EQ(first.text.rfind(tasks.questionText[c.slot] + " = ", 0), 0u) << first.text;
+  EXPECT_EQ(first.column, c.column);
+  EXPECT_EQ(first.row, c.row);
+  EXPECT_EQ(first.x, c.x);
+  EXPECT_EQ(first.y, c.y);
+  EXPECT_EQ(second.column, c.column);
+  EXPECT_EQ(second.row, c.row);
+  EXPECT_EQ(second.x, c.x);
+  EXPECT_EQ(second.y, c.y + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, PdfGrid, ::testing::ValuesIn(kGridCases),
+                         [](const auto &info) { return "Slot" + std::to_string(info.param.slot); });
+
+TEST(Passes, PdfPassSumsTheFullPoints) {
+  const QuizTasks tasks = ExampleQuiz(kSlovenian);
+  EXPECT_EQ(RunPdfPass(tasks, TypedAnswers{}, kSlovenian).state.maxPoints, 12.5);
+  EXPECT_EQ(RunHtmlPass(tasks, TypedAnswers{}, kSlovenian).state.maxPoints, 0) << "the HTML pass keeps none";
 }
 
 // Whatever the quiz, the correct answers in their plain text, as test mode

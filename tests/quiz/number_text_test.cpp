@@ -26,7 +26,7 @@ struct TextCase {
   const char *name;
   double x;
   const char *general;
-  const char *plain;
+  const char *plain; // nullptr where the written-out form is too long to list
 };
 
 const TextCase kTextCases[] = {
@@ -47,6 +47,20 @@ const TextCase kTextCases[] = {
     {"OneAndAHalfE15", 1.5e15, "1,5E15", "1500000000000000"},
     {"DigitsBeyondFifteenLost", 1234567890123456789.0, "1,23456789012346E18", "1234567890123460000"},
     {"AreaUpscale", 99.9 * 1e10, "999000000000", "999000000000"},
+    // Both ends of the positional range, and the exponent form: no "+", no
+    // leading zeros, and a rounding that carries may cross either end.
+    {"JustInsideLowerEnd", 1.5e-5, "0,000015", "0,000015"},
+    {"LowerEndFifteenDigits", 9.99999999999999e-6, "9,99999999999999E-6", "0,00000999999999999999"},
+    {"CarryIntoThePositionalRange", 9.999999999999996e-6, "0,00001", "0,00001"},
+    {"CarryInTheExponentForm", 9.999999999999996e-7, "1E-6", "0,000001"},
+    {"TwoDigitNegativeExponent", 1e-10, "1E-10", "0,0000000001"},
+    {"ThreeDigitNegativeExponent", 1.5e-100, "1,5E-100", nullptr},
+    {"UpperEndExactly", 1e14, "100000000000000", "100000000000000"},
+    {"UpperEndRounded", 123456789012345.6, "123456789012346", "123456789012346"},
+    {"UpperEndRoundsDown", 999999999999999.4, "999999999999999", "999999999999999"},
+    {"CarryPastTheUpperExponent", 9999999999999998.0, "1E16", "10000000000000000"},
+    {"TwoDigitPositiveExponent", 1e20, "1E20", "100000000000000000000"},
+    {"ThreeDigitPositiveExponent", 1e100, "1E100", nullptr},
     {"Negative", -1.5, "-1,5", "-1,5"},
 };
 
@@ -55,7 +69,9 @@ class NumberTextTest : public ::testing::TestWithParam<std::tuple<TextCase, Numb
 TEST_P(NumberTextTest, GeneralAndPlainForms) {
   const auto &[c, format] = GetParam();
   EXPECT_EQ(GeneralNumberText(c.x, format), WithSeparator(c.general, format));
-  EXPECT_EQ(PlainNumberText(c.x, format), WithSeparator(c.plain, format));
+  if (c.plain != nullptr) {
+    EXPECT_EQ(PlainNumberText(c.x, format), WithSeparator(c.plain, format));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, NumberTextTest,
