@@ -1,0 +1,249 @@
+// The finish button's save flow on the real window and the real save
+// dialog, driven from the test as a pupil would: read the suggested name,
+// type a path, confirm or cancel. Files go to a fresh temporary folder.
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+
+#include "unitformapdf.h"
+
+namespace {
+
+using kalvero::TfrmKalvero;
+using kalvero::WindowServices;
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// What the pupil does once the save dialog is open.
+using DialogAction = std::function<void(QFileDialog *dialog, QLineEdit *fileName)>;
+
+// Runs `action` on the save dialog as soon as it is the modal window.
+// Reports whether a dialog was seen at all.
+class DialogDriver : public QObject {
+public:
+  explicit DialogDriver(DialogAction action) : action_(std::move(action)) {
+    connect(&poll_, &QTimer::timeout, this, [this] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible()) return;
+      poll_.stop();
+      seen = true;
+      action_(dialog, dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")));
+    });
+    poll_.start(10);
+  }
+  bool seen = false;
+
+private:
+  DialogAction action_;
+  QTimer poll_;
+};
+
+DialogAction TypeAndSave(const QString &path) {
+  return [path](QFileDialog *, QLineEdit *fileName) {
+    fileName->setText(path);
+    QTest::keyClick(fileName, Qt::Key_Return);
+  };
+}
+
+struct Harness {
+  QTemporaryDir folder;
+  QStringList messages;
+  int quits = 0;
+  std::unique_ptr<TfrmKalvero> window;
+
+  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, QString reportFolder = {}) {
+    WindowServices services;
+    services.settings.number = {",", "."};
+    services.testMode = testMode;
+    services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
+    services.quit = [this] { ++quits; };
+    services.pdfWriter = std::move(writer);
+    services.reportFolder = (reportFolder.isEmpty() ? folder.path() : reportFolder).toStdString();
+    window = std::make_unique<TfrmKalvero>(std::move(services));
+    window->show();
+    // A quiz with every answer right, started under the test's own name.
+    window->btnTstClick();
+    name()->setText(QStringLiteral("Ana Novak, 5.b"));
+  }
+
+  QLineEdit *name() const { return window->findChild<QLineEdit *>(QStringLiteral("txtImePriimek")); }
+  QString path(const QString &file) const { return folder.filePath(file); }
+  QByteArray html() const { return ReadAll(path(QStringLiteral("output.html"))); }
+
+  // Presses Finish with `action` waiting for the dialog; returns whether
+  // the dialog opened.
+  bool Finish(const DialogAction &action) {
+    DialogDriver driver(action);
+    window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    return driver.seen;
+  }
+};
+
+const QString kExists = QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
+
+class FinishFlowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void suggestsTheNameAsTyped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("suggested");
+    QTest::newRow("class with a dot and a comma") << "Ana Novak, 5.b" << "Ana Novak, 5.b.pdf";
+    QTest::newRow("blanks kept") << "  Ana  " << "  Ana  .pdf";
+    QTest::newRow("Slovenian letters") << "Špela Žužek" << "Špela Žužek.pdf";
+  }
+  void suggestsTheNameAsTyped() {
+    QFETCH(QString, name);
+    QFETCH(QString, suggested);
+    Harness h(false);
+    h.name()->setText(name);
+    QString seen;
+    QVERIFY(h.Finish([&seen](QFileDialog *dialog, QLineEdit *fileName) {
+      seen = fileName->text();
+      dialog->reject();
+    }));
+    QCOMPARE(seen, suggested);
+  }
+
+  void dialogOffersOnePdfFilterAndNoOverwritePrompt() {
+    Harness h(false);
+    QStringList filters;
+    bool confirmsOverwrite = true;
+    QVERIFY(h.Finish([&](QFileDialog *dialog, QLineEdit *) {
+      filters = dialog->nameFilters();
+      confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      dialog->reject();
+    }));
+    QCOMPARE(filters, QStringList{QStringLiteral("Datoteka PDF (*.pdf)")});
+    QVERIFY(!confirmsOverwrite);
+  }
+
+  void cancelLeavesTheHtmlReportAndNoPdf() {
+    Harness h(false);
+    QVERIFY(h.Finish([](QFileDialog *dialog, QLineEdit *) { dialog->reject(); }));
+    QVERIFY(h.html().contains("<h3>Ana Novak, 5.b</h3>\r\n"));
+    QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("output.html")});
+    QVERIFY(h.messages.isEmpty());
+    QCOMPARE(h.quits, 0);
+  }
+
+  void savesAndClosesOutsideTestMode() {
+    Harness h(false);
+    const QString pdf = h.path(QStringLiteral("Ana.pdf"));
+    QVERIFY(h.Finish(TypeAndSave(pdf)));
+    const QByteArray bytes = ReadAll(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(h.messages.isEmpty());
+    QCOMPARE(h.quits, 1);
+  }
+
+  void noExtensionIsAdded() {
+    Harness h(false);
+    QVERIFY(h.Finish(TypeAndSave(h.path(QStringLiteral("porocilo")))));
+    QVERIFY(QFile::exists(h.path(QStringLiteral("porocilo"))));
+    QVERIFY(!QFile::exists(h.path(QStringLiteral("porocilo.pdf"))));
+  }
+
+  // Whether the file was there before the dialog opened or appeared just
+  // before the pupil confirmed, it stays byte for byte as it was.
+  void neverOverwritesAFile_data() {
+    QTest::addColumn<bool>("appearsWhileDialogOpen");
+    QTest::newRow("existing before") << false;
+    QTest::newRow("created between the check and the creation") << true;
+  }
+  void neverOverwritesAFile() {
+    QFETCH(bool, appearsWhileDialogOpen);
+    Harness h(false);
+    const QString pdf = h.path(QStringLiteral("Ana.pdf"));
+    const QByteArray original("a teacher's own file\n");
+    if (!appearsWhileDialogOpen) WriteAll(pdf, original);
+    QVERIFY(h.Finish([&](QFileDialog *, QLineEdit *fileName) {
+      fileName->setText(pdf);
+      if (appearsWhileDialogOpen) WriteAll(pdf, original);
+      QTest::keyClick(fileName, Qt::Key_Return);
+    }));
+    QCOMPARE(ReadAll(pdf), original);
+    QCOMPARE(h.messages, QStringList{kExists});
+    QCOMPARE(h.quits, 0);
+  }
+
+  // A folder that cannot take output.html: no dialog, no PDF, the window
+  // stays open and the report lines stay on hand. A plain file stands in
+  // for the folder, since a read-only mode does not stop root.
+  void unwritableProgramFolderStopsBeforeTheDialog() {
+    QTemporaryDir scratch;
+    const QString notAFolder = scratch.filePath(QStringLiteral("bin"));
+    WriteAll(notAFolder, "x");
+    Harness h(false, {}, notAFolder);
+    QVERIFY(!h.Finish([](QFileDialog *dialog, QLineEdit *) { dialog->reject(); }));
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY2(h.messages[0].startsWith(QStringLiteral("Poročila output.html ni mogoče zapisati v mapo ")),
+             qPrintable(h.messages[0]));
+    QVERIFY(h.messages[0].contains(QStringLiteral("Not a directory")));
+    QCOMPARE(h.quits, 0);
+    const QString lines = h.window->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->toPlainText();
+    QVERIFY(lines.startsWith(QStringLiteral("<html>\n<head>")));
+    QVERIFY(lines.endsWith(QStringLiteral("</body>\n</html>")));
+  }
+
+  // A file system that refuses the bytes: the partial file goes away, the
+  // pupil is told why, and the window stays open to save again.
+  void failedWriteLeavesNoFileAndStaysOpen() {
+    Harness h(false, [](int, std::string_view) {
+      errno = ENOSPC;
+      return false;
+    });
+    const QString pdf = h.path(QStringLiteral("Ana.pdf"));
+    QVERIFY(h.Finish(TypeAndSave(pdf)));
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY2(h.messages[0].contains(QStringLiteral("No space left on device")), qPrintable(h.messages[0]));
+    QCOMPARE(h.quits, 0);
+  }
+
+  // Test mode stays open after saving; a second press grades the answers
+  // and name as they then stand and writes both reports again.
+  void testModeStaysOpenAndRewritesBothReports() {
+    Harness h(true);
+    QVERIFY(h.Finish(TypeAndSave(h.path(QStringLiteral("first.pdf")))));
+    QCOMPARE(h.quits, 0);
+    QVERIFY(h.html().contains("Pravilnih: 12 &nbsp Napa\xe8nih:0"));
+
+    h.name()->setText(QStringLiteral("Drugi"));
+    h.window->findChild<QLineEdit *>(QStringLiteral("txtP0"))->setText(QStringLiteral("1"));
+    QVERIFY(h.Finish(TypeAndSave(h.path(QStringLiteral("second.pdf")))));
+    QCOMPARE(h.quits, 0);
+    QVERIFY(h.messages.isEmpty());
+    QVERIFY(h.html().contains("<h3>Drugi</h3>\r\n"));
+    QVERIFY(h.html().contains("Pravilnih: 11 &nbsp Napa\xe8nih:1"));
+    QVERIFY(ReadAll(h.path(QStringLiteral("second.pdf"))).startsWith("%PDF-"));
+    // One set of report lines, not two.
+    const QString lines = h.window->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->toPlainText();
+    QCOMPARE(lines.count(QStringLiteral("<html>")), 1);
+  }
+};
+
+} // namespace
+
+QTEST_MAIN(FinishFlowTest)
+#include "finish_flow_test.moc"
