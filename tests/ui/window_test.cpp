@@ -1,0 +1,844 @@
+// The quiz window as the pupil meets it: the real TfrmKalvero, fed with
+// fixed draws, a fixed time of day and recorders for the message box and
+// Exit, driven by key events, clicks and timer ticks. A fresh window per row.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "checking.h"
+#include "fixed_draws.h"
+#include "unitformapdf.h"
+
+namespace kalvero {
+namespace {
+
+// Which edges of a control the layout fixes: a box is fixed on all four
+// sides, a label that fits its text only on the side it grows away from.
+enum class Anchor { Box, LeftEdge, RightEdge };
+enum class StartBy { Nothing, Button, Enter, TestButton };
+
+} // namespace
+} // namespace kalvero
+
+Q_DECLARE_METATYPE(kalvero::Anchor)
+Q_DECLARE_METATYPE(kalvero::StartBy)
+
+namespace kalvero {
+namespace {
+
+const NumberFormat kComma{",", "."};
+const QString kPlaceholder = QStringLiteral("vnesi !!!");
+const QString kRefused = QStringLiteral("Vnesi ime, priimek in razred!");
+
+// Where a slot's draws sit among the 55 of one quiz: five per decimal slot
+// in the order 0, 5, 1, 6, 2, 7, 3, 8, 4, 9, then three for slot 10 and two
+// for slot 11.
+const std::map<int, int> kFirstDraw = {{0, 0},  {5, 5},  {1, 10}, {6, 15}, {2, 20},  {7, 25},
+                                       {3, 30}, {8, 35}, {4, 40}, {9, 45}, {10, 50}, {11, 53}};
+
+using SlotDraws = std::map<int, QList<double>>;
+
+// One quiz: every draw 0.5 except the slots given. With all draws 0.5,
+// slot 0 asks "15,8 dm" in m, slot 10 "71 dni" in h and slot 11 splits
+// "50000 min" into 34 dni 17 h 20 min.
+std::vector<double> Quiz(const SlotDraws &overrides = {}) {
+  std::vector<double> draws(55, 0.5);
+  for (const auto &[slot, values] : overrides)
+    std::copy(values.begin(), values.end(), draws.begin() + kFirstDraw.at(slot));
+  return draws;
+}
+
+std::vector<double> Concat(std::initializer_list<std::vector<double>> quizzes) {
+  std::vector<double> all;
+  for (const auto &quiz : quizzes) all.insert(all.end(), quiz.begin(), quiz.end());
+  return all;
+}
+
+// Three quizzes in a row. Their slot 0 asks "15,8 km" in cm, then
+// "15,81 mm" in km, then "15,8 dm" in m.
+std::vector<double> ThreeQuizzes() {
+  return Concat({Quiz({{0, {0.9, 0.3, 0.5, 0.5, 0.5}}}), Quiz({{0, {0.1, 0.9, 0.9, 0.5, 0.5}}}), Quiz()});
+}
+
+double At(QTime time) { return time.msecsSinceStartOfDay() / 86'400'000.0; }
+double At(int h, int m, int s, int ms = 0) { return At(QTime(h, m, s, ms)); }
+
+// A window with everything it takes from outside under the test's control.
+struct Harness {
+  QStringList messages;
+  int quits = 0;
+  double now = At(8, 0, 0);
+  std::unique_ptr<TfrmKalvero> window;
+
+  explicit Harness(bool testMode = false, std::vector<double> draws = ThreeQuizzes(), TimeFormat time = {}) {
+    WindowServices services;
+    services.settings.number = kComma;
+    services.settings.time = time;
+    services.draws = std::make_unique<testing::FixedDraws>(std::move(draws));
+    services.timeOfDay = [this] { return now; };
+    services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
+    services.quit = [this] { ++quits; };
+    services.testMode = testMode;
+    window = std::make_unique<TfrmKalvero>(std::move(services));
+  }
+  Harness(const Harness &) = delete;
+  Harness &operator=(const Harness &) = delete;
+
+  template <typename T = QWidget> T *get(const QString &name) const {
+    T *control = window->findChild<T *>(name);
+    if (!control) qFatal("the window has no control named %s", qPrintable(name));
+    return control;
+  }
+  QLineEdit *nameField() const { return get<QLineEdit>(QStringLiteral("txtImePriimek")); }
+  QLabel *clock() const { return get<QLabel>(QStringLiteral("lblTime")); }
+  QTimer *timer() const { return get<QTimer>(QStringLiteral("tmr")); }
+  QString text(const QString &name) const { return get<QLineEdit>(name)->text(); }
+  bool shown(const QString &name) const { return get(name)->isVisibleTo(window.get()); }
+
+  // One tick of the window's own timer, without waiting for it.
+  void tick() const {
+    QTimerEvent event(timer()->timerId());
+    QCoreApplication::sendEvent(timer(), &event);
+  }
+
+  void start(StartBy how, const QString &name = QStringLiteral("Ana Novak 6.b")) {
+    switch (how) {
+    case StartBy::Nothing: return;
+    case StartBy::Button:
+      nameField()->setText(name);
+      get<QPushButton>(QStringLiteral("btnStart"))->click();
+      return;
+    case StartBy::Enter:
+      nameField()->setText(name);
+      QTest::keyClick(nameField(), Qt::Key_Return);
+      return;
+    case StartBy::TestButton: get<QPushButton>(QStringLiteral("btnTst"))->click(); return;
+    }
+  }
+
+  [[nodiscard]] bool showActive() const {
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    return QTest::qWaitForWindowActive(window.get());
+  }
+};
+
+QRect InWindow(const QWidget *control) {
+  return {control->mapTo(control->window(), QPoint(0, 0)), control->size()};
+}
+
+int RightEdge(const QWidget *control) { return InWindow(control).x() + control->width(); }
+
+// The whole text fits: a label that kept its design width would cut it.
+bool FitsItsText(const QLabel *label) {
+  return label->width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
+const QStringList kAnswerFields = {
+    "txtP0", "txtP1", "txtP2", "txtP3", "txtP4", "txtP5", "txtP6",
+    "txtP7", "txtP8", "txtP9", "txtP10", "txtP12", "txtP13", "txtP14",
+};
+
+// In tab order: down the left column, down the right one, then the split
+// from left to right.
+const QStringList kAnswersInTabOrder = {
+    "txtP0", "txtP1", "txtP2", "txtP3", "txtP4", "txtP10", "txtP5",
+    "txtP6", "txtP7", "txtP8", "txtP9", "txtP14", "txtP13", "txtP12",
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void geometry_data();
+  void geometry();
+  void labelsGrowAwayFromTheirAnchor_data();
+  void labelsGrowAwayFromTheirAnchor();
+  void fixedProperties_data();
+  void fixedProperties();
+  void nameCheck_data();
+  void nameCheck();
+  void enterKeys_data();
+  void enterKeys();
+  void heldEnterStartsOnce_data();
+  void heldEnterStartsOnce();
+  void enterAfterButtonStart_data();
+  void enterAfterButtonStart();
+  void clock_data();
+  void clock();
+  void modes_data();
+  void modes();
+  void testButton_data();
+  void testButton();
+  void visibility_data();
+  void visibility();
+  void tabOrder_data();
+  void tabOrder();
+  void exitAtAnyMoment_data();
+  void exitAtAnyMoment();
+  void closingTheWindowEndsTheProgram();
+  void accessibleNames_data();
+  void accessibleNames();
+};
+
+// Window coordinates: a control inside a group box sits at the box's
+// position plus the box's client offset (2, 26 for groupBox and GroupBox2,
+// 2, 17 for GroupBox3) plus its own client position.
+void WindowTest::geometry_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<Anchor>("anchor");
+  QTest::addColumn<int>("x"); // the left edge, or for RightEdge left + width
+  QTest::addColumn<int>("y");
+  QTest::addColumn<int>("width"); // only for a Box
+  QTest::addColumn<int>("height");
+
+  const auto box = [](const char *name, int x, int y, int w, int h) {
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::Box << x << y << w << h;
+  };
+  const auto fromLeft = [](const char *name, int x, int y) {
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::LeftEdge << x << y << 0 << 23;
+  };
+  const auto toRight = [](const char *name, int right, int y) {
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::RightEdge << right << y << 0 << 23;
+  };
+
+  box("memo", 911, 26, 262, 397);
+  box("groupBox", 9, 97, 879, 328);
+  box("GroupBox2", 9, 9, 879, 87);
+  box("GroupBox3", 9, 432, 879, 87);
+
+  fromLeft("lblTime", 806, 60);
+  box("txtImePriimek", 27, 43, 382, 31);
+  box("btnStart", 441, 56, 111, 32);
+
+  box("btnOK", 635, 457, 234, 48);
+  box("btnTst", 207, 465, 88, 40);
+  box("btnIzhod", 26, 457, 104, 48);
+  box("chkTestMode", 362, 461, 41, 19);
+
+  // Left column: question ends at 125, "=" at 133, field at 155, unit at 333.
+  toRight("lblM0", 125, 162), box("Label4", 133, 161, 12, 23), box("txtP0", 155, 159, 168, 31),
+      fromLeft("lblMP0", 333, 162);
+  toRight("lblM1", 125, 204), box("Label6", 133, 203, 12, 23), box("txtP1", 155, 201, 168, 31),
+      fromLeft("lblMP1", 333, 204);
+  toRight("lblM2", 125, 246), box("Label9", 133, 245, 12, 23), box("txtP2", 155, 243, 168, 31),
+      fromLeft("lblMP2", 333, 246);
+  toRight("lblM3", 125, 288), box("Label12", 133, 287, 12, 23), box("txtP3", 155, 285, 168, 31),
+      fromLeft("lblMP3", 333, 288);
+  toRight("lblM4", 125, 331), box("Label15", 133, 330, 12, 23), box("txtP4", 155, 328, 168, 31),
+      fromLeft("lblMP4", 333, 331);
+  toRight("lblM10", 125, 374), box("Label2", 133, 373, 12, 23), box("txtP10", 155, 371, 168, 31),
+      fromLeft("lblMP10", 333, 374);
+
+  // Right column: question ends at 554, "=" at 564, field at 586, unit at 764.
+  toRight("lblM5", 554, 161), box("Label8", 564, 160, 12, 23), box("txtP5", 586, 157, 169, 31),
+      fromLeft("lblMP5", 764, 161);
+  toRight("lblM6", 554, 203), box("Label11", 564, 202, 12, 23), box("txtP6", 586, 199, 169, 31),
+      fromLeft("lblMP6", 764, 203);
+  toRight("lblM7", 554, 245), box("Label16", 564, 244, 12, 23), box("txtP7", 586, 241, 169, 31),
+      fromLeft("lblMP7", 764, 245);
+  toRight("lblM8", 554, 287), box("Label19", 564, 286, 12, 23), box("txtP8", 586, 283, 169, 31),
+      fromLeft("lblMP8", 764, 287);
+  toRight("lblM9", 554, 330), box("Label22", 564, 329, 12, 23), box("txtP9", 586, 327, 169, 31),
+      fromLeft("lblMP9", 764, 330);
+
+  // The time split: its question ends one pixel further right, at 555.
+  toRight("lblM11", 555, 374);
+  box("Label5", 566, 373, 12, 23);
+  box("txtP14", 586, 371, 48, 31), fromLeft("lblMP14", 637, 374);
+  box("txtP13", 674, 371, 48, 31), fromLeft("lblMP13", 724, 374);
+  box("txtP12", 761, 371, 48, 31), fromLeft("lblMP12", 811, 374);
+}
+
+void WindowTest::geometry() {
+  QFETCH(QString, control);
+  QFETCH(Anchor, anchor);
+  QFETCH(int, x);
+  QFETCH(int, y);
+  QFETCH(int, width);
+  QFETCH(int, height);
+
+  // After Start every label holds its real text, the clock included.
+  Harness h;
+  h.start(StartBy::Button);
+  const QWidget *widget = h.get(control);
+  const QRect rect = InWindow(widget);
+
+  QCOMPARE(rect.y(), y);
+  QCOMPARE(rect.height(), height);
+  switch (anchor) {
+  case Anchor::Box:
+    QCOMPARE(rect.x(), x);
+    QCOMPARE(rect.width(), width);
+    break;
+  case Anchor::LeftEdge: QCOMPARE(rect.x(), x); break;
+  case Anchor::RightEdge: QCOMPARE(RightEdge(widget), x); break;
+  }
+  if (const auto *label = qobject_cast<const QLabel *>(widget)) QVERIFY(FitsItsText(label));
+}
+
+// Two quizzes that differ in one slot: its label keeps the anchored edge and
+// the longer text moves the other edge outwards.
+void WindowTest::labelsGrowAwayFromTheirAnchor_data() {
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<Anchor>("anchor");
+  QTest::addColumn<int>("edge");
+  QTest::addColumn<int>("slot");
+  QTest::addColumn<QList<double>>("shortDraws");
+  QTest::addColumn<QString>("shortText");
+  QTest::addColumn<QList<double>>("longDraws");
+  QTest::addColumn<QString>("longText");
+
+  QTest::newRow("left-column question") << "lblM0" << Anchor::RightEdge << 125 << 0
+                                        << QList<double>{0.9, 0.3, 0.0, 0.5, 0.0} << "2,031 km"
+                                        << QList<double>{0.9, 0.3, 0.9, 0.99, 0.99} << "923,92 km";
+  QTest::newRow("right-column question") << "lblM5" << Anchor::RightEdge << 554 << 5
+                                         << QList<double>{0.9, 0.3, 0.0, 0.5, 0.0} << "2,031 km"
+                                         << QList<double>{0.9, 0.3, 0.9, 0.99, 0.99} << "923,92 km";
+  QTest::newRow("time-split question") << "lblM11" << Anchor::RightEdge << 555 << 11
+                                       << QList<double>{0.0, 0.01} << "1000 s"
+                                       << QList<double>{0.5, 0.999995} << "99999 min";
+  QTest::newRow("left-column unit") << "lblMP0" << Anchor::LeftEdge << 333 << 0
+                                    << QList<double>{0.9, 0.7, 0.5, 0.5, 0.5} << "m"
+                                    << QList<double>{0.9, 0.1, 0.5, 0.5, 0.5} << "mm";
+  QTest::newRow("right-column unit") << "lblMP5" << Anchor::LeftEdge << 764 << 5
+                                     << QList<double>{0.9, 0.7, 0.5, 0.5, 0.5} << "m"
+                                     << QList<double>{0.9, 0.1, 0.5, 0.5, 0.5} << "mm";
+  QTest::newRow("time unit") << "lblMP10" << Anchor::LeftEdge << 333 << 10 << QList<double>{0.9, 0.0, 0.5}
+                             << "s" << QList<double>{0.9, 0.3, 0.5} << "min";
+  QTest::newRow("split unit") << "lblMP12" << Anchor::LeftEdge << 811 << 11 << QList<double>{0.0, 0.5} << "s"
+                              << QList<double>{0.5, 0.5} << "min";
+}
+
+void WindowTest::labelsGrowAwayFromTheirAnchor() {
+  QFETCH(QString, label);
+  QFETCH(Anchor, anchor);
+  QFETCH(int, edge);
+  QFETCH(int, slot);
+  QFETCH(QList<double>, shortDraws);
+  QFETCH(QString, shortText);
+  QFETCH(QList<double>, longDraws);
+  QFETCH(QString, longText);
+
+  Harness shortOne(false, Quiz({{slot, shortDraws}}));
+  Harness longOne(false, Quiz({{slot, longDraws}}));
+  const QLabel *shorter = shortOne.get<QLabel>(label);
+  const QLabel *longer = longOne.get<QLabel>(label);
+  QCOMPARE(shorter->text(), shortText);
+  QCOMPARE(longer->text(), longText);
+  QVERIFY(FitsItsText(shorter));
+  QVERIFY(FitsItsText(longer));
+
+  if (anchor == Anchor::RightEdge) {
+    QCOMPARE(RightEdge(shorter), edge);
+    QCOMPARE(RightEdge(longer), edge);
+    QVERIFY(InWindow(longer).x() < InWindow(shorter).x());
+  } else {
+    QCOMPARE(InWindow(shorter).x(), edge);
+    QCOMPARE(InWindow(longer).x(), edge);
+    QVERIFY(RightEdge(longer) > RightEdge(shorter));
+  }
+}
+
+void WindowTest::fixedProperties_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<int>("width");
+  QTest::newRow("normal mode") << false << 920;
+  QTest::newRow("test mode") << true << 1028;
+}
+
+// What never changes while the window is open: size, caption, alignment,
+// and no button that Enter or Escape would press.
+void WindowTest::fixedProperties() {
+  QFETCH(bool, testMode);
+  QFETCH(int, width);
+
+  Harness h(testMode);
+  QVERIFY(h.showActive());
+  QCOMPARE(h.window->size(), QSize(width, 551));
+  QCOMPARE(h.window->minimumSize(), QSize(width, 551));
+  QCOMPARE(h.window->maximumSize(), QSize(width, 551));
+  QCOMPARE(h.window->windowTitle(), QStringLiteral("Kalvero - P R E T V O R B E   M E R S K I H   E N O T"));
+
+  for (const QString &name : kAnswerFields) {
+    const QLineEdit *field = h.get<QLineEdit>(name);
+    QVERIFY2(field->alignment() & Qt::AlignRight, qPrintable(name));
+    // Right-aligned, yet "-1,5" and "1E15" read as typed.
+    QCOMPARE(field->layoutDirection(), Qt::LeftToRight);
+  }
+  QVERIFY(h.nameField()->alignment() & Qt::AlignLeft);
+  QCOMPARE(h.nameField()->layoutDirection(), Qt::LeftToRight);
+
+  for (const QPushButton *button : h.window->findChildren<QPushButton *>()) {
+    QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+    QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
+    QVERIFY2(!button->text().contains(QLatin1Char('&')), qPrintable(button->objectName()));
+  }
+  QVERIFY(!h.get<QCheckBox>(QStringLiteral("chkTestMode"))->text().contains(QLatin1Char('&')));
+
+  // A screen reader has a name to speak for each of these.
+  for (const char *name : {"txtImePriimek", "btnStart", "btnOK", "btnIzhod"})
+    QVERIFY2(!h.get(QString::fromLatin1(name))->accessibleName().trimmed().isEmpty(), name);
+}
+
+void WindowTest::nameCheck_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<StartBy>("how");
+  QTest::addColumn<bool>("accepted");
+
+  const struct {
+    const char *row;
+    QString name;
+    bool accepted;
+  } names[] = {
+      {"placeholder", QStringLiteral("vnesi !!!"), false},
+      {"empty", QString(), false},
+      {"placeholder in capitals", QStringLiteral("VNESI !!!"), true},
+      {"placeholder with a trailing blank", QStringLiteral("vnesi !!! "), true},
+      {"blanks only", QStringLiteral("   "), true},
+      {"a pupil's name", QStringLiteral("Ana Novak 6.b"), true},
+  };
+  for (const auto &n : names) {
+    QTest::addRow("%s, Start button", n.row) << n.name << StartBy::Button << n.accepted;
+    QTest::addRow("%s, Enter", n.row) << n.name << StartBy::Enter << n.accepted;
+  }
+}
+
+void WindowTest::nameCheck() {
+  QFETCH(QString, name);
+  QFETCH(StartBy, how);
+  QFETCH(bool, accepted);
+
+  Harness h;
+  QCOMPARE(h.nameField()->text(), kPlaceholder);
+  QVERIFY(!h.timer()->isActive());
+  h.start(how, name);
+
+  QCOMPARE(h.messages, accepted ? QStringList() : QStringList{kRefused});
+  QCOMPARE(h.nameField()->text(), name);
+  QCOMPARE(h.shown("groupBox"), accepted);
+  QCOMPARE(h.shown("btnOK"), accepted);
+  QCOMPARE(h.shown("lblTime"), accepted);
+  QCOMPARE(h.shown("btnStart"), !accepted);
+  QCOMPARE(h.timer()->isActive(), accepted);
+  // Only an accepted Enter locks the name.
+  QCOMPARE(h.nameField()->isEnabled(), !(accepted && how == StartBy::Enter));
+}
+
+void WindowTest::enterKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<bool>("released");
+  QTest::addColumn<bool>("starts");
+
+  const Qt::KeyboardModifiers none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+  QTest::newRow("Return") << int(Qt::Key_Return) << none << true << true;
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << true;
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << true << true;
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << keypad << true << true;
+  QTest::newRow("Shift+keypad Enter") << int(Qt::Key_Enter) << (keypad | Qt::ShiftModifier) << true << true;
+  QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << (keypad | Qt::ControlModifier) << true << true;
+  QTest::newRow("Return pressed, not yet released") << int(Qt::Key_Return) << none << false << false;
+  QTest::newRow("keypad Enter pressed, not yet released") << int(Qt::Key_Enter) << keypad << false << false;
+  QTest::newRow("letter") << int(Qt::Key_A) << none << true << false;
+  QTest::newRow("space") << int(Qt::Key_Space) << none << true << false;
+  QTest::newRow("Escape") << int(Qt::Key_Escape) << none << true << false;
+  QTest::newRow("Shift alone") << int(Qt::Key_Shift) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true << false;
+}
+
+void WindowTest::enterKeys() {
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(bool, released);
+  QFETCH(bool, starts);
+
+  Harness h;
+  h.nameField()->setText(QStringLiteral("Ana"));
+  QTest::keyPress(h.nameField(), Qt::Key(key), modifiers);
+  if (released) QTest::keyRelease(h.nameField(), Qt::Key(key), modifiers);
+
+  QCOMPARE(h.shown("groupBox"), starts);
+  QCOMPARE(h.timer()->isActive(), starts);
+  QCOMPARE(h.nameField()->isEnabled(), !starts);
+  QVERIFY(h.messages.isEmpty());
+}
+
+// Holding Enter down repeats press and release; only the last, real release
+// counts. A refused name shows how often Start ran: one message per run.
+void WindowTest::heldEnterStartsOnce_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("starts");
+  QTest::addColumn<int>("messages");
+
+  QTest::newRow("accepted name") << "Ana" << true << 0;
+  QTest::newRow("placeholder") << "vnesi !!!" << false << 1;
+}
+
+void WindowTest::heldEnterStartsOnce() {
+  QFETCH(QString, name);
+  QFETCH(bool, starts);
+  QFETCH(int, messages);
+
+  Harness h;
+  h.nameField()->setText(name);
+  const auto send = [&](QEvent::Type type, bool autoRepeat) {
+    QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(h.nameField(), &event);
+  };
+  send(QEvent::KeyPress, false);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    send(QEvent::KeyRelease, true);
+    send(QEvent::KeyPress, true);
+  }
+  QVERIFY(!h.shown("groupBox"));
+  QVERIFY(h.messages.isEmpty());
+  QVERIFY(h.nameField()->isEnabled());
+
+  send(QEvent::KeyRelease, false);
+  QCOMPARE(h.shown("groupBox"), starts);
+  QCOMPARE(h.messages.size(), messages);
+}
+
+// After a Start by the button the name field stays open, and Enter in it
+// runs Start again.
+void WindowTest::enterAfterButtonStart_data() {
+  QTest::addColumn<QString>("secondName");
+  QTest::addColumn<bool>("restarts");
+
+  QTest::newRow("same name") << "Ana Novak 6.b" << true;
+  QTest::newRow("name changed") << "Ana Novak 6.c" << true;
+  QTest::newRow("name emptied") << "" << false;
+  QTest::newRow("placeholder typed again") << "vnesi !!!" << false;
+}
+
+void WindowTest::enterAfterButtonStart() {
+  QFETCH(QString, secondName);
+  QFETCH(bool, restarts);
+
+  Harness h;
+  h.now = At(9, 0, 0);
+  h.start(StartBy::Button);
+  QVERIFY(h.nameField()->isEnabled());
+  h.now = At(9, 2, 0);
+  h.tick();
+  QCOMPARE(h.clock()->text(), QStringLiteral("0:02:00"));
+
+  h.nameField()->setText(secondName);
+  QTest::keyClick(h.nameField(), Qt::Key_Return);
+  QCOMPARE(h.clock()->text(), restarts ? QStringLiteral("0:00:00") : QStringLiteral("0:02:00"));
+  QCOMPARE(h.messages, restarts ? QStringList() : QStringList{kRefused});
+  QCOMPARE(h.nameField()->isEnabled(), !restarts);
+  QVERIFY(h.shown("groupBox"));
+
+  h.now = At(9, 2, 1);
+  h.tick();
+  QCOMPARE(h.clock()->text(), restarts ? QStringLiteral("0:00:01") : QStringLiteral("0:02:01"));
+}
+
+void WindowTest::clock_data() {
+  QTest::addColumn<QTime>("start");
+  QTest::addColumn<QTime>("later");
+  QTest::addColumn<bool>("hoursLeadingZero");
+  QTest::addColumn<QString>("atStart");
+  QTest::addColumn<QString>("afterwards");
+
+  QTest::newRow("unchanged") << QTime(10, 0) << QTime(10, 0) << false << "0:00:00" << "0:00:00";
+  QTest::newRow("999 ms later") << QTime(10, 0) << QTime(10, 0, 0, 999) << false << "0:00:00" << "0:00:00";
+  QTest::newRow("one second later") << QTime(10, 0) << QTime(10, 0, 1) << false << "0:00:00" << "0:00:01";
+  QTest::newRow("one hour, two minutes, three seconds")
+      << QTime(10, 0) << QTime(11, 2, 3) << false << "0:00:00" << "1:02:03";
+  QTest::newRow("ten hours") << QTime(8, 0) << QTime(18, 0) << false << "0:00:00" << "10:00:00";
+  QTest::newRow("across midnight") << QTime(23, 59) << QTime(0, 1) << false << "0:00:00" << "0:02:00";
+  QTest::newRow("leading zero, one second") << QTime(10, 0) << QTime(10, 0, 1) << true << "00:00:00"
+                                            << "00:00:01";
+  QTest::newRow("leading zero, one hour on") << QTime(10, 0) << QTime(11, 2, 3) << true << "00:00:00"
+                                             << "01:02:03";
+  QTest::newRow("leading zero, across midnight") << QTime(23, 59) << QTime(0, 1) << true << "00:00:00"
+                                                 << "00:02:00";
+}
+
+void WindowTest::clock() {
+  QFETCH(QTime, start);
+  QFETCH(QTime, later);
+  QFETCH(bool, hoursLeadingZero);
+  QFETCH(QString, atStart);
+  QFETCH(QString, afterwards);
+
+  Harness h(false, ThreeQuizzes(), TimeFormat{":", hoursLeadingZero});
+  QCOMPARE(h.timer()->interval(), 1000);
+  QVERIFY(!h.timer()->isActive());
+
+  h.now = At(start);
+  h.start(StartBy::Button);
+  QVERIFY(h.timer()->isActive());
+  QCOMPARE(h.clock()->text(), atStart);
+
+  h.now = At(later);
+  h.tick();
+  QCOMPARE(h.clock()->text(), afterwards);
+  // The clock grows to the right from a fixed left edge.
+  QCOMPARE(InWindow(h.clock()).x(), 806);
+  QVERIFY(FitsItsText(h.clock()));
+}
+
+void WindowTest::modes_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<int>("width");
+  QTest::newRow("normal mode") << false << 920;
+  QTest::newRow("test mode") << true << 1028;
+}
+
+void WindowTest::modes() {
+  QFETCH(bool, testMode);
+  QFETCH(int, width);
+
+  Harness h(testMode);
+  QVERIFY(h.showActive());
+  QCOMPARE(h.window->width(), width);
+  const auto *memo = h.get<QPlainTextEdit>(QStringLiteral("memo"));
+  QCOMPARE(memo->isVisible(), testMode);
+  QCOMPARE(h.get(QStringLiteral("btnTst"))->isVisible(), testMode);
+  const auto *box = h.get<QCheckBox>(QStringLiteral("chkTestMode"));
+  QVERIFY(!box->isVisible());
+  QCOMPARE(box->isChecked(), testMode);
+  if (testMode) {
+    // The window's edge cuts the report lines off after 117 pixels.
+    QCOMPARE(memo->visibleRegion().boundingRect(), QRect(0, 0, 117, 397));
+  }
+
+  // Start changes neither.
+  h.start(StartBy::Button);
+  QCOMPARE(h.window->width(), width);
+  QCOMPARE(memo->isVisible(), testMode);
+  QCOMPARE(h.get(QStringLiteral("btnTst"))->isVisible(), testMode);
+}
+
+// The test button makes a new quiz each time, types the sample name, fills
+// every field with a correct answer and (re)starts the clock.
+void WindowTest::testButton_data() {
+  QTest::addColumn<bool>("startFirst");
+  QTest::addColumn<int>("presses");
+  QTest::addColumn<QString>("question0");
+  QTest::addColumn<QString>("answer0");
+
+  QTest::newRow("first press") << false << 1 << "15,81 mm" << "0,00001581";
+  QTest::newRow("after an earlier Start") << true << 1 << "15,81 mm" << "0,00001581";
+  QTest::newRow("second press") << false << 2 << "15,8 dm" << "1,58";
+}
+
+void WindowTest::testButton() {
+  QFETCH(bool, startFirst);
+  QFETCH(int, presses);
+  QFETCH(QString, question0);
+  QFETCH(QString, answer0);
+
+  Harness h(true);
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15,8 km"));
+  h.now = At(8, 0, 0);
+  if (startFirst) {
+    h.start(StartBy::Button);
+    h.now = At(8, 5, 0);
+    h.tick();
+    QCOMPARE(h.clock()->text(), QStringLiteral("0:05:00"));
+  }
+  for (int press = 1; press <= presses; ++press) {
+    h.now = At(8, 10 * press, 0);
+    h.start(StartBy::TestButton);
+  }
+
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), question0);
+  QCOMPARE(h.nameField()->text(), QStringLiteral("Vzorni Ucenec"));
+  QCOMPARE(h.text("txtP0"), answer0);
+  QCOMPARE(h.text("txtP10"), QStringLiteral("1704")); // 71 dni in h
+  QCOMPARE(h.text("txtP14"), QStringLiteral("34"));   // 50000 min = 34 dni 17 h 20 min
+  QCOMPARE(h.text("txtP13"), QStringLiteral("17"));
+  QCOMPARE(h.text("txtP12"), QStringLiteral("20"));
+  for (const QString &name : kAnswerFields) QVERIFY2(!h.text(name).isEmpty(), qPrintable(name));
+
+  // What the fields hold is what the grading calls right.
+  TypedAnswers typed;
+  for (int slot = 0; slot <= 10; ++slot) typed.single[slot] = h.text(QStringLiteral("txtP%1").arg(slot)).toStdString();
+  typed.split = {.high = h.text("txtP14").toStdString(),
+                 .mid = h.text("txtP13").toStdString(),
+                 .low = h.text("txtP12").toStdString()};
+  const HtmlPassResult graded = RunHtmlPass(h.window->Tasks(), typed, kComma);
+  QCOMPARE(graded.state.points, 12.5);
+  QCOMPARE(graded.state.correctCount, 12);
+  QCOMPARE(graded.state.wrongCount, 0);
+  QCOMPARE(graded.grade, 5);
+
+  QVERIFY(h.messages.isEmpty());
+  QVERIFY(h.shown("groupBox"));
+  QVERIFY(h.shown("btnOK"));
+  QVERIFY(!h.shown("btnStart"));
+  QVERIFY(h.nameField()->isEnabled());
+  QVERIFY(h.timer()->isActive());
+  QCOMPARE(h.clock()->text(), QStringLiteral("0:00:00"));
+  h.now = At(8, 10 * presses, 1);
+  h.tick();
+  QCOMPARE(h.clock()->text(), QStringLiteral("0:00:01"));
+}
+
+void WindowTest::visibility_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<bool>("before");
+  QTest::addColumn<bool>("after");
+
+  const auto row = [](bool testMode, const char *control, bool before, bool after) {
+    QTest::addRow("%s%s", control, testMode ? ", test mode" : "")
+        << testMode << QString::fromLatin1(control) << before << after;
+  };
+  row(false, "GroupBox2", true, true);
+  row(false, "txtImePriimek", true, true);
+  row(false, "btnStart", true, false);
+  row(false, "groupBox", false, true);
+  row(false, "lblM0", false, true);
+  row(false, "txtP12", false, true);
+  row(false, "lblTime", false, true);
+  row(false, "GroupBox3", true, true);
+  row(false, "btnOK", false, true);
+  row(false, "btnIzhod", true, true);
+  row(false, "btnTst", false, false);
+  row(false, "memo", false, false);
+  row(false, "chkTestMode", false, false);
+  row(true, "btnTst", true, true);
+  row(true, "memo", true, true);
+  row(true, "groupBox", false, true);
+  row(true, "btnStart", true, false);
+}
+
+void WindowTest::visibility() {
+  QFETCH(bool, testMode);
+  QFETCH(QString, control);
+  QFETCH(bool, before);
+  QFETCH(bool, after);
+
+  Harness h(testMode);
+  QVERIFY(h.showActive());
+  QCOMPARE(h.get(control)->isVisible(), before);
+  h.start(StartBy::Button);
+  QCOMPARE(h.get(control)->isVisible(), after);
+}
+
+void WindowTest::tabOrder_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<StartBy>("how");
+  QTest::addColumn<QStringList>("chain");
+
+  const QStringList nameFirst = QStringList{"txtImePriimek"} + kAnswersInTabOrder + QStringList{"txtImePriimek"};
+  const QStringList answersOnly = kAnswersInTabOrder + QStringList{"txtP0"};
+  QTest::newRow("before Start") << false << StartBy::Nothing
+                                << QStringList{"txtImePriimek", "btnStart", "txtImePriimek"};
+  QTest::newRow("before Start, test mode") << true << StartBy::Nothing
+                                           << QStringList{"txtImePriimek", "btnStart", "txtImePriimek"};
+  QTest::newRow("after the Start button") << false << StartBy::Button << nameFirst;
+  QTest::newRow("after the test button") << true << StartBy::TestButton << nameFirst;
+  QTest::newRow("after Enter, name field disabled") << false << StartBy::Enter << answersOnly;
+}
+
+void WindowTest::tabOrder() {
+  QFETCH(bool, testMode);
+  QFETCH(StartBy, how);
+  QFETCH(QStringList, chain);
+
+  Harness h(testMode);
+  QVERIFY(h.showActive());
+  h.start(how);
+  h.get(chain.first())->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(QApplication::focusWidget(), h.get(chain.first()));
+  for (qsizetype i = 1; i < chain.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), chain[i]);
+  }
+}
+
+void WindowTest::exitAtAnyMoment_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<StartBy>("how");
+  QTest::addColumn<QString>("name");
+
+  QTest::newRow("before Start") << false << StartBy::Nothing << "";
+  QTest::newRow("after a refused Start") << false << StartBy::Button << "vnesi !!!";
+  QTest::newRow("mid-quiz, Start button") << false << StartBy::Button << "Ana";
+  QTest::newRow("mid-quiz, Enter") << false << StartBy::Enter << "Ana";
+  QTest::newRow("mid-quiz, test button") << true << StartBy::TestButton << "";
+}
+
+void WindowTest::exitAtAnyMoment() {
+  QFETCH(bool, testMode);
+  QFETCH(StartBy, how);
+  QFETCH(QString, name);
+
+  Harness h(testMode);
+  QVERIFY(h.showActive());
+  h.start(how, name);
+  const QStringList messagesBefore = h.messages;
+
+  QTest::mouseClick(h.get(QStringLiteral("btnIzhod")), Qt::LeftButton);
+  QCOMPARE(h.quits, 1);
+  QCOMPARE(h.messages, messagesBefore); // nothing asked
+}
+
+// The window has no close handler of its own: closing it is accepted and,
+// as the last window, ends the event loop with status 0.
+void WindowTest::closingTheWindowEndsTheProgram() {
+  Harness h;
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QVERIFY(QApplication::quitOnLastWindowClosed());
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+  int status = -1;
+  QTimer::singleShot(0, h.window.get(), [&] { QVERIFY(h.window->close()); });
+  status = QApplication::exec();
+  QCOMPARE(status, 0);
+  QCOMPARE(lastClosed.size(), 1);
+  QVERIFY(!h.window->isVisible());
+  QCOMPARE(h.quits, 0);
+  QVERIFY(h.messages.isEmpty());
+}
+
+void WindowTest::accessibleNames_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("accessibleName");
+
+  QTest::newRow("txtP0") << "txtP0" << "15,8 km v cm";
+  QTest::newRow("txtP5") << "txtP5" << "15,8 dm v m";
+  QTest::newRow("txtP10") << "txtP10" << "71 dni v h";
+  QTest::newRow("txtP14") << "txtP14" << "50000 min v dni";
+  QTest::newRow("txtP13") << "txtP13" << "50000 min v h";
+  QTest::newRow("txtP12") << "txtP12" << "50000 min v min";
+}
+
+void WindowTest::accessibleNames() {
+  QFETCH(QString, control);
+  QFETCH(QString, accessibleName);
+
+  Harness h;
+  QCOMPARE(h.get(control)->accessibleName(), accessibleName);
+}
+
+} // namespace kalvero
+
+QTEST_MAIN(kalvero::WindowTest)
+#include "window_test.moc"
