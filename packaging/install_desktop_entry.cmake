@@ -1,0 +1,15 @@
+# Install step: the desktop entry with Exec naming the installed program by its
+# absolute path, quoted as desktop entries require (spaces in lab folders).
+set(program "${CMAKE_INSTALL_PREFIX}/bin/kalvero")
+if(program MATCHES "[\n\r]")
+  message(FATAL_ERROR "The install prefix must not contain a line break")
+endif()
+# Inside the quotes \ " ` $ take a backslash; the value itself doubles every
+# backslash; % is the field-code marker.
+string(REGEX REPLACE "([\\\\\"`$])" "\\\\\\1" quoted "${program}")
+string(REPLACE "\\" "\\\\" quoted "${quoted}")
+string(REPLACE "%" "%%" quoted "${quoted}")
+set(KALVERO_DESKTOP_EXEC "\"${quoted}\"")
+set(entry "${KALVERO_DESKTOP_WORK_DIR}/si.kalvero.Kalvero.desktop")
+configure_file("${KALVERO_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${entry}")
