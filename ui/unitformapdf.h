@@ -114,7 +114,7 @@ private:
   std::unique_ptr<Ui::TfrmKalvero> ui;
   WindowServices services_;
   std::array<SlotControls, kSlotCount> slotControls_;
-  QTimer tmr;
+  QTimer tmr{this}; // a child, so findChild reaches it by name like every control
   bool placed_ = false; // centred on the first show
 
   // Quiz flow.
