@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include "build_config.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[]) {
 
   kalvero::WindowServices services;
   services.settings = kalvero::ReadSystemSettings();
+  services.testMode = kalvero::build::kTestMode;
   kalvero::TfrmKalvero frmKalvero(std::move(services));
   frmKalvero.show();
   return QApplication::exec();

@@ -10,7 +10,7 @@ packages=(
   libhpdf-dev
   fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils xvfb xauth chromium
+  poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
 )
 if [[ "${1:-}" == "--fuzz" ]]; then

@@ -98,7 +98,7 @@ double CurrentTimeOfDay() {
 }
 
 WindowServices::WindowServices()
-    : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }), testMode(build::kTestMode) {}
+    : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }) {}
 
 TfrmKalvero::TfrmKalvero(WindowServices services, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmKalvero>()), services_(std::move(services)) {

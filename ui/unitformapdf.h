@@ -67,7 +67,7 @@ struct WindowServices {
   std::function<void(QWidget *parent, const QString &text)> showMessage;
   // Ends the program (exit status 0).
   std::function<void()> quit;
-  bool testMode; // the stored state of chkTestMode
+  bool testMode = false; // the stored state of chkTestMode
   WindowServices();
 };
 
