@@ -29,6 +29,7 @@ const RatioTarget kRatioTargets[] = {
 
 const TimeTarget kTimeTargets[] = {
     {"BM_GradeWholeQuiz", 20000},
+    {"BM_FinishReports", 2000000},
 };
 
 // Keeps the median real time of each benchmark, in nanoseconds.

@@ -53,8 +53,14 @@ void RemoveOurs(const std::filesystem::path &path, const struct stat &ours) {
 
 std::filesystem::path TemporaryBeside(const std::filesystem::path &path) {
   static std::atomic<unsigned> counter{0};
-  return path.parent_path() / ("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                               std::to_string(counter++) + ".tmp");
+  std::string name = ".";
+  name += path.filename().string();
+  name += '.';
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(counter++);
+  name += ".tmp";
+  return path.parent_path() / name;
 }
 
 } // namespace
