@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"TrailingZero", "1,50", 1.5}, DecimalCase{"Whole", "1580000", 1580000},
                       DecimalCase{"BlanksAround", " 1,5 ", 1.5}, DecimalCase{"TabsAndNewline", "\t1,5\r\n", 1.5},
                       DecimalCase{"ExponentWithPoint", "1.5e+2", 150}, DecimalCase{"Empty", "", 0},
-                      DecimalCase{"Tiny", "0,00001581", 0.00001581}),
+                      DecimalCase{"Tiny", "0,00001581", 0.00001581},
+                      DecimalCase{"LargestDouble", "1,7976931348623157e308", 1.7976931348623157e308},
+                      DecimalCase{"Subnormal", "1e-310", 1e-310}),
     [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"ExponentWithoutDigits", "1e", 0}, DecimalCase{"DoubleSign", "+-1", 0},
                       DecimalCase{"Letters", "abc", 0}, DecimalCase{"Infinity", "inf", 0},
                       DecimalCase{"Hex", "0x10", 0}, DecimalCase{"NonAsciiDigits", "\xd9\xa1", 0},
-                      DecimalCase{"BeyondDouble", "1e400", 0}, DecimalCase{"NegativeBeyondDouble", "-1e400", 0},
+                      // Beyond the range of a double reads 0, like any text that is not a number.
+                      DecimalCase{"JustBeyondDouble", "1,8e308", 0}, DecimalCase{"BeyondDouble", "1e400", 0}, DecimalCase{"NegativeBeyondDouble", "-1e400", 0},
                       DecimalCase{"BelowDouble", "1e-400", 0}, DecimalCase{"InnerTab", "1,\t5", 0},
                       DecimalCase{"InnerNewline", "1\n,5", 0}),
     [](const auto &info) { return std::string(info.param.name); });
