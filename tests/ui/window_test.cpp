@@ -2,10 +2,8 @@
 // fixed draws, a fixed time of day and recorders for the message box and
 // Exit, driven by key events, clicks and timer ticks. A fresh window per row.
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
