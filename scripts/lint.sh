@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Static checks over our sources: clang-format must leave every file as it is,
+# clang-tidy (.clang-tidy) must find nothing. Changes no file; exits non-zero
+# on any finding. Uses the compile commands of build-lint/ (or $BUILD_DIR),
+# configured here with the generated headers the sources include.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+scripts/install-deps.sh
+build_dir="${BUILD_DIR:-build-lint}"
+folders=(app quiz grading report ui tests bench fuzz)
+
+# Tracked and new files alike; generated files live in the build folders.
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- "${folders[@]}" |
+  grep -E '\.(cpp|h)$' | while read -r f; do [[ -f "$f" ]] && echo "$f"; done | sort -u)
+
+status=0
+echo "== clang-format"
+clang-format --dry-run -Werror "${sources[@]}" || status=1
+
+echo "== clang-tidy"
+generator=()
+if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
+  generator=(-G Ninja)
+fi
+cmake -S . -B "$build_dir" "${generator[@]}" -DKALVERO_BUILD_TESTS=ON -DKALVERO_BUILD_BENCHMARKS=ON >/dev/null
+# Only the code generators (uic, moc, configure_file) need to run.
+mapfile -t autogen < <(cmake --build "$build_dir" --target help | grep -oE '^[A-Za-z0-9_]+_autogen' | sort -u)
+if [[ ${#autogen[@]} -gt 0 ]]; then
+  cmake --build "$build_dir" --target "${autogen[@]}" >/dev/null
+fi
+units=()
+for f in "${sources[@]}"; do
+  if [[ "$f" == *.cpp ]]; then
+    if grep -qF "\"file\": \"$root/$f\"" "$build_dir/compile_commands.json"; then
+      units+=("$root/$f")
+    else
+      echo "not in the build, not checked: $f"
+    fi
+  fi
+done
+header_filter="^$root/($(IFS='|'; echo "${folders[*]}"))/"
+run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" -header-filter="$header_filter" "${units[@]}" || status=1
+exit "$status"
