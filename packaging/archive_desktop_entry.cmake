@@ -1,13 +1,11 @@
 # Before cpack packs the staged folder: the archive's desktop entry finds the
 # program on PATH, since where the archive is unpacked is not known yet.
-file(GLOB_RECURSE entries "${CPACK_TEMPORARY_DIRECTORY}/*/share/applications/si.kalvero.Kalvero.desktop"
-     "${CPACK_TEMPORARY_DIRECTORY}/share/applications/si.kalvero.Kalvero.desktop")
+file(GLOB_RECURSE entries "${CPACK_TEMPORARY_DIRECTORY}/*si.kalvero.Kalvero.desktop")
 if(NOT entries)
   message(FATAL_ERROR "No desktop entry staged under ${CPACK_TEMPORARY_DIRECTORY}")
 endif()
 foreach(entry IN LISTS entries)
-  file(STRINGS "${entry}" lines)
-  list(TRANSFORM lines REPLACE "^Exec=.*" "Exec=kalvero")
-  list(JOIN lines "\n" text)
-  file(WRITE "${entry}" "${text}\n")
+  file(READ "${entry}" text)
+  string(REGEX REPLACE "\nExec=[^\n]*" "\nExec=kalvero" text "${text}")
+  file(WRITE "${entry}" "${text}")
 endforeach()
