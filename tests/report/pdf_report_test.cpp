@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <regex>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,14 +153,19 @@ std::string XmlUnescaped(std::string text) {
 }
 
 std::vector<Word> WordsOf(const WrittenPdf &pdf) {
-  const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(.*)</word>)re");
   std::vector<Word> words;
   std::istringstream lines(pdf.Read("pdftotext", {"-bbox"}));
   for (std::string line; std::getline(lines, line);) {
-    std::smatch m;
-    if (std::regex_search(line, m, word)) {
-      words.push_back({XmlUnescaped(m[5]), std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    Word w{};
+    int textStart = 0;
+    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.xMin, &w.yMin,
+                    &w.xMax, &w.yMax, &textStart) != 4 ||
+        textStart == 0) {
+      continue;
     }
+    const std::size_t end = line.rfind("</word>");
+    w.text = XmlUnescaped(line.substr(textStart, end - textStart));
+    words.push_back(w);
   }
   return words;
 }
