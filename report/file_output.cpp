@@ -45,7 +45,7 @@ int WriteAndClose(int fd, std::string_view bytes, const ChunkWriter &write) {
 // Removes what we created at `path`, and only that: should the file have
 // been replaced in the meantime, the other file stays.
 void RemoveOurs(const std::filesystem::path &path, const struct stat &ours) {
-  struct stat now{};
+  struct stat now {};
   if (::lstat(path.c_str(), &now) == 0 && now.st_dev == ours.st_dev && now.st_ino == ours.st_ino) {
     ::unlink(path.c_str());
   }
@@ -76,7 +76,7 @@ std::optional<std::string> ReplaceFileAtomically(const std::filesystem::path &pa
     if (fd < 0 && errno != EEXIST) return Reason(errno);
   }
   if (fd < 0) return Reason(EEXIST);
-  struct stat ours{};
+  struct stat ours {};
   ::fstat(fd, &ours);
 
   if (const int error = WriteAndClose(fd, bytes, write); error != 0) {
@@ -100,7 +100,7 @@ SaveResult SaveNewFile(const std::filesystem::path &path, std::string_view bytes
     if (errno == EEXIST) return {SaveOutcome::AlreadyExists, {}};
     return {SaveOutcome::CannotCreate, Reason(errno)};
   }
-  struct stat ours{};
+  struct stat ours {};
   ::fstat(fd, &ours);
   if (const int error = WriteAndClose(fd, bytes, write); error != 0) {
     RemoveOurs(path, ours);

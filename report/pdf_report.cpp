@@ -56,8 +56,8 @@ std::string PdfReportBytes(const PdfPassResult &pass, const ReportInput &input) 
             totals.percent + " %)");
   Write(doc, kHelveticaBold, 16, 155, 183, PdfGradeText(pass.grade));
   Write(doc, kHelvetica, 12, 20, 190,
-        "Cas resevanja: " + input.elapsedText + " " + "  Datum: " +
-            ShortDateText(now.date, input.settings.shortDatePattern) + " ob " +
+        "Cas resevanja: " + input.elapsedText + " " +
+            "  Datum: " + ShortDateText(now.date, input.settings.shortDatePattern) + " ob " +
             TimeOfDayText(now, input.settings.time));
 
   const auto criteria = CriteriaPoints(pass.state.maxPoints);

@@ -69,13 +69,13 @@ const BrowserCase kCases[] = {
     {"SlovenianLettersDecoded",
      "Žiga Čeh Šuštar, 5.č",
      TypedAnswers{},
-     {"<h3>Žiga Čeh Šuštar, 5.č</h3>", "Odgovor: &nbsp; 1580000 cm &nbsp;  Napačno!", " Pravilnih: 0 &nbsp; Napačnih:12",
-      "Točk:0,0", " Čas 0:12:34 &nbsp;Ocena: Nezadostno(1)"}},
+     {"<h3>Žiga Čeh Šuštar, 5.č</h3>", "Odgovor: &nbsp; 1580000 cm &nbsp;  Napačno!",
+      " Pravilnih: 0 &nbsp; Napačnih:12", "Točk:0,0", " Čas 0:12:34 &nbsp;Ocena: Nezadostno(1)"}},
     {"TypedMarkupStaysText",
      "<script>document.title='ran'</script>",
      WithMarkupAnswer(),
-     {"<h3>&lt;script&gt;document.title='ran'&lt;/script&gt;</h3>",
-      "15,8 km = &lt;img src=x onerror=alert(2)&gt; cm", "<title>Pretvorbe merskih enot</title>"}},
+     {"<h3>&lt;script&gt;document.title='ran'&lt;/script&gt;</h3>", "15,8 km = &lt;img src=x onerror=alert(2)&gt; cm",
+      "<title>Pretvorbe merskih enot</title>"}},
 };
 
 class Browser : public ::testing::TestWithParam<BrowserCase> {};

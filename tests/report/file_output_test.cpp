@@ -66,7 +66,7 @@ struct SaveCase {
   std::string reason;
   std::set<std::string> listing; // the directory afterwards
   std::string content;           // at the chosen path afterwards ("" when none)
-  bool needsPermissions = false;  // root writes anywhere
+  bool needsPermissions = false; // root writes anywhere
 };
 void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.name; }
 
@@ -88,27 +88,67 @@ const SaveCase kSaveCases[] = {
        fs::create_symlink(dir / "elsewhere.pdf", dir / "Ana.pdf");
        return dir / "Ana.pdf";
      },
-     {}, kPdf, SaveOutcome::AlreadyExists, "", {"Ana.pdf"}, ""},
-    {"MissingDirectory", [](const fs::path &dir) { return dir / "missing" / "Ana.pdf"; }, {}, kPdf,
-     SaveOutcome::CannotCreate, "No such file or directory", {}, ""},
+     {},
+     kPdf,
+     SaveOutcome::AlreadyExists,
+     "",
+     {"Ana.pdf"},
+     ""},
+    {"MissingDirectory",
+     [](const fs::path &dir) { return dir / "missing" / "Ana.pdf"; },
+     {},
+     kPdf,
+     SaveOutcome::CannotCreate,
+     "No such file or directory",
+     {},
+     ""},
     {"ParentIsAFile",
      [](const fs::path &dir) {
        WriteFile(dir / "plain", "x");
        return dir / "plain" / "Ana.pdf";
      },
-     {}, kPdf, SaveOutcome::CannotCreate, "Not a directory", {"plain"}, ""},
+     {},
+     kPdf,
+     SaveOutcome::CannotCreate,
+     "Not a directory",
+     {"plain"},
+     ""},
     {"ReadOnlyDirectory",
      [](const fs::path &dir) {
        fs::create_directory(dir / "locked");
        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
        return dir / "locked" / "Ana.pdf";
      },
-     {}, kPdf, SaveOutcome::CannotCreate, "Permission denied", {"locked"}, "", true},
-    {"FullDiskLeavesNoFile", Fresh, [] { return ChunkWriter(FullDisk); }, kPdf, SaveOutcome::WriteFailed,
-     "No space left on device", {}, ""},
-    {"RefusingWriterLeavesNoFile", Fresh, [] { return ChunkWriter(Refusing); }, kPdf, SaveOutcome::WriteFailed,
-     "Input/output error", {}, ""},
-    {"FailureAfterTheFirstPiece", Fresh, FailsOnSecondPiece, kLarge, SaveOutcome::WriteFailed, "File too large", {},
+     {},
+     kPdf,
+     SaveOutcome::CannotCreate,
+     "Permission denied",
+     {"locked"},
+     "",
+     true},
+    {"FullDiskLeavesNoFile",
+     Fresh,
+     [] { return ChunkWriter(FullDisk); },
+     kPdf,
+     SaveOutcome::WriteFailed,
+     "No space left on device",
+     {},
+     ""},
+    {"RefusingWriterLeavesNoFile",
+     Fresh,
+     [] { return ChunkWriter(Refusing); },
+     kPdf,
+     SaveOutcome::WriteFailed,
+     "Input/output error",
+     {},
+     ""},
+    {"FailureAfterTheFirstPiece",
+     Fresh,
+     FailsOnSecondPiece,
+     kLarge,
+     SaveOutcome::WriteFailed,
+     "File too large",
+     {},
      ""},
 };
 
@@ -152,20 +192,28 @@ const ReplaceCase kReplaceCases[] = {
     {"ReplacesTheOldFile", true, {}, {}, ""},
     {"FullDiskKeepsTheOldFile", true, {}, FullDisk, "No space left on device"},
     {"RefusingWriterKeepsTheOldFile", true, {}, Refusing, "Input/output error"},
-    {"MissingDirectory", false, [](const fs::path &dir) { return dir / "missing" / "output.html"; }, {},
+    {"MissingDirectory",
+     false,
+     [](const fs::path &dir) { return dir / "missing" / "output.html"; },
+     {},
      "No such file or directory"},
-    {"TargetIsADirectory", false,
+    {"TargetIsADirectory",
+     false,
      [](const fs::path &dir) {
        fs::create_directories(dir / "output.html" / "inside");
        return dir / "output.html";
      },
-     {}, "Is a directory"},
-    {"ReadOnlyDirectoryKeepsTheOldFile", true,
+     {},
+     "Is a directory"},
+    {"ReadOnlyDirectoryKeepsTheOldFile",
+     true,
      [](const fs::path &dir) {
        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
        return dir / "output.html";
      },
-     {}, "Permission denied", true},
+     {},
+     "Permission denied",
+     true},
 };
 
 class ReplaceFileCases : public ::testing::TestWithParam<ReplaceCase> {};
@@ -205,7 +253,7 @@ TEST(ReplaceFile, NewReportIsReadableByOthers) {
   const auto failure = ReplaceFileAtomically(dir.path() / "output.html", "x\r\n");
   ::umask(previous);
   ASSERT_FALSE(failure.has_value()) << *failure;
-  struct stat status{};
+  struct stat status {};
   ASSERT_EQ(::stat((dir.path() / "output.html").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u);
 }

@@ -33,9 +33,9 @@ TypedAnswers AllRight() {
 // Slots 0-4, 9 and 10 right (slot 0 and 1 typed with a point), 5-8 wrong,
 // two of three split parts right: 8 points, exactly 64 %.
 TypedAnswers Mixed() {
-  return Typed({"1580000.0", "0.2031", "0,02031", "0,2031", "0,02031", "0,0000158", "<b>2</b>", "2 EUR", "",
-                "0,02031", "1260"},
-               {.high = "12", .mid = "41", .low = "17"});
+  return Typed(
+      {"1580000.0", "0.2031", "0,02031", "0,2031", "0,02031", "0,0000158", "<b>2</b>", "2 EUR", "", "0,02031", "1260"},
+      {.high = "12", .mid = "41", .low = "17"});
 }
 
 const Lines kHead = {
@@ -324,15 +324,25 @@ struct Cp1250LineCase {
 void PrintTo(const Cp1250LineCase &c, std::ostream *os) { *os << c.name; }
 
 const Cp1250LineCase kCp1250Lines[] = {
-    {"AllRight", AllRight(), "Ana Novak, 5.b",
+    {"AllRight",
+     AllRight(),
+     "Ana Novak, 5.b",
      {"<h3><PRE> Pravilnih: 12 &nbsp Napa\xe8nih:0 &nbsp To\xe8k:12,5 &nbsp &nbsp 100,00 % <br>",
-      " \xc8" "as 0:12:34 &nbsp  Ocena: Odli\xe8no(5)</PRE></h3>"}},
-    {"Empty", TypedAnswers{}, "Ana Novak, 5.b",
+      " \xc8"
+      "as 0:12:34 &nbsp  Ocena: Odli\xe8no(5)</PRE></h3>"}},
+    {"Empty",
+     TypedAnswers{},
+     "Ana Novak, 5.b",
      {"Odgovor: &nbsp 1580000 cm &nbsp  Napa\xe8no!</p>",
       "Odgovor: &nbsp 12 h 41 min 18 s &nbsp Napa\xe8no!</p><p></p></td>",
       "<h3><PRE> Pravilnih: 0 &nbsp Napa\xe8nih:12 &nbsp To\xe8k:0,0 &nbsp &nbsp 0,00 % <br>",
-      " \xc8" "as 0:12:34 &nbspOcena: Nezadostno(1)</PRE></h3>"}},
-    {"SlovenianName", TypedAnswers{}, "Žiga Čeh Šuštar, 5.č", {"<h3>\x8eiga \xc8" "eh \x8au\x9atar, 5.\xe8</h3>"}},
+      " \xc8"
+      "as 0:12:34 &nbspOcena: Nezadostno(1)</PRE></h3>"}},
+    {"SlovenianName",
+     TypedAnswers{},
+     "Žiga Čeh Šuštar, 5.č",
+     {"<h3>\x8eiga \xc8"
+      "eh \x8au\x9atar, 5.\xe8</h3>"}},
     {"LettersCp1250Lacks", TypedAnswers{}, "Åsa Müller 日本 😀", {"<h3>?sa M\xfcller ?? ?</h3>"}},
     {"TypedAnswerWithLetters", Typed({"č"}, {}), "Ana", {"<td><p>15,8 km = \xe8 cm<br>"}},
 };
@@ -341,8 +351,7 @@ class HtmlFileBytes : public ::testing::TestWithParam<Cp1250LineCase> {};
 
 TEST_P(HtmlFileBytes, SlovenianLettersInCp1250) {
   const Cp1250LineCase &c = GetParam();
-  const std::string bytes =
-      "\r\n" + BuildReports(ExampleQuiz(), ExampleInput(c.answers, c.pupilName)).htmlBytes;
+  const std::string bytes = "\r\n" + BuildReports(ExampleQuiz(), ExampleInput(c.answers, c.pupilName)).htmlBytes;
   for (const std::string &line : c.fileLines) {
     EXPECT_NE(bytes.find("\r\n" + line + "\r\n"), std::string::npos) << line;
   }
@@ -368,13 +377,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EncodingCase{"Ascii", "Pravilno! <br> &nbsp", "Pravilno! <br> &nbsp"},
                       EncodingCase{"Slovenian", "čšžČŠŽ", "\xe8\x9a\x9e\xc8\x8a\x8e"},
                       EncodingCase{"CentralEuropean", "ćđĆĐäöüßął", "\xe6\xf0\xc6\xd0\xe4\xf6\xfc\xdf\xb9\xb3"},
-                      EncodingCase{"EuroSign", "5 €", "5 \x80"},
-                      EncodingCase{"Missing", "ñ Å 日本", "? ? ??"},
+                      EncodingCase{"EuroSign", "5 €", "5 \x80"}, EncodingCase{"Missing", "ñ Å 日本", "? ? ??"},
                       EncodingCase{"FourByteCharacter", "a😀b", "a?b"},
-                      EncodingCase{"StrayContinuationByte", "a\x80" "b", "a?b"},
-                      EncodingCase{"LeadWithoutContinuation", "a\xc4" "b", "a?b"},
-                      EncodingCase{"CutOffAtTheEnd", "ab\xc4", "ab?"},
-                      EncodingCase{"InvalidByte", "\xff\xfe", "??"},
+                      EncodingCase{"StrayContinuationByte",
+                                   "a\x80"
+                                   "b",
+                                   "a?b"},
+                      EncodingCase{"LeadWithoutContinuation",
+                                   "a\xc4"
+                                   "b",
+                                   "a?b"},
+                      EncodingCase{"CutOffAtTheEnd", "ab\xc4", "ab?"}, EncodingCase{"InvalidByte", "\xff\xfe", "??"},
                       EncodingCase{"Empty", "", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -33,15 +33,11 @@ TEST_P(PdfDocumentErrors, BecomePdfError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Misuse, PdfDocumentErrors,
-    ::testing::Values(MisuseCase{"UnknownFont", [](PdfDocument &doc) { doc.RegisterFont("Helvetica-Wide"); },
-                                 "HPDF_GetFont"},
-                      MisuseCase{"ZeroFontSize",
-                                 [](PdfDocument &doc) {
-                                   doc.SelectFont(doc.RegisterFont("Courier"), 0);
-                                 },
-                                 "HPDF_Page_SetFontAndSize"},
-                      MisuseCase{"TextBeforeAnyFont", [](PdfDocument &doc) { doc.WriteText(20, 20, "x"); },
-                                 "HPDF_Page_TextOut"}),
+    ::testing::Values(
+        MisuseCase{"UnknownFont", [](PdfDocument &doc) { doc.RegisterFont("Helvetica-Wide"); }, "HPDF_GetFont"},
+        MisuseCase{"ZeroFontSize", [](PdfDocument &doc) { doc.SelectFont(doc.RegisterFont("Courier"), 0); },
+                   "HPDF_Page_SetFontAndSize"},
+        MisuseCase{"TextBeforeAnyFont", [](PdfDocument &doc) { doc.WriteText(20, 20, "x"); }, "HPDF_Page_TextOut"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,12 +224,12 @@ struct GridPlace {
   const char *solution;
 };
 const GridPlace kGrid[12] = {
-    {20, 50, "15,8 km = 1580000 cm "},      {20, 71, "2,031 g = 0,2031 dag "},
-    {20, 92, "2,031 c = 0,02031 EUR "},     {20, 113, "2,031 ml = 0,2031 cl "},
-    {20, 134, "2,031 mm2 = 0,02031 cm2 "},  {140, 50, "15,81 mm = 0,00001581 km "},
-    {140, 71, "2,031 g = 0,2031 dag "},     {140, 92, "2,031 c = 0,02031 EUR "},
-    {140, 113, "2,031 ml = 0,2031 cl "},    {140, 134, "2,031 mm2 = 0,02031 cm2 "},
-    {20, 155, "21 min = 1260 s "},          {140, 155, "45678 s = 12 h 41 min 18 s"},
+    {20, 50, "15,8 km = 1580000 cm "},     {20, 71, "2,031 g = 0,2031 dag "},
+    {20, 92, "2,031 c = 0,02031 EUR "},    {20, 113, "2,031 ml = 0,2031 cl "},
+    {20, 134, "2,031 mm2 = 0,02031 cm2 "}, {140, 50, "15,81 mm = 0,00001581 km "},
+    {140, 71, "2,031 g = 0,2031 dag "},    {140, 92, "2,031 c = 0,02031 EUR "},
+    {140, 113, "2,031 ml = 0,2031 cl "},   {140, 134, "2,031 mm2 = 0,02031 cm2 "},
+    {20, 155, "21 min = 1260 s "},         {140, 155, "45678 s = 12 h 41 min 18 s"},
 };
 
 struct PageCase {
@@ -244,15 +244,16 @@ void PrintTo(const PageCase &c, std::ostream *os) { *os << c.name; }
 
 const PageCase kPages[] = {
     {"AllRight",
-     Typed({"1580000", "0,2031", "0,02031", "0,2031", "0,02031", "0,00001581", "0,2031", "0,02031", "0,2031",
-            "0,02031", "1260"},
+     Typed({"1580000", "0,2031", "0,02031", "0,2031", "0,02031", "0,00001581", "0,2031", "0,02031", "0,2031", "0,02031",
+            "1260"},
            {.high = "12", .mid = "41", .low = "18"}),
      "Ana Novak, 5.b",
      {"Odgovor: 1580000 cm Pravilno!", "Odgovor: 0,2031 dag Pravilno!", "Odgovor: 0,02031 EUR Pravilno!",
       "Odgovor: 0,2031 cl Pravilno!", "Odgovor: 0,02031 cm2 Pravilno!", "Odgovor: 0,00001581 km Pravilno!",
       "Odgovor: 0,2031 dag Pravilno!", "Odgovor: 0,02031 EUR Pravilno!", "Odgovor: 0,2031 cl Pravilno!",
       "Odgovor: 0,02031 cm2 Pravilno!", "Odgovor: 1260 s Pravilno!", "Odgovor: 12 h 41 min 18 s Pravilno! "},
-     "Pravilnih: 12   Napacnih: 0   Tock: 12,5 t (100,00 %)", "Ocena: Odlicno(5)"},
+     "Pravilnih: 12   Napacnih: 0   Tock: 12,5 t (100,00 %)",
+     "Ocena: Odlicno(5)"},
     {"Mixed",
      Typed({"1580000.0", "0.2031", "0,02031", "0,2031", "0,02031", "0,0000158", "<b>2</b>", "2 EUR", "", "0,02031",
             "1260"},
@@ -262,12 +263,16 @@ const PageCase kPages[] = {
       "Odgovor: 0,2031 cl Pravilno!", "Odgovor: 0,02031 cm2 Pravilno!", "Odgovor: 0,0000158 km Napacno!",
       "Odgovor: <b>2</b> dag Napacno!", "Odgovor: 2 EUR EUR Napacno!", "Odgovor:  cl Napacno!",
       "Odgovor: 0,02031 cm2 Pravilno!", "Odgovor: 1260 s Pravilno!", "Odgovor: 12 h 41 min 17 s Napacno! "},
-     "Pravilnih: 7   Napacnih: 5   Tock: 8,0 t (64,00 %)", "Ocena: Dobro(3)"},
-    {"Empty", TypedAnswers{}, "Ana",
+     "Pravilnih: 7   Napacnih: 5   Tock: 8,0 t (64,00 %)",
+     "Ocena: Dobro(3)"},
+    {"Empty",
+     TypedAnswers{},
+     "Ana",
      {"Odgovor:  cm Napacno!", "Odgovor:  dag Napacno!", "Odgovor:  EUR Napacno!", "Odgovor:  cl Napacno!",
       "Odgovor:  cm2 Napacno!", "Odgovor:  km Napacno!", "Odgovor:  dag Napacno!", "Odgovor:  EUR Napacno!",
       "Odgovor:  cl Napacno!", "Odgovor:  cm2 Napacno!", "Odgovor:  s Napacno!", "Odgovor:  h  min  s Napacno! "},
-     "Pravilnih: 0   Napacnih: 12   Tock: 0,0 t (0,00 %)", "Ocena: Nezadostno(1)"},
+     "Pravilnih: 0   Napacnih: 12   Tock: 0,0 t (0,00 %)",
+     "Ocena: Nezadostno(1)"},
 };
 
 class PdfPage : public ::testing::TestWithParam<PageCase> {};
@@ -317,15 +322,15 @@ TEST_P(PdfName, ReadsBackAsTyped) {
   EXPECT_EQ(nameWords, WordsIn(c.extracted));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PdfName,
-    ::testing::Values(NameCase{"SlovenianLetters", "Žiga Čeh Šuštar, 5.č", "Žiga Čeh Šuštar, 5.č"},
-                      NameCase{"SmallLetters", "žšč ćđ", "žšč ćđ"},
-                      NameCase{"StringDelimiters", "Ana (5.b) \\ x)", "Ana (5.b) \\ x)"},
-                      NameCase{"Markup", "<script>alert(1)</script>", "<script>alert(1)</script>"},
-                      NameCase{"LettersCp1250Lacks", "Åsa 日本", "?sa ??"},
-                      NameCase{"ControlCharacters", std::string("Ana\0Novak\tX", 11), "Ana?Novak?X"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, PdfName,
+                         ::testing::Values(NameCase{"SlovenianLetters", "Žiga Čeh Šuštar, 5.č", "Žiga Čeh Šuštar, 5.č"},
+                                           NameCase{"SmallLetters", "žšč ćđ", "žšč ćđ"},
+                                           NameCase{"StringDelimiters", "Ana (5.b) \\ x)", "Ana (5.b) \\ x)"},
+                                           NameCase{"Markup", "<script>alert(1)</script>", "<script>alert(1)</script>"},
+                                           NameCase{"LettersCp1250Lacks", "Åsa 日本", "?sa ??"},
+                                           NameCase{"ControlCharacters", std::string("Ana\0Novak\tX", 11),
+                                                    "Ana?Novak?X"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kalvero

@@ -55,8 +55,7 @@ inline ProgramRun RunProgram(const std::vector<std::string> &arguments) {
       run.output.append(buffer, static_cast<std::size_t>(got));
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     run.started = WIFEXITED(status) && WEXITSTATUS(status) != 127;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
