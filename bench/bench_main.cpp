@@ -81,8 +81,8 @@ int main(int argc, char **argv) {
     if (time == 0 || baseline == 0) continue; // filtered out on the command line
     const bool met = time / baseline <= target.maxRatio;
     allMet = allMet && met;
-    std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name, time,
-                baseline, time / baseline, target.maxRatio, met ? "met" : "MISSED");
+    std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name, time, baseline,
+                time / baseline, target.maxRatio, met ? "met" : "MISSED");
   }
   for (const auto &target : kTimeTargets) {
     const double time = median(target.name);

@@ -95,9 +95,20 @@ std::int32_t ParseWhole(std::string_view text) {
     i += 2;
   } else if (!rest.empty()) {
     switch (rest.front()) {
-    case '$': case 'x': case 'X': base = 16; ++i; break;
-    case '%': base = 2; ++i; break;
-    case '&': base = 8; ++i; break;
+    case '$':
+    case 'x':
+    case 'X':
+      base = 16;
+      ++i;
+      break;
+    case '%':
+      base = 2;
+      ++i;
+      break;
+    case '&':
+      base = 8;
+      ++i;
+      break;
     default: break;
     }
   }

@@ -92,8 +92,8 @@ void CheckingPass::CheckAnswerLines(int slot, std::string_view answerText, int c
   const int row = slot > 4 ? slot - 5 : slot;
   Place(Join({tasks_.questionText[slot], " = ", PlainNumberText(tasks_.answerValue[slot], format_), " ", unit, " "}),
         row, 0, column, grid, lines);
-  Place(Join({"Odgovor: ", single.answerText, " ", unit, single.right ? " Pravilno!" : " Napacno!"}), row, 1,
-        column, grid, lines);
+  Place(Join({"Odgovor: ", single.answerText, " ", unit, single.right ? " Pravilno!" : " Napacno!"}), row, 1, column,
+        grid, lines);
 }
 
 void CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer, int column, const GridLayout &grid,

@@ -114,7 +114,7 @@ int GridColumnOf(int slot);
 
 struct HtmlPassResult {
   SlotTable<std::vector<std::string>> cells; // each slot's cell lines
-  PassState state;                            // percent of 12.5 points
+  PassState state;                           // percent of 12.5 points
   int grade = 1;
 };
 HtmlPassResult RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);

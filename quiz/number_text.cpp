@@ -25,8 +25,7 @@ struct Rounded {
 // (999999999999999.8 -> 1E15).
 Rounded RoundToSignificant(double x) {
   char buf[40];
-  const auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
-                                    kSignificantDigits - 1);
+  const auto result = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, kSignificantDigits - 1);
   const std::string_view text(buf, static_cast<std::size_t>(result.ptr - buf));
 
   Rounded r;

@@ -20,8 +20,7 @@ std::pair<std::int32_t, std::int32_t> DrawUnitPair(std::int32_t pickCount, DrawS
   return {from, to};
 }
 
-void SetQuestion(QuizTasks &tasks, int slot, double given, std::int32_t fromUnit,
-                 const NumberFormat &format) {
+void SetQuestion(QuizTasks &tasks, int slot, double given, std::int32_t fromUnit, const NumberFormat &format) {
   tasks.givenValue[slot] = given;
   tasks.fromUnit[slot] = fromUnit;
   std::string &question = tasks.questionText[slot];

@@ -38,8 +38,7 @@ const SlotPlan kPlan[kSlotCount] = {
     {F::Volume, G::Decimal, 3, "lblM8", {"txtP8"}, {"lblMP8"}},
     {F::Area, G::Decimal, 2, "lblM9", {"txtP9"}, {"lblMP9"}},
     {F::Time, G::Time, 3, "lblM10", {"txtP10"}, {"lblMP10"}},
-    {F::Time, G::TimeSplit, 0, "lblM11", {"txtP12", "txtP13", "txtP14"},
-     {"lblMP12", "lblMP13", "lblMP14"}},
+    {F::Time, G::TimeSplit, 0, "lblM11", {"txtP12", "txtP13", "txtP14"}, {"lblMP12", "lblMP13", "lblMP14"}},
 };
 
 } // namespace

@@ -22,9 +22,9 @@
 namespace kalvero {
 
 inline constexpr int kSlotCount = 12;
-inline constexpr int kSplitSlot = 11;       // the time split
-inline constexpr int kTimeSlot = 10;        // the time conversion
-inline constexpr int kFamilyCapacity = 11;  // room for the largest family
+inline constexpr int kSplitSlot = 11;      // the time split
+inline constexpr int kTimeSlot = 10;       // the time conversion
+inline constexpr int kFamilyCapacity = 11; // room for the largest family
 
 // The order in which slots are generated, take their draws and are checked:
 // the two slots of a family one after the other.

@@ -50,8 +50,7 @@ void Style(QWidget *widget, const QFont &font, const QColor &colour = QColor()) 
   widget->setFont(font);
   if (!colour.isValid()) return;
   QPalette palette = widget->palette();
-  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-    palette.setColor(role, colour);
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, colour);
   widget->setPalette(palette);
 }
 
@@ -97,8 +96,7 @@ double CurrentTimeOfDay() {
   return QTime::currentTime().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay);
 }
 
-WindowServices::WindowServices()
-    : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }) {}
+WindowServices::WindowServices() : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }) {}
 
 TfrmKalvero::TfrmKalvero(WindowServices services, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<Ui::TfrmKalvero>()), services_(std::move(services)) {
@@ -159,9 +157,9 @@ void TfrmKalvero::StyleControls() {
 // buttons of the bottom group and the report lines are no tab stops.
 void TfrmKalvero::SetTabOrder() {
   const std::array<QWidget *, 21> order = {
-      ui->txtImePriimek, ui->btnStart, ui->txtP0,  ui->txtP1,  ui->txtP2,   ui->txtP3,  ui->txtP4,
-      ui->txtP10,        ui->txtP5,    ui->txtP6,  ui->txtP7,  ui->txtP8,   ui->txtP9,  ui->txtP14,
-      ui->txtP13,        ui->txtP12,   ui->btnOK,  ui->btnIzhod, ui->btnTst, ui->chkTestMode, ui->memo,
+      ui->txtImePriimek, ui->btnStart, ui->txtP0, ui->txtP1,    ui->txtP2,  ui->txtP3,       ui->txtP4,
+      ui->txtP10,        ui->txtP5,    ui->txtP6, ui->txtP7,    ui->txtP8,  ui->txtP9,       ui->txtP14,
+      ui->txtP13,        ui->txtP12,   ui->btnOK, ui->btnIzhod, ui->btnTst, ui->chkTestMode, ui->memo,
   };
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
@@ -195,8 +193,7 @@ void TfrmKalvero::ShowSlot(int slot) {
     controls.fields[part]->clear();
     SetFittedText(controls.units[part], Q(*units[part]));
     // A screen reader speaks the question with the unit the field asks for.
-    controls.fields[part]->setAccessibleName(Q(tasks_.questionText[slot]) + QStringLiteral(" v ") +
-                                             Q(*units[part]));
+    controls.fields[part]->setAccessibleName(Q(tasks_.questionText[slot]) + QStringLiteral(" v ") + Q(*units[part]));
   }
 }
 
@@ -308,9 +305,7 @@ void TfrmKalvero::btnOKClick() {
   if (!chosen) return;
   const SaveResult saved = SaveNewFile(chosen->toStdString(), reports.pdfBytes, services_.pdfWriter);
   switch (saved.outcome) {
-  case SaveOutcome::AlreadyExists:
-    services_.showMessage(this, kFileExists);
-    return;
+  case SaveOutcome::AlreadyExists: services_.showMessage(this, kFileExists); return;
   case SaveOutcome::CannotCreate:
     services_.showMessage(this, QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2").arg(*chosen, Q(saved.reason)));
     return;

@@ -58,8 +58,7 @@ struct WindowServices {
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
-  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName =
-      AskPdfFileName;
+  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName = AskPdfFileName;
   ChunkWriter pdfWriter;              // empty: plain writes to the file
   std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
   // The plain message box: the text, no icon, one OK button. Returns when
@@ -114,7 +113,7 @@ private:
   std::unique_ptr<Ui::TfrmKalvero> ui;
   WindowServices services_;
   std::array<SlotControls, kSlotCount> slotControls_;
-  QTimer tmr{this}; // a child, so findChild reaches it by name like every control
+  QTimer tmr{this};     // a child, so findChild reaches it by name like every control
   bool placed_ = false; // centred on the first show
 
   // Quiz flow.
