@@ -1,6 +1,5 @@
 #include "unitformapdf.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
@@ -11,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTime>
+
+#include <utility>
 
 #include "build_config.h"
 #include "checking.h"
@@ -68,6 +69,8 @@ void ShowPlainMessage(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
   box.exec();
 }
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
 
@@ -198,20 +201,24 @@ void TfrmKalvero::ShowSlot(int slot) {
 }
 
 bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == ui->txtImePriimek && event->type() == QEvent::KeyRelease) {
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    // Holding Enter down repeats its press and release; only the real
-    // release at the end counts, so Start runs once.
-    if (keyEvent->isAutoRepeat()) return false;
-    int key = keyEvent->key();
-    txtImePriimekKeyUp(key, keyEvent->modifiers());
-    return key == 0;
-  }
-  return QWidget::eventFilter(watched, event);
+  if (watched != ui->txtImePriimek) return QWidget::eventFilter(watched, event);
+  const auto *keyEvent = dynamic_cast<const QKeyEvent *>(event);
+  // Holding Enter down repeats its press and release; only the real
+  // press and release count, so Start runs once.
+  if (!keyEvent || keyEvent->isAutoRepeat()) return QWidget::eventFilter(watched, event);
+  const bool enter = IsEnter(keyEvent->key());
+  if (event->type() == QEvent::KeyPress && enter) enterPressedInName_ = true;
+  if (event->type() != QEvent::KeyRelease) return QWidget::eventFilter(watched, event);
+  // The Enter that closes a message box or the save dialog is released
+  // here once the box is gone; it was never pressed here and starts nothing.
+  if (enter && !std::exchange(enterPressedInName_, false)) return false;
+  int key = keyEvent->key();
+  txtImePriimekKeyUp(key, keyEvent->modifiers());
+  return key == 0;
 }
 
 void TfrmKalvero::txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers) {
-  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  if (!IsEnter(key)) return;
   key = 0;
   ui->txtImePriimek->setEnabled(false);
   btnStartClick();

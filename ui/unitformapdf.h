@@ -113,8 +113,9 @@ private:
   std::unique_ptr<Ui::TfrmKalvero> ui;
   WindowServices services_;
   std::array<SlotControls, kSlotCount> slotControls_;
-  QTimer tmr{this};     // a child, so findChild reaches it by name like every control
-  bool placed_ = false; // centred on the first show
+  QTimer tmr{this};                 // a child, so findChild reaches it by name like every control
+  bool placed_ = false;             // centred on the first show
+  bool enterPressedInName_ = false; // its release is the pupil's Enter
 
   // Quiz flow.
   double startTime = 0;
