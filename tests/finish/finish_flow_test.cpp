@@ -70,7 +70,7 @@ struct Harness {
   int quits = 0;
   std::unique_ptr<TfrmKalvero> window;
 
-  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, QString reportFolder = {}) {
+  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {}) {
     WindowServices services;
     services.settings.number = {",", "."};
     services.testMode = testMode;
@@ -107,9 +107,12 @@ private slots:
   void suggestsTheNameAsTyped_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("suggested");
-    QTest::newRow("class with a dot and a comma") << "Ana Novak, 5.b" << "Ana Novak, 5.b.pdf";
-    QTest::newRow("blanks kept") << "  Ana  " << "  Ana  .pdf";
-    QTest::newRow("Slovenian letters") << "Špela Žužek" << "Špela Žužek.pdf";
+    QTest::newRow("class with a dot and a comma") << "Ana Novak, 5.b"
+                                                  << "Ana Novak, 5.b.pdf";
+    QTest::newRow("blanks kept") << "  Ana  "
+                                 << "  Ana  .pdf";
+    QTest::newRow("Slovenian letters") << "Špela Žužek"
+                                       << "Špela Žužek.pdf";
   }
   void suggestsTheNameAsTyped() {
     QFETCH(QString, name);

@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgeCase{"FifteenthDigitCounts", 0, "1580000,00000001", false},
                       JudgeCase{"EleventhDigitCounts", 0, "1580000,0001", false},
                       JudgeCase{"Grouped", 0, "1.580.000", false}, JudgeCase{"Empty", 0, "", false},
-                      JudgeCase{"WithUnit", 0, "1580000 cm", false},
-                      JudgeCase{"TinyExact", 5, "0,00001581", true}, JudgeCase{"TinyTrailingZeros", 5, "0,0000158100", true},
-                      JudgeCase{"TinyWithPoint", 5, "0.00001581", true},
-                      JudgeCase{"TinyExponent", 5, "1,581E-5", true}, JudgeCase{"TinyShort", 5, "0,0000158", false}),
+                      JudgeCase{"WithUnit", 0, "1580000 cm", false}, JudgeCase{"TinyExact", 5, "0,00001581", true},
+                      JudgeCase{"TinyTrailingZeros", 5, "0,0000158100", true},
+                      JudgeCase{"TinyWithPoint", 5, "0.00001581", true}, JudgeCase{"TinyExponent", 5, "1,581E-5", true},
+                      JudgeCase{"TinyShort", 5, "0,0000158", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct SplitJudgeCase {
@@ -168,15 +168,16 @@ TEST_P(JudgesSplitAnswer, PartByPart) {
 // a drawn 5 gives 3885 s, 1 h 4 min 45 s.
 INSTANTIATE_TEST_SUITE_P(
     Cases, JudgesSplitAnswer,
-    ::testing::Values(SplitJudgeCase{"AllRight", 45678, {.high = "12", .mid = "41", .low = "18"}, 1.5, true},
-                      SplitJudgeCase{"LeadingZeroAndBlank", 45678, {.high = " 12", .mid = "041", .low = "18"}, 1.5, true},
-                      SplitJudgeCase{"TrailingBlankReadsZero", 45678, {.high = "12", .mid = "41", .low = "18 "}, 1.0, false},
-                      SplitJudgeCase{"DecimalReadsZero", 45678, {.high = "12", .mid = "41", .low = "18,0"}, 1.0, false},
-                      SplitJudgeCase{"HexIsANumber", 45678, {.high = "$C", .mid = "$29", .low = "$12"}, 1.5, true},
-                      SplitJudgeCase{"EmptyMatchesAZeroPart", 200, {.high = "6", .mid = "10", .low = ""}, 1.5, true},
-                      SplitJudgeCase{"AllEmptyWithAZeroPart", 200, {.high = "", .mid = "", .low = ""}, 0.5, false},
-                      SplitJudgeCase{"OneOfThree", 5, {.high = "1", .mid = "1", .low = "1"}, 0.5, false},
-                      SplitJudgeCase{"AllEmpty", 45678, {.high = "", .mid = "", .low = ""}, 0, false}),
+    ::testing::Values(
+        SplitJudgeCase{"AllRight", 45678, {.high = "12", .mid = "41", .low = "18"}, 1.5, true},
+        SplitJudgeCase{"LeadingZeroAndBlank", 45678, {.high = " 12", .mid = "041", .low = "18"}, 1.5, true},
+        SplitJudgeCase{"TrailingBlankReadsZero", 45678, {.high = "12", .mid = "41", .low = "18 "}, 1.0, false},
+        SplitJudgeCase{"DecimalReadsZero", 45678, {.high = "12", .mid = "41", .low = "18,0"}, 1.0, false},
+        SplitJudgeCase{"HexIsANumber", 45678, {.high = "$C", .mid = "$29", .low = "$12"}, 1.5, true},
+        SplitJudgeCase{"EmptyMatchesAZeroPart", 200, {.high = "6", .mid = "10", .low = ""}, 1.5, true},
+        SplitJudgeCase{"AllEmptyWithAZeroPart", 200, {.high = "", .mid = "", .low = ""}, 0.5, false},
+        SplitJudgeCase{"OneOfThree", 5, {.high = "1", .mid = "1", .low = "1"}, 0.5, false},
+        SplitJudgeCase{"AllEmpty", 45678, {.high = "", .mid = "", .low = ""}, 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct GradeCase {
@@ -246,9 +247,9 @@ struct GridCase {
 };
 
 const GridCase kGridCases[] = {
-    {0, 0, 0, 0, 11, 13},   {5, 1, 1, 0, 111, 13},  {1, 2, 0, 1, 11, 28},   {6, 3, 1, 1, 111, 28},
-    {2, 4, 0, 2, 11, 43},   {7, 5, 1, 2, 111, 43},  {3, 6, 0, 3, 11, 58},   {8, 7, 1, 3, 111, 58},
-    {4, 8, 0, 4, 11, 73},   {9, 9, 1, 4, 111, 73},  {10, 10, 0, 5, 11, 88}, {11, 11, 1, 5, 111, 88},
+    {0, 0, 0, 0, 11, 13}, {5, 1, 1, 0, 111, 13}, {1, 2, 0, 1, 11, 28},   {6, 3, 1, 1, 111, 28},
+    {2, 4, 0, 2, 11, 43}, {7, 5, 1, 2, 111, 43}, {3, 6, 0, 3, 11, 58},   {8, 7, 1, 3, 111, 58},
+    {4, 8, 0, 4, 11, 73}, {9, 9, 1, 4, 111, 73}, {10, 10, 0, 5, 11, 88}, {11, 11, 1, 5, 111, 88},
 };
 
 class PdfGrid : public ::testing::TestWithParam<GridCase> {};
@@ -313,7 +314,8 @@ TEST(Passes, FullQuizTextsAndCriteria) {
   EXPECT_EQ(texts.points, "12,5");
   EXPECT_EQ(texts.percent, "100,00");
   std::vector<std::string> criteria;
-  for (const double amount : CriteriaPoints(pdf.state.maxPoints)) criteria.push_back(FixedDecimalsText(amount, 2, kSlovenian));
+  for (const double amount : CriteriaPoints(pdf.state.maxPoints))
+    criteria.push_back(FixedDecimalsText(amount, 2, kSlovenian));
   EXPECT_EQ(criteria, (std::vector<std::string>{"5,62", "8,00", "9,75", "11,25"}));
 }
 

@@ -44,8 +44,8 @@ QuizTasks HandWrittenQuiz() {
 // four wrong, and the split right in two parts: 7 + 1 = 8 points.
 TypedAnswers MixedAnswers() {
   TypedAnswers a;
-  a.single = {"1580000", "5040000,0", "3776 c",   "4.76e3", "",     " 0,00001581 ",
-              "0.00125", "0,35",      "1.2.3", "3,5E-6", "60480"};
+  a.single = {"1580000", "5040000,0", "3776 c", "4.76e3", "",     " 0,00001581 ",
+              "0.00125", "0,35",      "1.2.3",  "3,5E-6", "60480"};
   a.split = {.high = "8", .mid = "13", .low = "44"};
   return a;
 }
@@ -83,6 +83,7 @@ TEST(WholeQuiz, PdfLinesInCheckingOrder) {
   const PdfPassResult pdf = RunPdfPass(tasks, MixedAnswers(), kSlovenian);
   std::vector<std::string> texts;
   for (const PlacedLine &line : pdf.lines) texts.push_back(line.text);
+  // clang-format off
   const std::vector<std::string> expected = {
       "15,8 km = 1580000 cm ",        "Odgovor: 1580000 cm Pravilno!",
       "15,81 mm = 0,00001581 km ",    "Odgovor:  0,00001581  km Pravilno!",
@@ -97,6 +98,7 @@ TEST(WholeQuiz, PdfLinesInCheckingOrder) {
       "42 dni = 60480 min ",          "Odgovor: 60480 min Pravilno!",
       "12345 min = 8 dni 13 h 45 min", "Odgovor: 8 dni 13 h 44 min Napacno! ",
   };
+  // clang-format on
   EXPECT_EQ(texts, expected);
 
   EXPECT_EQ(pdf.state.correctCount, 7);
@@ -115,9 +117,9 @@ TEST(WholeQuiz, PdfLinesInCheckingOrder) {
 
 TEST(WholeQuiz, CorrectAnswersInThePlainText) {
   const TypedAnswers answers = CorrectAnswers(HandWrittenQuiz(), kSlovenian);
-  EXPECT_EQ(answers.single, (std::array<std::string, 11>{"1580000", "5040000", "3776", "4760", "238000000000",
-                                                         "0,00001581", "0,00125", "0,035", "0,318", "0,0000035",
-                                                         "60480"}));
+  EXPECT_EQ(answers.single,
+            (std::array<std::string, 11>{"1580000", "5040000", "3776", "4760", "238000000000", "0,00001581", "0,00125",
+                                         "0,035", "0,318", "0,0000035", "60480"}));
   EXPECT_EQ(answers.split.high, "8");
   EXPECT_EQ(answers.split.mid, "13");
   EXPECT_EQ(answers.split.low, "45");
@@ -166,20 +168,19 @@ TEST_P(Scores, BothPassesReachTheSameTotals) {
   EXPECT_EQ(pdf.grade, c.grade);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Totals, Scores,
-    ::testing::Values(ScoreCase{"AllRight", 11, 3, 12, 0, 12.5, 100, 5, "12,5", "100,00"},
-                      ScoreCase{"ElevenAndAHalf", 10, 3, 11, 1, 11.5, 92, 5, "11,5", "92,00"},
-                      ScoreCase{"Eleven", 11, 0, 11, 1, 11, 88, 4, "11,0", "88,00"},
-                      ScoreCase{"Ten", 10, 0, 10, 2, 10, 80, 4, "10,0", "80,00"},
-                      ScoreCase{"NineAndAHalf", 8, 3, 9, 3, 9.5, 76, 3, "9,5", "76,00"},
-                      ScoreCase{"Eight", 7, 2, 7, 5, 8, 64, 3, "8,0", "64,00"},
-                      ScoreCase{"SevenAndAHalf", 6, 3, 7, 5, 7.5, 60, 2, "7,5", "60,00"},
-                      ScoreCase{"Six", 6, 0, 6, 6, 6, 48, 2, "6,0", "48,00"},
-                      ScoreCase{"FiveAndAHalf", 5, 1, 5, 7, 5.5, 44, 1, "5,5", "44,00"},
-                      ScoreCase{"OneSplitPart", 0, 1, 0, 12, 0.5, 4, 1, "0,5", "4,00"},
-                      ScoreCase{"Nothing", 0, 0, 0, 12, 0, 0, 1, "0,0", "0,00"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Totals, Scores,
+                         ::testing::Values(ScoreCase{"AllRight", 11, 3, 12, 0, 12.5, 100, 5, "12,5", "100,00"},
+                                           ScoreCase{"ElevenAndAHalf", 10, 3, 11, 1, 11.5, 92, 5, "11,5", "92,00"},
+                                           ScoreCase{"Eleven", 11, 0, 11, 1, 11, 88, 4, "11,0", "88,00"},
+                                           ScoreCase{"Ten", 10, 0, 10, 2, 10, 80, 4, "10,0", "80,00"},
+                                           ScoreCase{"NineAndAHalf", 8, 3, 9, 3, 9.5, 76, 3, "9,5", "76,00"},
+                                           ScoreCase{"Eight", 7, 2, 7, 5, 8, 64, 3, "8,0", "64,00"},
+                                           ScoreCase{"SevenAndAHalf", 6, 3, 7, 5, 7.5, 60, 2, "7,5", "60,00"},
+                                           ScoreCase{"Six", 6, 0, 6, 6, 6, 48, 2, "6,0", "48,00"},
+                                           ScoreCase{"FiveAndAHalf", 5, 1, 5, 7, 5.5, 44, 1, "5,5", "44,00"},
+                                           ScoreCase{"OneSplitPart", 0, 1, 0, 12, 0.5, 4, 1, "0,5", "4,00"},
+                                           ScoreCase{"Nothing", 0, 0, 0, 12, 0, 0, 1, "0,0", "0,00"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kalvero

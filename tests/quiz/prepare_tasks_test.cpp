@@ -60,6 +60,7 @@ TEST_P(DecimalTask, UsesEachDrawForItsOwnQuantity) {
 
 constexpr double kLargestDraw = 4294967295.0 / 4294967296.0;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalTask,
     ::testing::Values(
@@ -90,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{"OneStays", Family::Mass, 3, {0.0, 0.5, 0.0, 0.999, 0.01}, 0, 2, 1 / 1e3, 1, 1 / 1e3, "1 g",
                     "kg"}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct EqualUnitCase {
   const char *name;
@@ -177,20 +179,19 @@ TEST_P(TimeSplitTask, SplitsIntoThreeUnits) {
   EXPECT_EQ(tasks.answerValue[11], c.low);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimeSplitTask,
-    ::testing::Values(SplitCase{"SecondsExample", 0.3, 45678, "45678 s", 12, 41, 18},
-                      SplitCase{"ZeroBecomes68421Minutes", 0.7, 0, "68421 min", 47, 12, 21},
-                      SplitCase{"OneBecomes777", 0.3, 1, "777 s", 0, 12, 57},
-                      SplitCase{"Drawn128Becomes99456", 0.3, 128, "99456 s", 27, 37, 36},
-                      SplitCase{"Drawn129Becomes14319", 0.3, 129, "14319 s", 3, 58, 39},
-                      SplitCase{"Drawn999IsTheLargestInSeconds", 0.3, 999, "110889 s", 30, 48, 9},
-                      SplitCase{"Drawn999IsTheLargestInMinutes", 0.7, 999, "110889 min", 77, 0, 9},
-                      SplitCase{"Drawn1000Stays", 0.3, 1000, "1000 s", 0, 16, 40},
-                      SplitCase{"Drawn99999Stays", 0.3, 99999, "99999 s", 27, 46, 39},
-                      SplitCase{"PartMayBeZero", 0.3, 200, "22200 s", 6, 10, 0},
-                      SplitCase{"Drawn99999InMinutes", 0.99, 99999, "99999 min", 69, 10, 39}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TimeSplitTask,
+                         ::testing::Values(SplitCase{"SecondsExample", 0.3, 45678, "45678 s", 12, 41, 18},
+                                           SplitCase{"ZeroBecomes68421Minutes", 0.7, 0, "68421 min", 47, 12, 21},
+                                           SplitCase{"OneBecomes777", 0.3, 1, "777 s", 0, 12, 57},
+                                           SplitCase{"Drawn128Becomes99456", 0.3, 128, "99456 s", 27, 37, 36},
+                                           SplitCase{"Drawn129Becomes14319", 0.3, 129, "14319 s", 3, 58, 39},
+                                           SplitCase{"Drawn999IsTheLargestInSeconds", 0.3, 999, "110889 s", 30, 48, 9},
+                                           SplitCase{"Drawn999IsTheLargestInMinutes", 0.7, 999, "110889 min", 77, 0, 9},
+                                           SplitCase{"Drawn1000Stays", 0.3, 1000, "1000 s", 0, 16, 40},
+                                           SplitCase{"Drawn99999Stays", 0.3, 99999, "99999 s", 27, 46, 39},
+                                           SplitCase{"PartMayBeZero", 0.3, 200, "22200 s", 6, 10, 0},
+                                           SplitCase{"Drawn99999InMinutes", 0.99, 99999, "99999 min", 69, 10, 39}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
   for (const auto &[draw, low, mid, high] : {std::tuple{0.3, "s", "min", "h"}, std::tuple{0.7, "min", "h", "dni"}}) {
@@ -208,6 +209,7 @@ TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
 // took another slot's draws, family or digits shows a different question.
 // Blocks in draw order: slots 0, 5, 1, 6, 2, 7, 3, 8, 4, 9 five draws each,
 // slot 10 three, slot 11 two.
+// clang-format off
 const std::vector<double> kQuizDraws = {
     0.9,  0.3,  0.5, 0.5,  0.5,  // slot 0: 15,8 km in cm
     0.1,  0.9,  0.9, 0.5,  0.5,  // slot 5: 15,81 mm in km
@@ -222,6 +224,7 @@ const std::vector<double> kQuizDraws = {
     0.9,  0.3,  0.3,             // slot 10: 42 dni in min
     0.7,  DrawForWhole(12345),   // slot 11: 12345 min
 };
+// clang-format on
 
 struct PreparedSlot {
   int slot;
@@ -231,12 +234,12 @@ struct PreparedSlot {
 };
 
 const PreparedSlot kPreparedSlots[] = {
-    {0, "15,8 km", "cm", 15.8 * 1e5},          {1, "50,4 q", "g", 50.4 * 1e5},
-    {2, "37,76 EUR", "c", 37.76 * 1e2},        {3, "4,76 hl", "dl", 4.76 * 1e3},
-    {4, "23,8 ha", "mm2", 23.8 * 1e10},        {5, "15,81 mm", "km", 15.81 * (1 / 1e6)},
-    {6, "125 dag", "t", 125 * (1 / 1e5)},      {7, "3,5 c", "EUR", 3.5 * (1 / 1e2)},
-    {8, "318 ml", "l", 318 * (1 / 1e3)},       {9, "3,5 cm2", "a", 3.5 * (1 / 1e6)},
-    {10, "42 dni", "min", 42 * 24 * 60},       {11, "12345 min", "min", 45},
+    {0, "15,8 km", "cm", 15.8 * 1e5},     {1, "50,4 q", "g", 50.4 * 1e5},
+    {2, "37,76 EUR", "c", 37.76 * 1e2},   {3, "4,76 hl", "dl", 4.76 * 1e3},
+    {4, "23,8 ha", "mm2", 23.8 * 1e10},   {5, "15,81 mm", "km", 15.81 * (1 / 1e6)},
+    {6, "125 dag", "t", 125 * (1 / 1e5)}, {7, "3,5 c", "EUR", 3.5 * (1 / 1e2)},
+    {8, "318 ml", "l", 318 * (1 / 1e3)},  {9, "3,5 cm2", "a", 3.5 * (1 / 1e6)},
+    {10, "42 dni", "min", 42 * 24 * 60},  {11, "12345 min", "min", 45},
 };
 
 TEST(PrepareTasks, TakesItsDrawsInSlotOrder) {
@@ -267,8 +270,8 @@ TEST(PrepareTasks, ZeroDrawsGiveEveryFallback) {
   FixedDraws draws(std::vector<double>(55, 0.0));
   QuizTasks tasks;
   PrepareTasks(tasks, draws, kComma);
-  const char *const questions[] = {"2,031 mm", "2,031 g",   "2,031 c",   "2,031 ml", "2,031 mm2", "2,031 mm",
-                                   "2,031 g",  "2,031 c",   "2,031 ml",  "2,031 mm2", "21 min",   "68421 s"};
+  const char *const questions[] = {"2,031 mm", "2,031 g", "2,031 c",  "2,031 ml",  "2,031 mm2", "2,031 mm",
+                                   "2,031 g",  "2,031 c", "2,031 ml", "2,031 mm2", "21 min",    "68421 s"};
   for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(tasks.questionText[slot], questions[slot]) << slot;
 }
 

@@ -40,8 +40,8 @@ const SlotFamily kMoney{{"c", "EUR"}, {-2, 0}, 2, 3};
 const SlotFamily kVolume{{"ml", "cl", "dl", "l", "hl"}, {-3, -2, -1, 0, 2}, 5, 3};
 const SlotFamily kArea{{"mm2", "cm2", "dm2", "m2", "a", "ha"}, {-6, -4, -2, 0, 2, 4}, 6, 2};
 const SlotFamily kTime{{"s", "min", "h", "dni"}, {0, 60, 60, 24}, 4, 3};
-const SlotFamily *const kSlotFamilies[kSlotCount] = {&kLength, &kMass, &kMoney, &kVolume, &kArea, &kLength,
-                                                     &kMass,   &kMoney, &kVolume, &kArea, &kTime, &kTime};
+const SlotFamily *const kSlotFamilies[kSlotCount] = {&kLength, &kMass,  &kMoney,  &kVolume, &kArea, &kLength,
+                                                     &kMass,   &kMoney, &kVolume, &kArea,   &kTime, &kTime};
 
 std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= family.names.size()) return "<none>";
@@ -87,8 +87,7 @@ std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
     const std::int32_t to = t.toUnit[slot];
     if (f == to || f < 0 || to < 0 || f >= family.pickCount || to >= family.pickCount) return fail("units");
     if (t.unitLabel[slot] != NameOf(family, to)) return fail("unit label");
-    if (t.answerMid[slot] != 0 || t.answerHigh[slot] != 0 || !t.unitLabel2[slot].empty() ||
-        !t.unitLabel3[slot].empty())
+    if (t.answerMid[slot] != 0 || t.answerHigh[slot] != 0 || !t.unitLabel2[slot].empty() || !t.unitLabel3[slot].empty())
       return fail("unused split entry written");
 
     if (slot == kTimeSlot) {

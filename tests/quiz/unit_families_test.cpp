@@ -79,34 +79,33 @@ TEST_P(DecimalSteps, GiveThePowerOfTenBetweenTwoUnits) {
   EXPECT_EQ(tasks.slotFactor[0], c.factor);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DecimalSteps,
-    ::testing::Values(StepCase{"MmToM", Family::Length, 0, 3, "mm", "m", 1 / 1e3},
-                      StepCase{"CmToM", Family::Length, 1, 3, "cm", "m", 1 / 1e2},
-                      StepCase{"DmToM", Family::Length, 2, 3, "dm", "m", 1 / 1e1},
-                      StepCase{"KmToM", Family::Length, 4, 3, "km", "m", 1e3},
-                      StepCase{"MToMm", Family::Length, 3, 0, "m", "mm", 1e3},
-                      StepCase{"GToKg", Family::Mass, 0, 2, "g", "kg", 1 / 1e3},
-                      StepCase{"DagToKg", Family::Mass, 1, 2, "dag", "kg", 1 / 1e2},
-                      StepCase{"QToKg", Family::Mass, 3, 2, "q", "kg", 1e2},
-                      StepCase{"TToKg", Family::Mass, 4, 2, "t", "kg", 1e3},
-                      StepCase{"KgToG", Family::Mass, 2, 0, "kg", "g", 1e3},
-                      StepCase{"CentToEur", Family::Money, 0, 1, "c", "EUR", 1 / 1e2},
-                      StepCase{"EurToCent", Family::Money, 1, 0, "EUR", "c", 1e2},
-                      StepCase{"MlToL", Family::Volume, 0, 3, "ml", "l", 1 / 1e3},
-                      StepCase{"ClToL", Family::Volume, 1, 3, "cl", "l", 1 / 1e2},
-                      StepCase{"DlToL", Family::Volume, 2, 3, "dl", "l", 1 / 1e1},
-                      StepCase{"HlToL", Family::Volume, 4, 3, "hl", "l", 1e2},
-                      StepCase{"LToMl", Family::Volume, 3, 0, "l", "ml", 1e3},
-                      StepCase{"Mm2ToM2", Family::Area, 0, 3, "mm2", "m2", 1 / 1e6},
-                      StepCase{"Cm2ToM2", Family::Area, 1, 3, "cm2", "m2", 1 / 1e4},
-                      StepCase{"Dm2ToM2", Family::Area, 2, 3, "dm2", "m2", 1 / 1e2},
-                      StepCase{"AToM2", Family::Area, 4, 3, "a", "m2", 1e2},
-                      StepCase{"HaToM2", Family::Area, 5, 3, "ha", "m2", 1e4},
-                      StepCase{"M2ToMm2", Family::Area, 3, 0, "m2", "mm2", 1e6},
-                      StepCase{"HaToMm2", Family::Area, 5, 0, "ha", "mm2", 1e10},
-                      StepCase{"Mm2ToHa", Family::Area, 0, 5, "mm2", "ha", 1 / 1e10}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DecimalSteps,
+                         ::testing::Values(StepCase{"MmToM", Family::Length, 0, 3, "mm", "m", 1 / 1e3},
+                                           StepCase{"CmToM", Family::Length, 1, 3, "cm", "m", 1 / 1e2},
+                                           StepCase{"DmToM", Family::Length, 2, 3, "dm", "m", 1 / 1e1},
+                                           StepCase{"KmToM", Family::Length, 4, 3, "km", "m", 1e3},
+                                           StepCase{"MToMm", Family::Length, 3, 0, "m", "mm", 1e3},
+                                           StepCase{"GToKg", Family::Mass, 0, 2, "g", "kg", 1 / 1e3},
+                                           StepCase{"DagToKg", Family::Mass, 1, 2, "dag", "kg", 1 / 1e2},
+                                           StepCase{"QToKg", Family::Mass, 3, 2, "q", "kg", 1e2},
+                                           StepCase{"TToKg", Family::Mass, 4, 2, "t", "kg", 1e3},
+                                           StepCase{"KgToG", Family::Mass, 2, 0, "kg", "g", 1e3},
+                                           StepCase{"CentToEur", Family::Money, 0, 1, "c", "EUR", 1 / 1e2},
+                                           StepCase{"EurToCent", Family::Money, 1, 0, "EUR", "c", 1e2},
+                                           StepCase{"MlToL", Family::Volume, 0, 3, "ml", "l", 1 / 1e3},
+                                           StepCase{"ClToL", Family::Volume, 1, 3, "cl", "l", 1 / 1e2},
+                                           StepCase{"DlToL", Family::Volume, 2, 3, "dl", "l", 1 / 1e1},
+                                           StepCase{"HlToL", Family::Volume, 4, 3, "hl", "l", 1e2},
+                                           StepCase{"LToMl", Family::Volume, 3, 0, "l", "ml", 1e3},
+                                           StepCase{"Mm2ToM2", Family::Area, 0, 3, "mm2", "m2", 1 / 1e6},
+                                           StepCase{"Cm2ToM2", Family::Area, 1, 3, "cm2", "m2", 1 / 1e4},
+                                           StepCase{"Dm2ToM2", Family::Area, 2, 3, "dm2", "m2", 1 / 1e2},
+                                           StepCase{"AToM2", Family::Area, 4, 3, "a", "m2", 1e2},
+                                           StepCase{"HaToM2", Family::Area, 5, 3, "ha", "m2", 1e4},
+                                           StepCase{"M2ToMm2", Family::Area, 3, 0, "m2", "mm2", 1e6},
+                                           StepCase{"HaToMm2", Family::Area, 5, 0, "ha", "mm2", 1e10},
+                                           StepCase{"Mm2ToHa", Family::Area, 0, 5, "mm2", "ha", 1 / 1e10}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The largest draw picks the last unit below the pick count: "km2", "mes"
 // and "let" stay out of reach.
@@ -164,6 +163,7 @@ struct PlanCase {
 // The split's fields and labels are listed smallest unit first: txtP12 and
 // lblMP12 hold the smallest unit, txtP14 and lblMP14, shown first on the
 // screen, the largest.
+// clang-format off
 const PlanCase kPlanCases[] = {
     {0, Family::Length, Generator::Decimal, 3, "lblM0", {"txtP0"}, {"lblMP0"}},
     {1, Family::Mass, Generator::Decimal, 3, "lblM1", {"txtP1"}, {"lblMP1"}},
@@ -179,6 +179,7 @@ const PlanCase kPlanCases[] = {
     {11, Family::Time, Generator::TimeSplit, 0, "lblM11", {"txtP12", "txtP13", "txtP14"},
      {"lblMP12", "lblMP13", "lblMP14"}},
 };
+// clang-format on
 
 class SlotPlanTable : public ::testing::TestWithParam<PlanCase> {};
 

@@ -108,7 +108,9 @@ TEST(PdfFile, FourStandardType1FontsNotEmbeddedAndNoFilters) {
     std::string name, type1, type2, encoding, embedded;
     columns >> name >> type1 >> type2 >> encoding >> embedded;
     names.push_back(name);
-    EXPECT_EQ(type1 + " " + type2, "Type 1") << name;
+    std::string type = type1; // the type is two words, "Type 1"
+    type.append(" ").append(type2);
+    EXPECT_EQ(type, "Type 1") << name;
     EXPECT_EQ(embedded, "no") << name;
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Helvetica-Bold", "Helvetica", "Courier", "Times-Italic"}));

@@ -22,9 +22,9 @@ constexpr char kProbe[] = "--probe";
 int Probe(int argc, char **argv) {
   QCoreApplication application(argc, argv); // as main() does before reading
   const kalvero::RegionalSettings settings = kalvero::ReadSystemSettings();
-  std::printf("%s|%s|%s|%d|%s\n", settings.number.decimalSeparator.c_str(),
-              settings.number.thousandsSeparator.c_str(), settings.time.separator.c_str(),
-              settings.time.hoursLeadingZero ? 1 : 0, settings.shortDatePattern.c_str());
+  std::printf("%s|%s|%s|%d|%s\n", settings.number.decimalSeparator.c_str(), settings.number.thousandsSeparator.c_str(),
+              settings.time.separator.c_str(), settings.time.hoursLeadingZero ? 1 : 0,
+              settings.shortDatePattern.c_str());
   return 0;
 }
 
@@ -42,8 +42,10 @@ void SystemLocaleTest::settings_data() {
   QTest::addColumn<QString>("lang");
   QTest::addColumn<QString>("expected");
 
-  QTest::newRow("Slovenian") << "sl_SI.UTF-8" << ",|.|:|1|d. MM. yy";
-  QTest::newRow("C") << "C" << ".|,|:|1|yyyy-MM-dd";
+  QTest::newRow("Slovenian") << "sl_SI.UTF-8"
+                             << ",|.|:|1|d. MM. yy";
+  QTest::newRow("C") << "C"
+                     << ".|,|:|1|yyyy-MM-dd";
 }
 
 void SystemLocaleTest::settings() {

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "checking.h"
@@ -87,7 +88,7 @@ struct Harness {
   explicit Harness(bool testMode = false, std::vector<double> draws = ThreeQuizzes(), TimeFormat time = {}) {
     WindowServices services;
     services.settings.number = kComma;
-    services.settings.time = time;
+    services.settings.time = std::move(time);
     services.draws = std::make_unique<testing::FixedDraws>(std::move(draws));
     services.timeOfDay = [this] { return now; };
     services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
@@ -137,9 +138,7 @@ struct Harness {
   }
 };
 
-QRect InWindow(const QWidget *control) {
-  return {control->mapTo(control->window(), QPoint(0, 0)), control->size()};
-}
+QRect InWindow(const QWidget *control) { return {control->mapTo(control->window(), QPoint(0, 0)), control->size()}; }
 
 int RightEdge(const QWidget *control) { return InWindow(control).x() + control->width(); }
 
@@ -149,14 +148,14 @@ bool FitsItsText(const QLabel *label) {
 }
 
 const QStringList kAnswerFields = {
-    "txtP0", "txtP1", "txtP2", "txtP3", "txtP4", "txtP5", "txtP6",
+    "txtP0", "txtP1", "txtP2", "txtP3",  "txtP4",  "txtP5",  "txtP6",
     "txtP7", "txtP8", "txtP9", "txtP10", "txtP12", "txtP13", "txtP14",
 };
 
 // In tab order: down the left column, down the right one, then the split
 // from left to right.
 const QStringList kAnswersInTabOrder = {
-    "txtP0", "txtP1", "txtP2", "txtP3", "txtP4", "txtP10", "txtP5",
+    "txtP0", "txtP1", "txtP2", "txtP3", "txtP4",  "txtP10", "txtP5",
     "txtP6", "txtP7", "txtP8", "txtP9", "txtP14", "txtP13", "txtP12",
 };
 
@@ -311,17 +310,16 @@ void WindowTest::labelsGrowAwayFromTheirAnchor_data() {
   QTest::newRow("right-column question") << "lblM5" << Anchor::RightEdge << 554 << 5
                                          << QList<double>{0.9, 0.3, 0.0, 0.5, 0.0} << "2,031 km"
                                          << QList<double>{0.9, 0.3, 0.9, 0.99, 0.99} << "923,92 km";
-  QTest::newRow("time-split question") << "lblM11" << Anchor::RightEdge << 555 << 11
-                                       << QList<double>{0.0, 0.01} << "1000 s"
-                                       << QList<double>{0.5, 0.999995} << "99999 min";
+  QTest::newRow("time-split question") << "lblM11" << Anchor::RightEdge << 555 << 11 << QList<double>{0.0, 0.01}
+                                       << "1000 s" << QList<double>{0.5, 0.999995} << "99999 min";
   QTest::newRow("left-column unit") << "lblMP0" << Anchor::LeftEdge << 333 << 0
                                     << QList<double>{0.9, 0.7, 0.5, 0.5, 0.5} << "m"
                                     << QList<double>{0.9, 0.1, 0.5, 0.5, 0.5} << "mm";
   QTest::newRow("right-column unit") << "lblMP5" << Anchor::LeftEdge << 764 << 5
                                      << QList<double>{0.9, 0.7, 0.5, 0.5, 0.5} << "m"
                                      << QList<double>{0.9, 0.1, 0.5, 0.5, 0.5} << "mm";
-  QTest::newRow("time unit") << "lblMP10" << Anchor::LeftEdge << 333 << 10 << QList<double>{0.9, 0.0, 0.5}
-                             << "s" << QList<double>{0.9, 0.3, 0.5} << "min";
+  QTest::newRow("time unit") << "lblMP10" << Anchor::LeftEdge << 333 << 10 << QList<double>{0.9, 0.0, 0.5} << "s"
+                             << QList<double>{0.9, 0.3, 0.5} << "min";
   QTest::newRow("split unit") << "lblMP12" << Anchor::LeftEdge << 811 << 11 << QList<double>{0.0, 0.5} << "s"
                               << QList<double>{0.5, 0.5} << "min";
 }
@@ -558,13 +556,18 @@ void WindowTest::clock_data() {
   QTest::addColumn<QString>("atStart");
   QTest::addColumn<QString>("afterwards");
 
-  QTest::newRow("unchanged") << QTime(10, 0) << QTime(10, 0) << false << "0:00:00" << "0:00:00";
-  QTest::newRow("999 ms later") << QTime(10, 0) << QTime(10, 0, 0, 999) << false << "0:00:00" << "0:00:00";
-  QTest::newRow("one second later") << QTime(10, 0) << QTime(10, 0, 1) << false << "0:00:00" << "0:00:01";
-  QTest::newRow("one hour, two minutes, three seconds")
-      << QTime(10, 0) << QTime(11, 2, 3) << false << "0:00:00" << "1:02:03";
-  QTest::newRow("ten hours") << QTime(8, 0) << QTime(18, 0) << false << "0:00:00" << "10:00:00";
-  QTest::newRow("across midnight") << QTime(23, 59) << QTime(0, 1) << false << "0:00:00" << "0:02:00";
+  QTest::newRow("unchanged") << QTime(10, 0) << QTime(10, 0) << false << "0:00:00"
+                             << "0:00:00";
+  QTest::newRow("999 ms later") << QTime(10, 0) << QTime(10, 0, 0, 999) << false << "0:00:00"
+                                << "0:00:00";
+  QTest::newRow("one second later") << QTime(10, 0) << QTime(10, 0, 1) << false << "0:00:00"
+                                    << "0:00:01";
+  QTest::newRow("one hour, two minutes, three seconds") << QTime(10, 0) << QTime(11, 2, 3) << false << "0:00:00"
+                                                        << "1:02:03";
+  QTest::newRow("ten hours") << QTime(8, 0) << QTime(18, 0) << false << "0:00:00"
+                             << "10:00:00";
+  QTest::newRow("across midnight") << QTime(23, 59) << QTime(0, 1) << false << "0:00:00"
+                                   << "0:02:00";
   QTest::newRow("leading zero, one second") << QTime(10, 0) << QTime(10, 0, 1) << true << "00:00:00"
                                             << "00:00:01";
   QTest::newRow("leading zero, one hour on") << QTime(10, 0) << QTime(11, 2, 3) << true << "00:00:00"
@@ -637,9 +640,12 @@ void WindowTest::testButton_data() {
   QTest::addColumn<QString>("question0");
   QTest::addColumn<QString>("answer0");
 
-  QTest::newRow("first press") << false << 1 << "15,81 mm" << "0,00001581";
-  QTest::newRow("after an earlier Start") << true << 1 << "15,81 mm" << "0,00001581";
-  QTest::newRow("second press") << false << 2 << "15,8 dm" << "1,58";
+  QTest::newRow("first press") << false << 1 << "15,81 mm"
+                               << "0,00001581";
+  QTest::newRow("after an earlier Start") << true << 1 << "15,81 mm"
+                                          << "0,00001581";
+  QTest::newRow("second press") << false << 2 << "15,8 dm"
+                                << "1,58";
 }
 
 void WindowTest::testButton() {
@@ -746,8 +752,8 @@ void WindowTest::tabOrder_data() {
   const QStringList answersOnly = kAnswersInTabOrder + QStringList{"txtP0"};
   QTest::newRow("before Start") << false << StartBy::Nothing
                                 << QStringList{"txtImePriimek", "btnStart", "txtImePriimek"};
-  QTest::newRow("before Start, test mode") << true << StartBy::Nothing
-                                           << QStringList{"txtImePriimek", "btnStart", "txtImePriimek"};
+  QTest::newRow("before Start, test mode")
+      << true << StartBy::Nothing << QStringList{"txtImePriimek", "btnStart", "txtImePriimek"};
   QTest::newRow("after the Start button") << false << StartBy::Button << nameFirst;
   QTest::newRow("after the test button") << true << StartBy::TestButton << nameFirst;
   QTest::newRow("after Enter, name field disabled") << false << StartBy::Enter << answersOnly;
@@ -820,12 +826,18 @@ void WindowTest::accessibleNames_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QString>("accessibleName");
 
-  QTest::newRow("txtP0") << "txtP0" << "15,8 km v cm";
-  QTest::newRow("txtP5") << "txtP5" << "15,8 dm v m";
-  QTest::newRow("txtP10") << "txtP10" << "71 dni v h";
-  QTest::newRow("txtP14") << "txtP14" << "50000 min v dni";
-  QTest::newRow("txtP13") << "txtP13" << "50000 min v h";
-  QTest::newRow("txtP12") << "txtP12" << "50000 min v min";
+  QTest::newRow("txtP0") << "txtP0"
+                         << "15,8 km v cm";
+  QTest::newRow("txtP5") << "txtP5"
+                         << "15,8 dm v m";
+  QTest::newRow("txtP10") << "txtP10"
+                          << "71 dni v h";
+  QTest::newRow("txtP14") << "txtP14"
+                          << "50000 min v dni";
+  QTest::newRow("txtP13") << "txtP13"
+                          << "50000 min v h";
+  QTest::newRow("txtP12") << "txtP12"
+                          << "50000 min v min";
 }
 
 void WindowTest::accessibleNames() {
