@@ -14,7 +14,7 @@ void BM_GradeWholeQuiz(benchmark::State &state) {
   kalvero::TickSeededDraws draws([] { return 2024u; });
   kalvero::PrepareTasks(tasks, draws, kComma);
   const kalvero::TypedAnswers answers = kalvero::CorrectAnswers(tasks, kComma);
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(kalvero::RunHtmlPass(tasks, answers, kComma));
     benchmark::DoNotOptimize(kalvero::RunPdfPass(tasks, answers, kComma));
   }

@@ -13,7 +13,7 @@ const kalvero::NumberFormat kComma{",", "."};
 void BM_PrepareTasks(benchmark::State &state) {
   kalvero::QuizTasks tasks;
   kalvero::TickSeededDraws draws;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     kalvero::PrepareTasks(tasks, draws, kComma);
     benchmark::DoNotOptimize(tasks);
   }
@@ -25,7 +25,7 @@ BENCHMARK(BM_PrepareTasks);
 void BM_PrepareTasksBaseline(benchmark::State &state) {
   std::mt19937 generator;
   char text[40];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     generator.seed(kalvero::MillisecondTicks());
     double draws[55];
     for (double &draw : draws) draw = static_cast<double>(generator()) / 4294967296.0;
@@ -57,7 +57,7 @@ const std::vector<double> &SampleValues() {
 void BM_GeneralNumberText(benchmark::State &state) {
   const auto &values = SampleValues();
   std::size_t i = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     benchmark::DoNotOptimize(kalvero::GeneralNumberText(values[i], kComma));
     if (++i == values.size()) i = 0;
   }
@@ -68,7 +68,7 @@ void BM_GeneralNumberTextBaseline(benchmark::State &state) {
   const auto &values = SampleValues();
   std::size_t i = 0;
   char text[40];
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     std::snprintf(text, sizeof text, "%.14e", values[i]);
     benchmark::DoNotOptimize(text);
     if (++i == values.size()) i = 0;

@@ -33,7 +33,7 @@ void BM_FinishReports(benchmark::State &state) {
     return;
   }
   const std::filesystem::path output = std::filesystem::path(directory) / "output.html";
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const kalvero::FinishedReports reports = kalvero::BuildReports(tasks, input);
     if (kalvero::ReplaceFileAtomically(output, reports.htmlBytes)) {
       state.SkipWithError("output.html not written");
