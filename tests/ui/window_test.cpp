@@ -177,6 +177,8 @@ private slots:
   void enterKeys();
   void heldEnterStartsOnce_data();
   void heldEnterStartsOnce();
+  void enterReleasedWithoutItsPress_data();
+  void enterReleasedWithoutItsPress();
   void enterAfterButtonStart_data();
   void enterAfterButtonStart();
   void clock_data();
@@ -511,6 +513,38 @@ void WindowTest::heldEnterStartsOnce() {
   send(QEvent::KeyRelease, false);
   QCOMPARE(h.shown("groupBox"), starts);
   QCOMPARE(h.messages.size(), messages);
+}
+
+// The Enter that closes a message box or the save dialog is pressed there
+// and released in the name field once the box is gone: it starts nothing,
+// neither the refused-name message once more nor a new clock.
+void WindowTest::enterReleasedWithoutItsPress_data() {
+  QTest::addColumn<bool>("quizRunning");
+  QTest::addColumn<int>("messages");
+  QTest::addColumn<QString>("clock");
+
+  QTest::newRow("after the refused-name message") << false << 1 << "";
+  QTest::newRow("in a running quiz") << true << 0 << "0:02:00";
+}
+
+void WindowTest::enterReleasedWithoutItsPress() {
+  QFETCH(bool, quizRunning);
+  QFETCH(int, messages);
+  QFETCH(QString, clock);
+
+  Harness h;
+  if (quizRunning) {
+    h.start(StartBy::Button);
+  } else {
+    h.start(StartBy::Enter, kPlaceholder);
+  }
+  h.now = At(8, 2, 0);
+  h.tick();
+  QTest::keyRelease(h.nameField(), Qt::Key_Return);
+  QCOMPARE(h.messages.size(), messages);
+  QCOMPARE(h.shown("groupBox"), quizRunning);
+  QVERIFY(h.nameField()->isEnabled());
+  if (quizRunning) QCOMPARE(h.clock()->text(), clock);
 }
 
 // After a Start by the button the name field stays open, and Enter in it
