@@ -3,7 +3,9 @@
 # clang-tidy (.clang-tidy) must find nothing. Changes no file; exits non-zero
 # on any finding. Uses the compile commands of build-lint/ (or $BUILD_DIR),
 # configured here with the generated headers the sources include.
+# --format-only runs just the (fast) formatting check; --tidy-only just clang-tidy.
 set -euo pipefail
+mode="${1:-all}"
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -16,8 +18,11 @@ mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- "${f
   grep -E '\.(cpp|h)$' | while read -r f; do [[ -f "$f" ]] && echo "$f"; done | sort -u)
 
 status=0
-echo "== clang-format"
-clang-format --dry-run -Werror "${sources[@]}" || status=1
+if [[ "$mode" != --tidy-only ]]; then
+  echo "== clang-format"
+  clang-format --dry-run -Werror "${sources[@]}" || status=1
+fi
+[[ "$mode" == --format-only ]] && exit "$status"
 
 echo "== clang-tidy"
 generator=()
