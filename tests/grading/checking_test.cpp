@@ -1,38 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "checking.h"
-#include "fixed_draws.h"
+#include "example_quiz.h"
 #include "prepare_tasks.h"
 
 namespace kalvero {
 namespace {
 
-using testing::FixedDraws;
+using testing::ExampleQuiz;
 
 const NumberFormat kSlovenian{",", "."};
 const NumberFormat kEnglish{".", ","};
-
-// A quiz whose slot 0 asks 15,8 km in cm (1580000), slot 5 asks 15,81 mm in
-// km (0,00001581) and slot 11 asks 45678 s (12 h 41 min 18 s). The zero
-// draws of the other slots give them 2,031 of their first unit.
-QuizTasks ExampleQuiz(const NumberFormat &format, int splitDrawn = 45678) {
-  std::vector<double> values(55, 0.0);
-  const double slot0[] = {0.9, 0.3, 0.5, 0.5, 0.5};
-  const double slot5[] = {0.1, 0.9, 0.9, 0.5, 0.5};
-  std::copy(std::begin(slot0), std::end(slot0), values.begin());
-  std::copy(std::begin(slot5), std::end(slot5), values.begin() + 5);
-  values[53] = 0.3;
-  values[54] = (splitDrawn + 0.5) / 1e5;
-  FixedDraws draws(values);
-  QuizTasks tasks;
-  PrepareTasks(tasks, draws, format);
-  return tasks;
-}
 
 TEST(CheckingLines, RightSingleAnswer) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
