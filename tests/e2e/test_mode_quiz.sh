@@ -41,15 +41,19 @@ click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
 
 # The save dialog is the program's second window; it opens with the
 # suggested name selected, so typing replaces it.
+dialog=
 for _ in $(seq 100); do
-  [[ $(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | wc -l) -ge 2 ]] && break
+  dialog=$(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+  [[ -n "$dialog" ]] && break
   sleep 0.1
 done
-[[ $(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | wc -l) -ge 2 ]] || fail "no save dialog"
-sleep 0.5
+[[ -n "$dialog" ]] || fail "no save dialog"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key ctrl+a
 xdotool type --delay 20 "$work/Vzorni.pdf"
 xdotool key Return
-for _ in $(seq 50); do [[ -s "$work/Vzorni.pdf" ]] && break; sleep 0.1; done
+for _ in $(seq 100); do [[ -s "$work/Vzorni.pdf" ]] && break; sleep 0.1; done
 [[ -s "$work/Vzorni.pdf" ]] || fail "no PDF was saved"
 
 sleep 0.5
