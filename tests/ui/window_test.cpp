@@ -634,12 +634,8 @@ void WindowTest::clock() {
   QVERIFY(FitsItsText(h.clock()));
 }
 
-void WindowTest::modes_data() {
-  QTest::addColumn<bool>("testMode");
-  QTest::addColumn<int>("width");
-  QTest::newRow("normal mode") << false << 920;
-  QTest::newRow("test mode") << true << 1028;
-}
+// The same two windows as above.
+void WindowTest::modes_data() { fixedProperties_data(); }
 
 void WindowTest::modes() {
   QFETCH(bool, testMode);
