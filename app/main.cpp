@@ -7,16 +7,18 @@
 #include <QApplication>
 
 #include "build_config.h"
+#include "desktop_dialogs.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
 
-  kalvero::WindowServices services;
-  services.settings = kalvero::ReadSystemSettings();
-  services.testMode = kalvero::build::kTestMode;
-  kalvero::TfrmKalvero frmKalvero(std::move(services));
+  kalvero::WindowSettings settings;
+  settings.regional = kalvero::ReadSystemSettings();
+  settings.testMode = kalvero::build::kTestMode;
+  kalvero::DesktopDialogs dialogs;
+  kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs);
   frmKalvero.show();
   return QApplication::exec();
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "checking.h"
-#include "file_output.h"
 #include "prepare_tasks.h"
 #include "report.h"
+#include "safe_files.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 
+#include "desktop_dialogs.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
@@ -78,10 +79,11 @@ int main(int argc, char *argv[]) {
   FirstPaint firstPaint(startedAt);
 
   std::unique_ptr<QWidget> window;
+  kalvero::DesktopDialogs dialogs;
   if (which == "kalvero") {
-    kalvero::WindowServices services;
-    services.settings = kalvero::ReadSystemSettings();
-    window = std::make_unique<kalvero::TfrmKalvero>(std::move(services));
+    kalvero::WindowSettings settings;
+    settings.regional = kalvero::ReadSystemSettings();
+    window = std::make_unique<kalvero::TfrmKalvero>(std::move(settings), dialogs);
   } else {
     window = MinimalWindow();
   }

@@ -1,116 +1,78 @@
 #include "checking.h"
 
-#include <initializer_list>
-
 #include "answer_reading.h"
-#include "html_text.h"
 
 namespace kalvero {
 namespace {
 
-std::string Join(std::initializer_list<std::string_view> pieces) {
-  std::size_t size = 0;
-  for (const auto piece : pieces) size += piece.size();
-  std::string out;
-  out.reserve(size);
-  for (const auto piece : pieces) out += piece;
-  return out;
-}
-
+constexpr double kSinglePoints = 1;
 constexpr double kSplitPartPoints = 0.5;
 constexpr double kSplitPoints = 3 * kSplitPartPoints;
 
 } // namespace
 
-CheckingPass::Single CheckingPass::JudgeSingle(int slot, std::string_view typed) {
-  Single single{DecimalAnswerText(typed, format_), false};
-  const double value = ParseDecimal(single.answerText, format_);
-  single.right = GeneralNumberText(value, format_) == GeneralNumberText(tasks_.answerValue[slot], format_);
-  if (single.right) {
+SlotRecord CheckingPass::JudgeSingle(int slot, std::string_view typed) {
+  SlotRecord record;
+  record.slot = slot;
+  record.question = tasks_.questionText[slot];
+  PartRecord &part = record.parts[0];
+  part.typed = DecimalAnswerText(typed, format_);
+  part.correct = tasks_.answerValue[slot];
+  part.unit = tasks_.unitLabel[slot];
+  const double value = ParseDecimal(part.typed, format_);
+  part.right = GeneralNumberText(value, format_) == GeneralNumberText(part.correct, format_);
+  record.right = part.right;
+  if (record.right) {
     ++state_.correctCount;
-    state_.points += 1;
+    record.points = kSinglePoints;
+    state_.points += record.points;
   } else {
     ++state_.wrongCount;
   }
-  return single;
+  return record;
 }
 
-bool CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer) {
-  const bool parts[] = {
-      ParseWhole(answer.high) == tasks_.answerHigh[slot],
-      ParseWhole(answer.mid) == tasks_.answerMid[slot],
-      ParseWhole(answer.low) == tasks_.answerValue[slot],
-  };
-  bool all = true;
-  for (const bool part : parts) {
-    if (part) state_.points += kSplitPartPoints;
-    all = all && part;
+SlotRecord CheckingPass::JudgeSplit(int slot, const SplitAnswer &answer) {
+  SlotRecord record;
+  record.slot = slot;
+  record.question = tasks_.questionText[slot];
+  record.partCount = 3;
+  record.parts = {{
+      {answer.high, tasks_.answerHigh[slot], tasks_.unitLabel3[slot]},
+      {answer.mid, tasks_.answerMid[slot], tasks_.unitLabel2[slot]},
+      {answer.low, tasks_.answerValue[slot], tasks_.unitLabel[slot]},
+  }};
+  record.right = true;
+  for (PartRecord &part : record.parts) {
+    part.right = ParseWhole(part.typed) == part.correct;
+    if (part.right) {
+      record.points += kSplitPartPoints;
+      state_.points += kSplitPartPoints;
+    }
+    record.right = record.right && part.right;
   }
-  if (all) {
+  if (record.right) {
     ++state_.correctCount;
   } else {
     ++state_.wrongCount;
   }
-  return all;
+  return record;
 }
 
-void CheckingPass::CheckAnswerCell(int slot, std::string_view answerText, std::vector<std::string> &lines) {
-  const Single single = JudgeSingle(slot, answerText);
-  const std::string &unit = tasks_.unitLabel[slot];
-  lines.push_back(
-      Join({"<td><p>", tasks_.questionText[slot], " = ", HtmlEscaped(single.answerText), " ", unit, "<br>"}));
-  lines.push_back(Join({"Odgovor: &nbsp ", PlainNumberText(tasks_.answerValue[slot], format_), " ", unit,
-                        single.right ? " &nbsp Pravilno!</p>" : " &nbsp  Napačno!</p>"}));
-  lines.push_back("<p></p></td>");
+SlotRecord CheckingPass::CheckAnswerCell(int slot, std::string_view answerText) {
+  return JudgeSingle(slot, answerText);
 }
 
-void CheckingPass::CheckSplitCell(int slot, const SplitAnswer &answer, std::vector<std::string> &lines) {
-  const bool right = JudgeSplit(slot, answer);
-  const std::string &u = tasks_.unitLabel[slot];
-  const std::string &u2 = tasks_.unitLabel2[slot];
-  const std::string &u3 = tasks_.unitLabel3[slot];
-  lines.push_back(Join({"<td><p>", tasks_.questionText[slot], " = ", HtmlEscaped(answer.high), " ", u3, " ",
-                        HtmlEscaped(answer.mid), " ", u2, " ", HtmlEscaped(answer.low), " ", u, "<br>"}));
-  lines.push_back(Join({"Odgovor: &nbsp ", PlainNumberText(tasks_.answerHigh[slot], format_), " ", u3, " ",
-                        PlainNumberText(tasks_.answerMid[slot], format_), " ", u2, " ",
-                        PlainNumberText(tasks_.answerValue[slot], format_), " ", u,
-                        right ? " &nbsp Pravilno!" : " &nbsp Napačno!", "</p><p></p></td>"}));
+SlotRecord CheckingPass::CheckSplitCell(int slot, const SplitAnswer &answer) { return JudgeSplit(slot, answer); }
+
+SlotRecord CheckingPass::CheckAnswerLines(int slot, std::string_view answerText) {
+  state_.maxPoints += kSinglePoints;
+  return JudgeSingle(slot, answerText);
 }
 
-void CheckingPass::Place(std::string text, int row, int lineInRow, int column, const GridLayout &grid,
-                         std::vector<PlacedLine> &lines) const {
-  const int x = grid.textX + grid.columnWidth * column;
-  const int y = grid.textY + grid.lineHeight * (3 * row + lineInRow);
-  lines.push_back({std::move(text), row, column, x, y});
-}
-
-void CheckingPass::CheckAnswerLines(int slot, std::string_view answerText, int column, const GridLayout &grid,
-                                    std::vector<PlacedLine> &lines) {
-  const Single single = JudgeSingle(slot, answerText);
-  state_.maxPoints += 1;
-  const std::string &unit = tasks_.unitLabel[slot];
-  const int row = slot > 4 ? slot - 5 : slot;
-  Place(Join({tasks_.questionText[slot], " = ", PlainNumberText(tasks_.answerValue[slot], format_), " ", unit, " "}),
-        row, 0, column, grid, lines);
-  Place(Join({"Odgovor: ", single.answerText, " ", unit, single.right ? " Pravilno!" : " Napacno!"}), row, 1, column,
-        grid, lines);
-}
-
-void CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer, int column, const GridLayout &grid,
-                                   std::vector<PlacedLine> &lines) {
-  const bool right = JudgeSplit(slot, answer);
+SlotRecord CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer) {
   state_.maxPoints += kSplitPoints;
-  const std::string &u = tasks_.unitLabel[slot];
-  const std::string &u2 = tasks_.unitLabel2[slot];
-  const std::string &u3 = tasks_.unitLabel3[slot];
-  const int row = slot - 6;
-  Place(Join({tasks_.questionText[slot], " = ", PlainNumberText(tasks_.answerHigh[slot], format_), " ", u3, " ",
-              PlainNumberText(tasks_.answerMid[slot], format_), " ", u2, " ",
-              PlainNumberText(tasks_.answerValue[slot], format_), " ", u}),
-        row, 0, column, grid, lines);
-  Place(Join({"Odgovor: ", answer.high, " ", u3, " ", answer.mid, " ", u2, " ", answer.low, " ", u,
-              right ? " Pravilno! " : " Napacno! "}),
-        row, 1, column, grid, lines);
+  return JudgeSplit(slot, answer);
 }
 
 int GradeOf(double percent) {
@@ -121,41 +83,16 @@ int GradeOf(double percent) {
   return 1;
 }
 
-std::string_view HtmlGradeText(int grade) {
-  switch (grade) {
-  case 5: return "  Ocena: Odlično(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
-}
-
-std::string_view PdfGradeText(int grade) {
-  switch (grade) {
-  case 5: return "Ocena: Odlicno(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
-}
-
 std::array<double, 4> CriteriaPoints(double maxPoints) {
   return {maxPoints * 0.45, maxPoints * 0.64, maxPoints * 0.78, maxPoints * 0.9};
 }
 
-int GridColumnOf(int slot) { return (slot >= 5 && slot <= 9) || slot == kSplitSlot ? 1 : 0; }
-
-HtmlPassResult RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format) {
-  HtmlPassResult result;
+GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format) {
+  GradedPass result;
   CheckingPass pass(tasks, format);
   for (const int slot : kSlotOrder) {
-    if (slot == kSplitSlot) {
-      pass.CheckSplitCell(slot, answers.split, result.cells[slot]);
-    } else {
-      pass.CheckAnswerCell(slot, answers.single[slot], result.cells[slot]);
-    }
+    result.records[slot] = slot == kSplitSlot ? pass.CheckSplitCell(slot, answers.split)
+                                              : pass.CheckAnswerCell(slot, answers.single[slot]);
   }
   result.state = pass.state();
   result.state.percent = result.state.points * 100 / kFullQuizPoints;
@@ -163,27 +100,17 @@ HtmlPassResult RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, 
   return result;
 }
 
-PdfPassResult RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
-                         const GridLayout &grid) {
-  PdfPassResult result;
-  result.lines.reserve(2 * kSlotCount);
+GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format) {
+  GradedPass result;
   CheckingPass pass(tasks, format);
   for (const int slot : kSlotOrder) {
-    if (slot == kSplitSlot) {
-      pass.CheckSplitLines(slot, answers.split, GridColumnOf(slot), grid, result.lines);
-    } else {
-      pass.CheckAnswerLines(slot, answers.single[slot], GridColumnOf(slot), grid, result.lines);
-    }
+    result.records[slot] = slot == kSplitSlot ? pass.CheckSplitLines(slot, answers.split)
+                                              : pass.CheckAnswerLines(slot, answers.single[slot]);
   }
   result.state = pass.state();
   result.state.percent = result.state.points * 100 / result.state.maxPoints;
   result.grade = GradeOf(result.state.percent);
   return result;
-}
-
-SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) {
-  return {std::to_string(state.correctCount), std::to_string(state.wrongCount),
-          FixedDecimalsText(state.points, 1, format), FixedDecimalsText(state.percent, 2, format)};
 }
 
 TypedAnswers CorrectAnswers(const QuizTasks &tasks, const NumberFormat &format) {

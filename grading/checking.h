@@ -1,13 +1,17 @@
 #pragma once
 
-// Judging a quiz and the verdict lines it yields for both reports.
+// Judging a quiz: one record per slot and the totals, for each of the two
+// checking passes. No output format lives here; the reports (report/) turn
+// the records into HTML cells and PDF lines.
 //
-// The finish command grades the quiz twice over the same typed answers: the
-// HTML pass yields each slot's table cell, the PDF pass yields each slot's
-// two grid lines with their places on the page. A CheckingPass holds one
-// pass's counters; its four Check routines judge one slot each, update the
-// counters and append the slot's lines. RunHtmlPass and RunPdfPass run a
-// whole pass in the slot order and add the percentage and the grade.
+// The finish command grades the quiz twice over the same typed answers. A
+// CheckingPass holds one pass's counters; its four Check routines judge one
+// slot each, update the counters and return the slot's record: the *Cell
+// pair follows the HTML pass's rules, the *Lines pair the PDF pass's, which
+// also sums the points a quiz can give. RunHtmlPass and RunPdfPass run a
+// whole pass in the slot order and add the percentage and the grade: the
+// HTML pass against the fixed 12.5 points, the PDF pass against the points
+// it summed.
 //
 // Slots 0-10 take one decimal answer worth 1 point, right when its general
 // number text equals the correct answer's. Slot 11 takes three whole
@@ -18,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "number_text.h"
 #include "quiz_tasks.h"
@@ -34,35 +37,37 @@ struct PassState {
 };
 
 // The three fields of the time split, as typed, in screen order (largest
-// unit first) while the slot tables keep the smallest first. Build it with
-// designated initialisers, {.high = ..., .mid = ..., .low = ...}, so the
-// parts cannot be swapped silently.
+// unit first) while the slot tables keep the smallest first. Name the parts
+// when building one, {.high = ..., .mid = ..., .low = ...}: a positional
+// list compiles too, but only the names show which part is which.
 struct SplitAnswer {
-  std::string high; // txtP14, compared with answerHigh
-  std::string mid;  // txtP13, compared with answerMid
-  std::string low;  // txtP12, compared with answerValue
+  std::string high; // compared with answerHigh
+  std::string mid;  // compared with answerMid
+  std::string low;  // compared with answerValue
 };
 
-// Everything the pupil typed into the answer fields.
+// Everything the pupil typed, slot by slot.
 struct TypedAnswers {
-  std::array<std::string, kSplitSlot> single; // txtP0 to txtP10
+  std::array<std::string, kSplitSlot> single; // slots 0 to 10
   SplitAnswer split;
 };
 
-// Where the PDF grid starts, in whole millimetres from the page's top left.
-struct GridLayout {
-  int textX = 20;
-  int textY = 50;
-  int lineHeight = 7;
-  int columnWidth = 120;
+// One answer part of a slot: slots 0-10 have one, the split three, largest
+// unit first as on the screen.
+struct PartRecord {
+  std::string typed;  // slots 0-10: as typed, its first "." turned into the decimal separator; the split: as typed
+  double correct = 0; // the correct value
+  std::string unit;   // the unit the part is asked in
+  bool right = false;
 };
 
-struct PlacedLine {
-  std::string text;
-  int row = 0;
-  int column = 0;
-  int x = 0; // millimetres
-  int y = 0; // baseline, millimetres from the top
+struct SlotRecord {
+  int slot = 0;
+  std::string question; // the question text
+  int partCount = 1;    // 1, or 3 for the split
+  std::array<PartRecord, 3> parts;
+  bool right = false; // the whole slot: the split only with all three parts
+  double points = 0;  // what the slot earned
 };
 
 // The pass keeps a reference to the quiz it judges (it is large and outlives
@@ -72,27 +77,19 @@ public:
   CheckingPass(const QuizTasks &tasks, NumberFormat format) : tasks_(tasks), format_(std::move(format)) {}
   CheckingPass(QuizTasks &&, NumberFormat) = delete; // a temporary quiz would dangle
 
-  // HTML cells: three lines for slots 0-10, two for the split.
-  void CheckAnswerCell(int slot, std::string_view answerText, std::vector<std::string> &lines);
-  void CheckSplitCell(int slot, const SplitAnswer &answer, std::vector<std::string> &lines);
+  // The HTML pass.
+  SlotRecord CheckAnswerCell(int slot, std::string_view answerText);
+  SlotRecord CheckSplitCell(int slot, const SplitAnswer &answer);
 
-  // PDF grid: the solution line, then the answer line with the verdict.
-  void CheckAnswerLines(int slot, std::string_view answerText, int column, const GridLayout &grid,
-                        std::vector<PlacedLine> &lines);
-  void CheckSplitLines(int slot, const SplitAnswer &answer, int column, const GridLayout &grid,
-                       std::vector<PlacedLine> &lines);
+  // The PDF pass: as above, and each slot's worth is added to maxPoints.
+  SlotRecord CheckAnswerLines(int slot, std::string_view answerText);
+  SlotRecord CheckSplitLines(int slot, const SplitAnswer &answer);
 
   const PassState &state() const { return state_; }
 
 private:
-  struct Single {
-    std::string answerText; // as typed, first "." turned into the decimal separator
-    bool right;
-  };
-  Single JudgeSingle(int slot, std::string_view typed);
-  bool JudgeSplit(int slot, const SplitAnswer &answer); // right in all three parts
-  void Place(std::string text, int row, int lineInRow, int column, const GridLayout &grid,
-             std::vector<PlacedLine> &lines) const;
+  SlotRecord JudgeSingle(int slot, std::string_view typed);
+  SlotRecord JudgeSplit(int slot, const SplitAnswer &answer);
 
   const QuizTasks &tasks_;
   NumberFormat format_;
@@ -101,40 +98,22 @@ private:
 
 // The grade 1-5 of a percentage; a bound belongs to the higher grade.
 int GradeOf(double percent);
-std::string_view HtmlGradeText(int grade);
-std::string_view PdfGradeText(int grade);
 
 inline constexpr double kFullQuizPoints = 12.5;
 
 // The points needed for grades 2, 3, 4 and 5.
 std::array<double, 4> CriteriaPoints(double maxPoints);
 
-// The column of a slot in the PDF grid.
-int GridColumnOf(int slot);
-
-struct HtmlPassResult {
-  SlotTable<std::vector<std::string>> cells; // each slot's cell lines
-  PassState state;                           // percent of 12.5 points
+struct GradedPass {
+  SlotTable<SlotRecord> records; // indexed by slot
+  PassState state;
   int grade = 1;
 };
-HtmlPassResult RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);
 
-struct PdfPassResult {
-  std::vector<PlacedLine> lines; // 24, in checking order
-  PassState state;               // percent of maxPoints
-  int grade = 1;
-};
-PdfPassResult RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
-                         const GridLayout &grid = {});
-
-// The forms the summary lines print the totals in.
-struct SummaryTexts {
-  std::string correct;
-  std::string wrong;
-  std::string points;  // one decimal, cut
-  std::string percent; // two decimals, cut
-};
-SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format);
+// Percent of 12.5 points.
+GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);
+// Percent of the summed maxPoints.
+GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);
 
 // Every correct answer in the plain text a pupil would type: what test mode
 // fills in, and what earns full marks.

@@ -20,20 +20,28 @@ std::pair<std::int32_t, std::int32_t> DrawUnitPair(std::int32_t pickCount, DrawS
   return {from, to};
 }
 
-void SetQuestion(QuizTasks &tasks, int slot, double given, std::int32_t fromUnit, const NumberFormat &format) {
-  tasks.givenValue[slot] = given;
-  tasks.fromUnit[slot] = fromUnit;
+void SetQuestion(QuizTasks &tasks, GeneratorWorkings &workings, int slot, double given, std::int32_t fromUnit,
+                 const NumberFormat &format) {
+  workings.givenValue[slot] = given;
+  workings.fromUnit[slot] = fromUnit;
   std::string &question = tasks.questionText[slot];
   question = GeneralNumberText(given, format);
   question += ' ';
-  question += tasks.unitNames[fromUnit];
+  question += workings.unitNames[fromUnit];
 }
 
 } // namespace
 
-void MakeDecimalTask(QuizTasks &tasks, int slot, int digits, DrawSource &draws, const NumberFormat &format) {
-  const auto [from, to] = DrawUnitPair(tasks.pickCount, draws);
-  const auto &step = tasks.unitSteps;
+void LoadFamily(GeneratorWorkings &workings, const UnitFamily &family) {
+  for (std::size_t i = 0; i < family.unitNames.size(); ++i) workings.unitNames[i] = family.unitNames[i];
+  for (std::size_t i = 0; i < family.unitSteps.size(); ++i) workings.unitSteps[i] = family.unitSteps[i];
+  workings.pickCount = family.pickCount;
+}
+
+void MakeDecimalTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, int digits, DrawSource &draws,
+                     const NumberFormat &format) {
+  const auto [from, to] = DrawUnitPair(workings.pickCount, draws);
+  const auto &step = workings.unitSteps;
   // Towards a larger unit the answer is multiplied by the reciprocal of a
   // whole power of ten rather than divided by it.
   const double factor = from > to ? PowerOfTen(step[from] - step[to]) : 1 / PowerOfTen(step[to] - step[from]);
@@ -44,30 +52,32 @@ void MakeDecimalTask(QuizTasks &tasks, int slot, int digits, DrawSource &draws, 
   double given = std::trunc(scale * (PowerOfTen(digits * r5) * r4)) / scale;
   if (given == 0) given = 2.031;
 
-  tasks.slotFactor[slot] = factor;
+  workings.slotFactor[slot] = factor;
   tasks.answerValue[slot] = given * factor;
-  tasks.toUnit[slot] = to;
-  tasks.unitLabel[slot] = tasks.unitNames[to];
-  SetQuestion(tasks, slot, given, from, format);
+  workings.toUnit[slot] = to;
+  tasks.unitLabel[slot] = workings.unitNames[to];
+  SetQuestion(tasks, workings, slot, given, from, format);
 }
 
-void MakeTimeTask(QuizTasks &tasks, int slot, int digits, DrawSource &draws, const NumberFormat &format) {
-  auto [from, to] = DrawUnitPair(tasks.pickCount, draws);
+void MakeTimeTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, int digits, DrawSource &draws,
+                  const NumberFormat &format) {
+  auto [from, to] = DrawUnitPair(workings.pickCount, draws);
   // Always from a larger unit to a smaller one.
   if (from < to) std::swap(from, to);
 
   std::int32_t value = Truncated(PowerOfTen(digits) / 7 * draws.Draw());
   if (value == 0) value = 21;
   const double given = value;
-  for (std::int32_t k = to + 1; k <= from; ++k) value *= tasks.unitSteps[k];
+  for (std::int32_t k = to + 1; k <= from; ++k) value *= workings.unitSteps[k];
 
   tasks.answerValue[slot] = value;
-  tasks.toUnit[slot] = to;
-  tasks.unitLabel[slot] = tasks.unitNames[to];
-  SetQuestion(tasks, slot, given, from, format);
+  workings.toUnit[slot] = to;
+  tasks.unitLabel[slot] = workings.unitNames[to];
+  SetQuestion(tasks, workings, slot, given, from, format);
 }
 
-void MakeTimeSplitTask(QuizTasks &tasks, int slot, DrawSource &draws, const NumberFormat &format) {
+void MakeTimeSplitTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, DrawSource &draws,
+                       const NumberFormat &format) {
   const std::int32_t from = Truncated(2 * draws.Draw()); // "s" or "min"
   std::int32_t value = Truncated(1e5 * draws.Draw());
   // Each rule works on the result of the one before: 1-128 end as 777 x v,
@@ -75,10 +85,10 @@ void MakeTimeSplitTask(QuizTasks &tasks, int slot, DrawSource &draws, const Numb
   if (value == 0) value = 68421;
   if (value < 1000) value *= 777;
   if (value > 100000) value /= 7;
-  SetQuestion(tasks, slot, value, from, format);
+  SetQuestion(tasks, workings, slot, value, from, format);
 
-  const std::int32_t a = tasks.unitSteps[from + 1];
-  const std::int32_t b = tasks.unitSteps[from + 2];
+  const std::int32_t a = workings.unitSteps[from + 1];
+  const std::int32_t b = workings.unitSteps[from + 2];
   const std::int32_t high = value / (a * b);
   const std::int32_t rest = value % (a * b);
   const std::int32_t mid = rest / a;
@@ -86,25 +96,30 @@ void MakeTimeSplitTask(QuizTasks &tasks, int slot, DrawSource &draws, const Numb
   tasks.answerMid[slot] = mid;
   tasks.answerValue[slot] = rest % a;
 
-  tasks.unitLabel[slot] = tasks.unitNames[from];
-  tasks.unitLabel2[slot] = tasks.unitNames[from + 1];
-  tasks.unitLabel3[slot] = tasks.unitNames[from + 2];
+  tasks.unitLabel[slot] = workings.unitNames[from];
+  tasks.unitLabel2[slot] = workings.unitNames[from + 1];
+  tasks.unitLabel3[slot] = workings.unitNames[from + 2];
 }
 
 void PrepareTasks(QuizTasks &tasks, DrawSource &draws, const NumberFormat &format) {
+  GeneratorWorkings workings;
+  PrepareTasks(tasks, workings, draws, format);
+}
+
+void PrepareTasks(QuizTasks &tasks, GeneratorWorkings &workings, DrawSource &draws, const NumberFormat &format) {
   draws.Reseed();
   const UnitFamily *loaded = nullptr;
   for (const int slot : kSlotOrder) {
     const SlotPlan &plan = PlanOf(slot);
     const UnitFamily &family = FamilyTable(plan.family);
     if (&family != loaded) {
-      LoadFamily(tasks, family);
+      LoadFamily(workings, family);
       loaded = &family;
     }
     switch (plan.generator) {
-    case Generator::Decimal: MakeDecimalTask(tasks, slot, plan.digits, draws, format); break;
-    case Generator::Time: MakeTimeTask(tasks, slot, plan.digits, draws, format); break;
-    case Generator::TimeSplit: MakeTimeSplitTask(tasks, slot, draws, format); break;
+    case Generator::Decimal: MakeDecimalTask(tasks, workings, slot, plan.digits, draws, format); break;
+    case Generator::Time: MakeTimeTask(tasks, workings, slot, plan.digits, draws, format); break;
+    case Generator::TimeSplit: MakeTimeSplitTask(tasks, workings, slot, draws, format); break;
     }
   }
 }

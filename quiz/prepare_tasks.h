@@ -6,17 +6,45 @@
 // decimal slot, three for slot 10, two for slot 11). It rewrites exactly the
 // entries each slot uses and leaves every other entry alone.
 
+#include <array>
+#include <cstdint>
+#include <string>
+
 #include "draws.h"
 #include "number_text.h"
 #include "quiz_tasks.h"
 
 namespace kalvero {
 
-void PrepareTasks(QuizTasks &tasks, DrawSource &draws, const NumberFormat &format);
+// The generators' own working state: the unit family being generated and
+// what each slot drew on the way to its question. Nobody but the generators
+// reads it; PrepareTasks keeps it in a local unless a test hands one in to
+// look at. Entries a slot never uses (slotFactor of slots 10 and 11, toUnit
+// of slot 11) stay zero.
+struct GeneratorWorkings {
+  // The family being generated. Loading a family writes its entries from
+  // index 0 up; later entries keep what an earlier family left there.
+  std::int32_t pickCount = 0;
+  std::array<std::string, kFamilyCapacity> unitNames;
+  std::array<std::int32_t, kFamilyCapacity> unitSteps{};
 
-// The generators, for the current family of `tasks`.
-void MakeDecimalTask(QuizTasks &tasks, int slot, int digits, DrawSource &draws, const NumberFormat &format);
-void MakeTimeTask(QuizTasks &tasks, int slot, int digits, DrawSource &draws, const NumberFormat &format);
-void MakeTimeSplitTask(QuizTasks &tasks, int slot, DrawSource &draws, const NumberFormat &format);
+  SlotTable<std::int32_t> fromUnit{};
+  SlotTable<std::int32_t> toUnit{};
+  SlotTable<double> slotFactor{};
+  SlotTable<double> givenValue{};
+};
+
+void LoadFamily(GeneratorWorkings &workings, const UnitFamily &family);
+
+void PrepareTasks(QuizTasks &tasks, DrawSource &draws, const NumberFormat &format);
+void PrepareTasks(QuizTasks &tasks, GeneratorWorkings &workings, DrawSource &draws, const NumberFormat &format);
+
+// The generators, for the current family of `workings`.
+void MakeDecimalTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, int digits, DrawSource &draws,
+                     const NumberFormat &format);
+void MakeTimeTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, int digits, DrawSource &draws,
+                  const NumberFormat &format);
+void MakeTimeSplitTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, DrawSource &draws,
+                       const NumberFormat &format);
 
 } // namespace kalvero

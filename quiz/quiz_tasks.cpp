@@ -27,18 +27,9 @@ const UnitFamily kFamilies[] = {
 using F = Family;
 using G = Generator;
 const SlotPlan kPlan[kSlotCount] = {
-    {F::Length, G::Decimal, 3, "lblM0", {"txtP0"}, {"lblMP0"}},
-    {F::Mass, G::Decimal, 3, "lblM1", {"txtP1"}, {"lblMP1"}},
-    {F::Money, G::Decimal, 3, "lblM2", {"txtP2"}, {"lblMP2"}},
-    {F::Volume, G::Decimal, 3, "lblM3", {"txtP3"}, {"lblMP3"}},
-    {F::Area, G::Decimal, 2, "lblM4", {"txtP4"}, {"lblMP4"}},
-    {F::Length, G::Decimal, 3, "lblM5", {"txtP5"}, {"lblMP5"}},
-    {F::Mass, G::Decimal, 3, "lblM6", {"txtP6"}, {"lblMP6"}},
-    {F::Money, G::Decimal, 3, "lblM7", {"txtP7"}, {"lblMP7"}},
-    {F::Volume, G::Decimal, 3, "lblM8", {"txtP8"}, {"lblMP8"}},
-    {F::Area, G::Decimal, 2, "lblM9", {"txtP9"}, {"lblMP9"}},
-    {F::Time, G::Time, 3, "lblM10", {"txtP10"}, {"lblMP10"}},
-    {F::Time, G::TimeSplit, 0, "lblM11", {"txtP12", "txtP13", "txtP14"}, {"lblMP12", "lblMP13", "lblMP14"}},
+    {F::Length, G::Decimal, 3}, {F::Mass, G::Decimal, 3},   {F::Money, G::Decimal, 3}, {F::Volume, G::Decimal, 3},
+    {F::Area, G::Decimal, 2},   {F::Length, G::Decimal, 3}, {F::Mass, G::Decimal, 3},  {F::Money, G::Decimal, 3},
+    {F::Volume, G::Decimal, 3}, {F::Area, G::Decimal, 2},   {F::Time, G::Time, 3},     {F::Time, G::TimeSplit, 0},
 };
 
 } // namespace
@@ -48,12 +39,6 @@ const UnitFamily &FamilyTable(Family family) { return kFamilies[static_cast<int>
 const SlotPlan &PlanOf(int slot) {
   assert(slot >= 0 && slot < kSlotCount);
   return kPlan[slot];
-}
-
-void LoadFamily(QuizTasks &tasks, const UnitFamily &family) {
-  for (std::size_t i = 0; i < family.unitNames.size(); ++i) tasks.unitNames[i] = family.unitNames[i];
-  for (std::size_t i = 0; i < family.unitSteps.size(); ++i) tasks.unitSteps[i] = family.unitSteps[i];
-  tasks.pickCount = family.pickCount;
 }
 
 } // namespace kalvero

@@ -7,11 +7,13 @@
 // mass, money, volume and area), slot 10 converts between time units, and
 // slot 11 splits seconds or minutes into three consecutive time units.
 //
-// QuizTasks holds, like the window does, one twelve-entry table per slot
-// quantity plus the unit family currently being generated. PrepareTasks
-// (prepare_tasks.h) fills it; grading and the reports only read it. Entries a
-// slot never uses (slotFactor of slots 10 and 11, toUnit of slot 11, the
-// second and third answer parts of slots 0-10) stay zero or empty.
+// QuizTasks holds one twelve-entry table per quantity that callers read: the
+// question and unit texts the window shows and the correct answers grading
+// compares with. PrepareTasks (prepare_tasks.h) fills it; grading and the
+// reports only read it. Entries a slot never uses (the second and third
+// answer parts and unit texts of slots 0-10) stay zero or empty. What the
+// generators work with on the way (the current family, the drawn units,
+// factor and number) is theirs alone: GeneratorWorkings in prepare_tasks.h.
 
 #include <array>
 #include <cstdint>
@@ -49,30 +51,16 @@ const UnitFamily &FamilyTable(Family family);
 
 enum class Generator { Decimal, Time, TimeSplit };
 
-// Which family and generator fill a slot, and the window controls that
-// show it. Slot 11 has three answer fields and unit labels, from the
-// smallest unit to the largest.
+// Which family and generator fill a slot. The window maps slots to its
+// controls itself.
 struct SlotPlan {
   Family family;
   Generator generator;
   int digits; // bounds the drawn number; 0 where the generator takes none
-  std::string_view questionLabel;
-  std::array<std::string_view, 3> answerFields;
-  std::array<std::string_view, 3> unitLabels;
 };
 const SlotPlan &PlanOf(int slot);
 
 struct QuizTasks {
-  // The family being generated. Loading a family writes its entries from
-  // index 0 up; later entries keep what an earlier family left there.
-  std::int32_t pickCount = 0;
-  std::array<std::string, kFamilyCapacity> unitNames;
-  std::array<std::int32_t, kFamilyCapacity> unitSteps{};
-
-  SlotTable<std::int32_t> fromUnit{};
-  SlotTable<std::int32_t> toUnit{};
-  SlotTable<double> slotFactor{};
-  SlotTable<double> givenValue{};
   SlotTable<double> answerValue{}; // slot 11: the part in the smallest unit
   SlotTable<double> answerMid{};   // slot 11: the middle unit's part
   SlotTable<double> answerHigh{};  // slot 11: the largest unit's part
@@ -81,7 +69,5 @@ struct QuizTasks {
   SlotTable<std::string> unitLabel2;
   SlotTable<std::string> unitLabel3;
 };
-
-void LoadFamily(QuizTasks &tasks, const UnitFamily &family);
 
 } // namespace kalvero

@@ -12,7 +12,7 @@ void AppendNumber(std::string &out, long long value, int minDigits) {
   out += buf;
 }
 
-// How many times `letter` repeats from `at`.
+// How many times the character at `at` repeats, counting from `at` itself.
 std::size_t RunLength(std::string_view pattern, std::size_t at) {
   std::size_t end = at;
   while (end < pattern.size() && pattern[end] == pattern[at]) ++end;

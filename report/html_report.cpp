@@ -2,7 +2,9 @@
 
 #include "html_text.h"
 #include "report.h"
+#include "report_texts.h"
 #include "text_encoding.h"
+#include "verdict_lines.h"
 
 namespace kalvero {
 namespace {
@@ -11,7 +13,8 @@ namespace {
 // sixth closes it, as the page has always been written.
 constexpr int kRowPairs[5][2] = {{0, 5}, {1, 6}, {2, 7}, {3, 8}, {4, 9}};
 
-void AddCell(std::vector<std::string> &lines, const std::vector<std::string> &cell) {
+void AddCell(std::vector<std::string> &lines, const SlotRecord &record, const NumberFormat &format) {
+  const std::vector<std::string> cell = HtmlCellLines(record, format);
   lines.insert(lines.end(), cell.begin(), cell.end());
   lines.emplace_back("<p></p>");
 }
@@ -23,7 +26,7 @@ std::string TimeOfDayText(const LocalDateTime &now, const TimeFormat &format) {
   return LongTimeText(seconds * 1000, format);
 }
 
-std::vector<std::string> HtmlReportLines(const HtmlPassResult &pass, const ReportInput &input) {
+std::vector<std::string> HtmlReportLines(const GradedPass &pass, const ReportInput &input) {
   std::vector<std::string> lines = {
       "<html>",
       "<head>",
@@ -42,18 +45,19 @@ std::vector<std::string> HtmlReportLines(const HtmlPassResult &pass, const Repor
       R"(<table border="1"  cellpadding="5">)",
       "<tr>",
   };
+  const NumberFormat &format = input.settings.number;
   for (int row = 0; row < 5; ++row) {
-    AddCell(lines, pass.cells[kRowPairs[row][0]]);
-    AddCell(lines, pass.cells[kRowPairs[row][1]]);
+    AddCell(lines, pass.records[kRowPairs[row][0]], format);
+    AddCell(lines, pass.records[kRowPairs[row][1]], format);
     lines.emplace_back(row < 4 ? "</tr><tr>" : "<tr>");
   }
-  AddCell(lines, pass.cells[kTimeSlot]);
-  AddCell(lines, pass.cells[kSplitSlot]);
+  AddCell(lines, pass.records[kTimeSlot], format);
+  AddCell(lines, pass.records[kSplitSlot], format);
   lines.emplace_back("</tr></table>");
   lines.emplace_back("<p></p>");
   lines.emplace_back("<br>");
 
-  const SummaryTexts totals = SummaryTextsOf(pass.state, input.settings.number);
+  const SummaryTexts totals = SummaryTextsOf(pass.state, format);
   lines.push_back("<h3><PRE> Pravilnih: " + totals.correct + " &nbsp Napačnih:" + totals.wrong +
                   " &nbsp Točk:" + totals.points + " &nbsp &nbsp " + totals.percent + " % <br>");
   lines.push_back(" Čas " + HtmlEscaped(input.elapsedText) + " &nbsp" + std::string(HtmlGradeText(pass.grade)) +

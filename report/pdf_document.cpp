@@ -14,10 +14,27 @@ std::string ErrorText(std::string_view call, HPDF_STATUS status, HPDF_STATUS det
   return std::string(call) + code;
 }
 
+class LibharuCategory final : public std::error_category {
+public:
+  const char *name() const noexcept override { return "libharu"; }
+  std::string message(int status) const override {
+    char text[32];
+    std::snprintf(text, sizeof text, "libharu error 0x%04X", static_cast<unsigned>(status));
+    return text;
+  }
+};
+
 } // namespace
+
+const std::error_category &LibharuErrorCategory() {
+  static const LibharuCategory category;
+  return category;
+}
 
 PdfError::PdfError(std::string_view call, HPDF_STATUS status, HPDF_STATUS detail)
     : std::runtime_error(ErrorText(call, status, detail)), status_(status) {}
+
+std::error_code PdfError::code() const { return {static_cast<int>(status_), LibharuErrorCategory()}; }
 
 void PdfDocument::OnError(HPDF_STATUS status, HPDF_STATUS detail, void *record) {
   auto *error = static_cast<ErrorRecord *>(record);
@@ -62,8 +79,11 @@ int PdfDocument::RegisterFont(const char *name) {
 }
 
 void PdfDocument::SelectFont(int index, double sizePoints) {
-  Check("HPDF_Page_SetFontAndSize",
-        HPDF_Page_SetFontAndSize(page_, fonts_.at(index), static_cast<HPDF_REAL>(sizePoints)) == HPDF_OK);
+  if (index < 0 || static_cast<std::size_t>(index) >= fonts_.size()) {
+    throw PdfError("HPDF_Page_SetFontAndSize", HPDF_PAGE_INVALID_FONT, 0);
+  }
+  Check("HPDF_Page_SetFontAndSize", HPDF_Page_SetFontAndSize(page_, fonts_[static_cast<std::size_t>(index)],
+                                                             static_cast<HPDF_REAL>(sizePoints)) == HPDF_OK);
 }
 
 void PdfDocument::SetFillBlack() { Check("HPDF_Page_SetRGBFill", HPDF_Page_SetRGBFill(page_, 0, 0, 0) == HPDF_OK); }

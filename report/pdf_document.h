@@ -14,15 +14,20 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
 namespace kalvero {
 
+// libharu's status codes as error codes ("libharu error 0x1015").
+const std::error_category &LibharuErrorCategory();
+
 class PdfError : public std::runtime_error {
 public:
   PdfError(std::string_view call, HPDF_STATUS status, HPDF_STATUS detail);
   HPDF_STATUS status() const { return status_; }
+  std::error_code code() const;
 
 private:
   HPDF_STATUS status_;

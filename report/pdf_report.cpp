@@ -1,13 +1,11 @@
 #include "pdf_document.h"
+#include "pdf_layout.h"
 #include "report.h"
+#include "report_texts.h"
 #include "text_encoding.h"
 
 namespace kalvero {
 namespace {
-
-// Landscape A4 in whole points.
-constexpr double kPageWidth = 842;
-constexpr double kPageHeight = 595;
 
 // Registration order gives the indices.
 enum Font : int { kHelveticaBold, kHelvetica, kCourier, kTimesItalic };
@@ -22,15 +20,17 @@ std::string PageText(std::string_view utf8) {
   return text;
 }
 
-void Write(PdfDocument &doc, int font, int size, double xMm, double yMm, std::string_view utf8) {
+void Write(PdfDocument &doc, int font, int size, PagePosition at, std::string_view utf8) {
   doc.SelectFont(font, size);
   doc.SetFillBlack();
-  doc.WriteText(xMm, yMm, PageText(utf8));
+  doc.WriteText(at.x, at.y, PageText(utf8));
 }
 
 } // namespace
 
-std::string PdfReportBytes(const PdfPassResult &pass, const ReportInput &input) {
+std::string PdfReportBytes(const GradedPass &pass, const ReportInput &input) {
+  const PageLayout page;
+  const NumberFormat &number = input.settings.number;
   PdfDocument doc;
   doc.SetInfo(HPDF_INFO_TITLE, input.applicationTitle);
   doc.SetInfo(HPDF_INFO_AUTHOR, "RV");
@@ -38,31 +38,32 @@ std::string PdfReportBytes(const PdfPassResult &pass, const ReportInput &input) 
   doc.SetInfo(HPDF_INFO_CREATOR, input.applicationTitle);
   const LocalDateTime &now = input.now;
   doc.SetCreationDate({now.date.year, now.date.month, now.date.day, now.hour, now.minute, now.second});
-  doc.AddPage(kPageWidth, kPageHeight);
+  doc.AddPage(page.widthPoints, page.heightPoints);
   for (const char *name : {"Helvetica-Bold", "Helvetica", "Courier", "Times-Italic"}) doc.RegisterFont(name);
 
-  Write(doc, kHelveticaBold, 23, 20, 20, "Pretvorbe merskih enot");
-  Write(doc, kHelvetica, 20, 20, 30, input.pupilName);
+  Write(doc, kHelveticaBold, 23, page.title, "Pretvorbe merskih enot");
+  Write(doc, kHelvetica, 20, page.name, input.pupilName);
 
   // The grid: Courier once, then each line at the place its check gave it.
   doc.SelectFont(kCourier, 14);
   doc.SetFillBlack();
-  for (const PlacedLine &line : pass.lines) doc.WriteText(line.x, line.y, PageText(line.text));
+  for (const PlacedLine &line : PlaceGridLines(pass, number, page.grid)) {
+    doc.WriteText(line.x, line.y, PageText(line.text));
+  }
 
-  const NumberFormat &number = input.settings.number;
   const SummaryTexts totals = SummaryTextsOf(pass.state, number);
-  Write(doc, kHelveticaBold, 14, 20, 183,
+  Write(doc, kHelveticaBold, 14, page.summary,
         "Pravilnih: " + totals.correct + "   Napacnih: " + totals.wrong + "   Tock: " + totals.points + " t (" +
             totals.percent + " %)");
-  Write(doc, kHelveticaBold, 16, 155, 183, PdfGradeText(pass.grade));
-  Write(doc, kHelvetica, 12, 20, 190,
+  Write(doc, kHelveticaBold, 16, page.grade, PdfGradeText(pass.grade));
+  Write(doc, kHelvetica, 12, page.time,
         "Cas resevanja: " + input.elapsedText + " " +
             "  Datum: " + ShortDateText(now.date, input.settings.shortDatePattern) + " ob " +
             TimeOfDayText(now, input.settings.time));
 
   const auto criteria = CriteriaPoints(pass.state.maxPoints);
   const auto amount = [&](int grade) { return FixedDecimalsText(criteria[grade - 2], 2, number); };
-  Write(doc, kTimesItalic, 12, 20, 197,
+  Write(doc, kTimesItalic, 12, page.criteria,
         "Kriterij ocenjevanja: Zadostno(2) od " + amount(2) + " t (45 %); Dobro(3) od " + amount(3) +
             " t (64 %); Pravdobro(4) od " + amount(4) + " t (78 %); Odlicno(5) od " + amount(5) + " t (90 %). ");
   return doc.Bytes();

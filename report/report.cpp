@@ -1,15 +1,27 @@
 #include "report.h"
 
+#include <system_error>
+
+#include "pdf_document.h"
+
 namespace kalvero {
 
 FinishedReports BuildReports(const QuizTasks &tasks, const ReportInput &input) {
   FinishedReports reports;
-  reports.html = RunHtmlPass(tasks, input.answers, input.settings.number);
-  reports.htmlLines = HtmlReportLines(reports.html, input);
-  reports.htmlBytes = HtmlFileBytes(reports.htmlLines);
-  // The PDF pass counts afresh; it shares nothing with the HTML pass.
-  reports.pdf = RunPdfPass(tasks, input.answers, input.settings.number);
-  reports.pdfBytes = PdfReportBytes(reports.pdf, input);
+  try {
+    reports.html = RunHtmlPass(tasks, input.answers, input.settings.number);
+    reports.htmlLines = HtmlReportLines(reports.html, input);
+    reports.htmlBytes = HtmlFileBytes(reports.htmlLines);
+    // The PDF pass counts afresh; it shares nothing with the HTML pass.
+    reports.pdf = RunPdfPass(tasks, input.answers, input.settings.number);
+    reports.pdfBytes = PdfReportBytes(reports.pdf, input);
+  } catch (const PdfError &failure) {
+    reports = {};
+    reports.error = {Step::BuildReports, failure.code()};
+  } catch (const std::system_error &failure) {
+    reports = {};
+    reports.error = {Step::BuildReports, failure.code()};
+  }
   return reports;
 }
 

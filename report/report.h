@@ -4,10 +4,10 @@
 //
 // The window gathers what the pupil typed, the clock's text, the regional
 // settings and the moment of finishing into a ReportInput the moment Finish
-// is pressed. BuildReports runs both checking passes and returns the HTML
-// report as the lines the window shows and as the bytes of output.html, and
-// the PDF page as the bytes of a whole document. It does no I/O: writing the
-// files is file_output.h's, so the window decides what a failure means.
+// is pressed. BuildReports runs both checking passes (grading/) and formats
+// their records: the HTML report as the lines the window shows and as the
+// bytes of output.html, the PDF page as the bytes of a whole document. It
+// does no I/O; finish_quiz.h writes the files.
 
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "checking.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
+#include "step_error.h"
 #include "time_text.h"
 
 namespace kalvero {
@@ -37,21 +38,24 @@ struct ReportInput {
 };
 
 struct FinishedReports {
-  HtmlPassResult html;
-  PdfPassResult pdf;
+  StepError error; // Step::BuildReports when libharu or the conversion refused; then nothing below is filled
+  GradedPass html;
+  GradedPass pdf;
   std::vector<std::string> htmlLines; // UTF-8, what the window puts into `memo`
   std::string htmlBytes;              // output.html: windows-1250, CR LF after every line
   std::string pdfBytes;               // the whole PDF document
 };
 
-// Throws PdfError (a std::runtime_error) only when libharu itself fails,
-// which with fixed texts means it ran out of memory.
+// Throws nothing of its own: a failure of libharu (with fixed texts, running
+// out of memory) or of the character conversion comes back in `error`.
 FinishedReports BuildReports(const QuizTasks &tasks, const ReportInput &input);
 
-// The pieces, for tests and for whoever needs one report alone.
-std::vector<std::string> HtmlReportLines(const HtmlPassResult &pass, const ReportInput &input);
+// The pieces, for tests and for whoever needs one report alone. These two
+// throw PdfError (pdf_document.h) or std::system_error where BuildReports
+// reports an error.
+std::vector<std::string> HtmlReportLines(const GradedPass &pass, const ReportInput &input);
 std::string HtmlFileBytes(const std::vector<std::string> &lines);
-std::string PdfReportBytes(const PdfPassResult &pass, const ReportInput &input);
+std::string PdfReportBytes(const GradedPass &pass, const ReportInput &input);
 
 // The time of day as the clock writes it, with no time zone.
 std::string TimeOfDayText(const LocalDateTime &now, const TimeFormat &format);

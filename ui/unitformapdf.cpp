@@ -15,6 +15,8 @@
 
 #include "build_config.h"
 #include "checking.h"
+#include "finish_messages.h"
+#include "finish_quiz.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
 #include "ui_unitformapdf.h"
@@ -27,7 +29,6 @@ const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
 const QString kPdfFilter = QStringLiteral("Datoteka PDF (*.pdf)");
-const QString kFileExists = QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
 
 constexpr int kClockInterval = 1000; // milliseconds
 constexpr int kWindowHeight = 551;
@@ -65,14 +66,16 @@ void SetFittedText(QLabel *label, const QString &text) {
   label->setGeometry(left, old.top(), width, old.height());
 }
 
+} // namespace
+
 void ShowPlainMessage(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
-bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+namespace {
 
-QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 } // namespace
 
@@ -99,39 +102,48 @@ double CurrentTimeOfDay() {
   return QTime::currentTime().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay);
 }
 
-WindowServices::WindowServices() : showMessage(ShowPlainMessage), quit([] { QCoreApplication::quit(); }) {}
-
-TfrmKalvero::TfrmKalvero(WindowServices services, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfrmKalvero>()), services_(std::move(services)) {
-  ui->setupUi(this);
-  ui->chkTestMode->setChecked(services_.testMode);
+TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSources sources, QWidget *parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TfrmKalvero>()), settings_(std::move(settings)), pupil_(pupil),
+      sources_(std::move(sources)) {
+  ui_->setupUi(this);
+  ui_->chkTestMode->setChecked(settings_.testMode);
   StyleControls();
   SetTabOrder();
+  slotControls_ = SlotControlsOf(*ui_);
 
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    const SlotPlan &plan = PlanOf(slot);
-    SlotControls &controls = slotControls_[slot];
-    controls.question = findChild<QLabel *>(QString::fromUtf8(plan.questionLabel));
-    controls.parts = slot == kSplitSlot ? 3 : 1;
-    for (int part = 0; part < controls.parts; ++part) {
-      controls.fields[part] = findChild<QLineEdit *>(QString::fromUtf8(plan.answerFields[part]));
-      controls.units[part] = findChild<QLabel *>(QString::fromUtf8(plan.unitLabels[part]));
-    }
-  }
-
-  tmr.setObjectName(QStringLiteral("tmr"));
-  tmr.setInterval(kClockInterval);
-  connect(&tmr, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
-  connect(ui->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
-  connect(ui->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
-  connect(ui->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
-  connect(ui->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
-  ui->txtImePriimek->installEventFilter(this);
+  tmr_.setObjectName(QStringLiteral("tmr"));
+  tmr_.setInterval(kClockInterval);
+  connect(&tmr_, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
+  connect(ui_->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
+  connect(ui_->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
+  connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
+  connect(ui_->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
+  ui_->txtImePriimek->installEventFilter(this);
 
   FormCreate();
 }
 
 TfrmKalvero::~TfrmKalvero() = default;
+
+// Slot by slot, the controls uic made: a renamed control fails to compile.
+// The split's fields and unit labels go smallest unit first: txtP12 and
+// lblMP12 hold the smallest unit, txtP14 and lblMP14, shown first, the largest.
+std::array<TfrmKalvero::SlotControls, kSlotCount> TfrmKalvero::SlotControlsOf(const Ui::TfrmKalvero &ui) {
+  return {{
+      {ui.lblM0, {ui.txtP0}, {ui.lblMP0}, 1},
+      {ui.lblM1, {ui.txtP1}, {ui.lblMP1}, 1},
+      {ui.lblM2, {ui.txtP2}, {ui.lblMP2}, 1},
+      {ui.lblM3, {ui.txtP3}, {ui.lblMP3}, 1},
+      {ui.lblM4, {ui.txtP4}, {ui.lblMP4}, 1},
+      {ui.lblM5, {ui.txtP5}, {ui.lblMP5}, 1},
+      {ui.lblM6, {ui.txtP6}, {ui.lblMP6}, 1},
+      {ui.lblM7, {ui.txtP7}, {ui.lblMP7}, 1},
+      {ui.lblM8, {ui.txtP8}, {ui.lblMP8}, 1},
+      {ui.lblM9, {ui.txtP9}, {ui.lblMP9}, 1},
+      {ui.lblM10, {ui.txtP10}, {ui.lblMP10}, 1},
+      {ui.lblM11, {ui.txtP12, ui.txtP13, ui.txtP14}, {ui.lblMP12, ui.lblMP13, ui.lblMP14}, 3},
+  }};
+}
 
 void TfrmKalvero::StyleControls() {
   QPalette palette = this->palette();
@@ -140,50 +152,50 @@ void TfrmKalvero::StyleControls() {
   Style(this, ArialPixels(11));
 
   const QFont big = ArialPixels(20);
-  Style(ui->groupBox, big, kBlue);
-  for (QWidget *child : ui->groupBox->findChildren<QWidget *>()) Style(child, big, kBlue);
-  Style(ui->GroupBox2, big, kPurple);
-  Style(ui->txtImePriimek, big, kPurple);
-  Style(ui->lblTime, big, kGrey);
-  Style(ui->btnStart, big, kBlue);
-  Style(ui->btnOK, big, kBlue);
-  Style(ui->btnIzhod, big, kBlue);
-  Style(ui->btnTst, big);
+  Style(ui_->groupBox, big, kBlue);
+  for (QWidget *child : ui_->groupBox->findChildren<QWidget *>()) Style(child, big, kBlue);
+  Style(ui_->GroupBox2, big, kPurple);
+  Style(ui_->txtImePriimek, big, kPurple);
+  Style(ui_->lblTime, big, kGrey);
+  Style(ui_->btnStart, big, kBlue);
+  Style(ui_->btnOK, big, kBlue);
+  Style(ui_->btnIzhod, big, kBlue);
+  Style(ui_->btnTst, big);
 
-  ui->txtImePriimek->setAccessibleName(QStringLiteral("Ime, priimek in razred"));
-  ui->btnStart->setAccessibleName(ui->btnStart->text());
-  ui->btnOK->setAccessibleName(ui->btnOK->text());
-  ui->btnIzhod->setAccessibleName(ui->btnIzhod->text());
+  ui_->txtImePriimek->setAccessibleName(QStringLiteral("Ime, priimek in razred"));
+  ui_->btnStart->setAccessibleName(ui_->btnStart->text());
+  ui_->btnOK->setAccessibleName(ui_->btnOK->text());
+  ui_->btnIzhod->setAccessibleName(ui_->btnIzhod->text());
 }
 
 // Tab moves among the name field, Start and the answer fields only; the
 // buttons of the bottom group and the report lines are no tab stops.
 void TfrmKalvero::SetTabOrder() {
   const std::array<QWidget *, 21> order = {
-      ui->txtImePriimek, ui->btnStart, ui->txtP0, ui->txtP1,    ui->txtP2,  ui->txtP3,       ui->txtP4,
-      ui->txtP10,        ui->txtP5,    ui->txtP6, ui->txtP7,    ui->txtP8,  ui->txtP9,       ui->txtP14,
-      ui->txtP13,        ui->txtP12,   ui->btnOK, ui->btnIzhod, ui->btnTst, ui->chkTestMode, ui->memo,
+      ui_->txtImePriimek, ui_->btnStart, ui_->txtP0, ui_->txtP1,    ui_->txtP2,  ui_->txtP3,       ui_->txtP4,
+      ui_->txtP10,        ui_->txtP5,    ui_->txtP6, ui_->txtP7,    ui_->txtP8,  ui_->txtP9,       ui_->txtP14,
+      ui_->txtP13,        ui_->txtP12,   ui_->btnOK, ui_->btnIzhod, ui_->btnTst, ui_->chkTestMode, ui_->memo,
   };
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmKalvero::FormCreate() {
-  if (ui->chkTestMode->isChecked()) {
-    ui->btnTst->show();
+  if (ui_->chkTestMode->isChecked()) {
+    ui_->btnTst->show();
     setFixedSize(width(), kWindowHeight);
   } else {
     // Cuts the report lines off at the window's edge: 911 + 9 = 920.
-    setFixedSize(ui->memo->x() + ui->groupBox->x(), kWindowHeight);
-    ui->memo->hide();
+    setFixedSize(ui_->memo->x() + ui_->groupBox->x(), kWindowHeight);
+    ui_->memo->hide();
   }
   setWindowTitle(kCaption);
-  namePlaceholder = kPlaceholder;
-  ui->txtImePriimek->setText(namePlaceholder);
-  PrepareTasks();
+  namePlaceholder_ = kPlaceholder;
+  ui_->txtImePriimek->setText(namePlaceholder_);
+  PrepareNewQuiz();
 }
 
-void TfrmKalvero::PrepareTasks() {
-  kalvero::PrepareTasks(tasks_, *services_.draws, services_.settings.number);
+void TfrmKalvero::PrepareNewQuiz() {
+  PrepareTasks(tasks_, *sources_.draws, settings_.regional.number);
   for (const int slot : kSlotOrder) ShowSlot(slot);
 }
 
@@ -201,7 +213,7 @@ void TfrmKalvero::ShowSlot(int slot) {
 }
 
 bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
-  if (watched != ui->txtImePriimek) return QWidget::eventFilter(watched, event);
+  if (watched != ui_->txtImePriimek) return QWidget::eventFilter(watched, event);
   const auto *keyEvent = dynamic_cast<const QKeyEvent *>(event);
   // Holding Enter down repeats its press and release; only the real
   // press and release count, so Start runs once.
@@ -220,47 +232,47 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
 void TfrmKalvero::txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers) {
   if (!IsEnter(key)) return;
   key = 0;
-  ui->txtImePriimek->setEnabled(false);
+  ui_->txtImePriimek->setEnabled(false);
   btnStartClick();
 }
 
 void TfrmKalvero::btnStartClick() {
-  const QString name = ui->txtImePriimek->text();
-  if (name.isEmpty() || name == namePlaceholder) {
-    services_.showMessage(this, kNameRefused);
-    ui->txtImePriimek->setEnabled(true);
+  const QString name = ui_->txtImePriimek->text();
+  if (name.isEmpty() || name == namePlaceholder_) {
+    pupil_.ShowMessage(this, kNameRefused);
+    ui_->txtImePriimek->setEnabled(true);
     return;
   }
-  ui->lblTime->show();
-  ui->btnStart->hide();
-  ui->groupBox->show();
-  ui->btnOK->show();
-  startTime = services_.timeOfDay();
-  tmr.start();
+  ui_->lblTime->show();
+  ui_->btnStart->hide();
+  ui_->groupBox->show();
+  ui_->btnOK->show();
+  startTime_ = sources_.timeOfDay();
+  tmr_.start();
   tmrTimer();
 }
 
 void TfrmKalvero::tmrTimer() {
-  const std::int64_t elapsed = ElapsedMilliseconds(startTime, services_.timeOfDay());
-  SetFittedText(ui->lblTime, Q(LongTimeText(elapsed, services_.settings.time)));
+  const std::int64_t elapsed = ElapsedMilliseconds(startTime_, sources_.timeOfDay());
+  SetFittedText(ui_->lblTime, Q(LongTimeText(elapsed, settings_.regional.time)));
 }
 
 void TfrmKalvero::btnTstClick() {
-  PrepareTasks();
-  ui->txtImePriimek->setText(kSampleName);
-  const TypedAnswers answers = CorrectAnswers(tasks_, services_.settings.number);
+  PrepareNewQuiz();
+  ui_->txtImePriimek->setText(kSampleName);
+  const TypedAnswers answers = CorrectAnswers(tasks_, settings_.regional.number);
   for (int slot = 0; slot < kSplitSlot; ++slot) slotControls_[slot].fields[0]->setText(Q(answers.single[slot]));
   const std::array<QLineEdit *, 3> &split = slotControls_[kSplitSlot].fields;
   split[0]->setText(Q(answers.split.low));
   split[1]->setText(Q(answers.split.mid));
   split[2]->setText(Q(answers.split.high));
-  ui->btnStart->click();
+  ui_->btnStart->click();
 }
 
-void TfrmKalvero::btnIzhodClick() { services_.quit(); }
+void TfrmKalvero::btnIzhodClick() { pupil_.Quit(); }
 
 std::filesystem::path TfrmKalvero::ReportFolder() const {
-  if (!services_.reportFolder.empty()) return services_.reportFolder;
+  if (!settings_.reportFolder.empty()) return settings_.reportFolder;
   return QCoreApplication::applicationDirPath().toStdString();
 }
 
@@ -272,59 +284,49 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   input.answers.split = {.high = split[2]->text().toStdString(),
                          .mid = split[1]->text().toStdString(),
                          .low = split[0]->text().toStdString()};
-  input.pupilName = ui->txtImePriimek->text().toStdString();
-  input.elapsedText = ui->lblTime->text().toStdString();
-  input.now = services_.now();
-  input.settings = services_.settings;
+  input.pupilName = ui_->txtImePriimek->text().toStdString();
+  input.elapsedText = ui_->lblTime->text().toStdString();
+  input.now = sources_.now();
+  input.settings = settings_.regional;
   input.applicationTitle = QCoreApplication::applicationName().toStdString();
   input.logoHost = build::kLogoHost;
   return input;
 }
 
-// Grades the quiz, writes output.html and offers the PDF for saving. A
-// result is never lost: the HTML report is replaced whole or not at all,
-// the PDF never overwrites a file, and a failed save leaves the window open
-// so the pupil can try another name or folder.
+// Grades the quiz, writes output.html and offers the PDF for saving, through
+// the finish routine (finish_quiz.h). A result is never lost: the HTML
+// report is replaced whole or not at all, the PDF never overwrites a file,
+// and a failure leaves the window open so the pupil can try again.
 void TfrmKalvero::btnOKClick() {
-  const QString name = ui->txtImePriimek->text();
-  FinishedReports reports;
-  try {
-    reports = BuildReports(tasks_, GatherReportInput());
-  } catch (const std::exception &failure) { // the PDF writer out of memory
-    services_.showMessage(this, QString::fromLocal8Bit(failure.what()));
+  const QString name = ui_->txtImePriimek->text();
+  const std::filesystem::path folder = ReportFolder();
+  const FinishedQuiz finished = FinishQuiz(tasks_, GatherReportInput(), folder);
+  if (finished.result.outcome == FinishOutcome::ReportsNotBuilt) {
+    LogFinishFailure(finished.result, QStringLiteral("the reports"));
+    pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
     return;
   }
 
   QStringList lines;
-  lines.reserve(static_cast<qsizetype>(reports.htmlLines.size()));
-  for (const std::string &line : reports.htmlLines) lines.append(Q(line));
-  ui->memo->setPlainText(lines.join(QLatin1Char('\n')));
+  lines.reserve(static_cast<qsizetype>(finished.reports.htmlLines.size()));
+  for (const std::string &line : finished.reports.htmlLines) lines.append(Q(line));
+  ui_->memo->setPlainText(lines.join(QLatin1Char('\n')));
 
-  const std::filesystem::path folder = ReportFolder();
-  if (const auto reason = ReplaceFileAtomically(folder / "output.html", reports.htmlBytes)) {
-    services_.showMessage(this, QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
-                                               "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
-                                    .arg(Native(folder), Q(*reason)));
+  if (finished.result.outcome != FinishOutcome::ReportWritten) {
+    LogFinishFailure(finished.result, QString::fromStdString((folder / kReportFileName).string()));
+    pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
     return;
   }
 
-  const std::optional<QString> chosen = services_.askPdfFileName(this, name + QStringLiteral(".pdf"));
+  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, name + QStringLiteral(".pdf"));
   if (!chosen) return;
-  const SaveResult saved = SaveNewFile(chosen->toStdString(), reports.pdfBytes, services_.pdfWriter);
-  switch (saved.outcome) {
-  case SaveOutcome::AlreadyExists: services_.showMessage(this, kFileExists); return;
-  case SaveOutcome::CannotCreate:
-    services_.showMessage(this, QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2").arg(*chosen, Q(saved.reason)));
-    return;
-  case SaveOutcome::WriteFailed:
-    services_.showMessage(this, QStringLiteral("Datoteke %1 ni bilo mogoče zapisati: %2\nPoročilo ni shranjeno; "
-                                               "shranite ga še enkrat.")
-                                    .arg(*chosen, Q(saved.reason)));
-    return;
-  case SaveOutcome::Saved:
-    if (!ui->chkTestMode->isChecked()) ui->btnIzhod->click();
+  const FinishResult saved = PublishPdfReport(finished.reports, chosen->toStdString(), sources_.pdfWriter);
+  if (saved.outcome != FinishOutcome::PdfSaved) {
+    LogFinishFailure(saved, *chosen);
+    pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));
     return;
   }
+  if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
 }
 
 void TfrmKalvero::showEvent(QShowEvent *event) {

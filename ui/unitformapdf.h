@@ -11,12 +11,13 @@
 // mode (the hidden check box, ticked by the KALVERO_TEST_MODE build) widens
 // the window to show the report lines and a button that fills in a quiz.
 //
-// The quiz itself, its grading and the report texts live in the quiz,
+// The quiz itself, its grading, the reports and finishing live in the quiz,
 // grading and report libraries; the window gathers what the pupil typed,
-// hands it to them and puts their results on screen. Everything the window
-// takes from outside (the draws, the clock, the regional settings, message
-// boxes, the folder of output.html) comes in through WindowServices, so the
-// tests can hand in fixed ones.
+// hands it to them and puts their results on screen, and turns the finish
+// routine's outcome into the pupil's message. What the window takes from
+// outside comes in three parts: plain values (WindowSettings), what talks to
+// the pupil (PupilDialogs, pupil_dialogs.h) and the sources of draws and
+// time (WindowSources), so the tests can hand in fixed ones.
 
 #include <QString>
 #include <QTimer>
@@ -29,10 +30,11 @@
 #include <optional>
 
 #include "draws.h"
-#include "file_output.h"
+#include "pupil_dialogs.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
 #include "report.h"
+#include "safe_files.h"
 
 namespace Ui {
 class TfrmKalvero;
@@ -53,33 +55,41 @@ LocalDateTime CurrentLocalDateTime();
 // question of its own and adds no extension.
 std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
 
-struct WindowServices {
-  RegionalSettings settings;
+// The plain message box: the text, no icon, one OK button.
+void ShowPlainMessage(QWidget *parent, const QString &text);
+
+// Plain values, read once at start-up.
+struct WindowSettings {
+  RegionalSettings regional;
+  bool testMode = false;              // the stored state of chkTestMode
+  std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
+};
+
+// Where the draws and the time come from, and how the PDF's bytes are
+// written; the defaults are the real ones.
+struct WindowSources {
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
-  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName = AskPdfFileName;
-  ChunkWriter pdfWriter;              // empty: plain writes to the file
-  std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
-  // The plain message box: the text, no icon, one OK button. Returns when
-  // the pupil has closed it.
-  std::function<void(QWidget *parent, const QString &text)> showMessage;
-  // Ends the program (exit status 0).
-  std::function<void()> quit;
-  bool testMode = false; // the stored state of chkTestMode
-  WindowServices();
+  ChunkWriter pdfWriter; // empty: plain writes to the file
 };
 
 class TfrmKalvero : public QWidget {
   Q_OBJECT
 
 public:
-  explicit TfrmKalvero(WindowServices services = {}, QWidget *parent = nullptr);
+  // `pupil` must outlive the window.
+  TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSources sources = {}, QWidget *parent = nullptr);
   ~TfrmKalvero() override;
 
   // The quiz now on screen.
   const QuizTasks &Tasks() const { return tasks_; }
 
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+private slots:
   // The handlers, run by their controls' events.
   void FormCreate();
   void txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers modifiers);
@@ -88,10 +98,6 @@ public:
   void btnTstClick();
   void btnIzhodClick();
   void btnOKClick();
-
-protected:
-  bool eventFilter(QObject *watched, QEvent *event) override;
-  void showEvent(QShowEvent *event) override;
 
 private:
   // The controls that show one slot; the time split has three fields and
@@ -102,24 +108,27 @@ private:
     std::array<QLabel *, 3> units{};
     int parts = 1;
   };
+  static std::array<SlotControls, kSlotCount> SlotControlsOf(const Ui::TfrmKalvero &ui);
 
-  void PrepareTasks();
+  void PrepareNewQuiz();
   ReportInput GatherReportInput() const;
   std::filesystem::path ReportFolder() const;
   void ShowSlot(int slot);
   void StyleControls();
   void SetTabOrder();
 
-  std::unique_ptr<Ui::TfrmKalvero> ui;
-  WindowServices services_;
+  std::unique_ptr<Ui::TfrmKalvero> ui_;
+  WindowSettings settings_;
+  PupilDialogs &pupil_;
+  WindowSources sources_;
   std::array<SlotControls, kSlotCount> slotControls_;
-  QTimer tmr{this};                 // a child, so findChild reaches it by name like every control
+  QTimer tmr_{this};                // a child named "tmr", so findChild reaches it by name like every control
   bool placed_ = false;             // centred on the first show
   bool enterPressedInName_ = false; // its release is the pupil's Enter
 
   // Quiz flow.
-  double startTime = 0;
-  QString namePlaceholder;
+  double startTime_ = 0;
+  QString namePlaceholder_;
 
   QuizTasks tasks_;
 };

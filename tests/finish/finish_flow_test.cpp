@@ -16,16 +16,11 @@
 #include <functional>
 
 #include "unitformapdf.h"
+#include "window_harness.h"
 
 namespace {
 
-using kalvero::TfrmKalvero;
-using kalvero::WindowServices;
-
-QByteArray ReadAll(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using kalvero::testing::ReadAll;
 
 void WriteAll(const QString &path, const QByteArray &bytes) {
   QFile file(path);
@@ -64,36 +59,33 @@ DialogAction TypeAndSave(const QString &path) {
   };
 }
 
-struct Harness {
-  QTemporaryDir folder;
-  QStringList messages;
-  int quits = 0;
-  std::unique_ptr<TfrmKalvero> window;
-
-  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {}) {
-    WindowServices services;
-    services.settings.number = {",", "."};
-    services.testMode = testMode;
-    services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
-    services.quit = [this] { ++quits; };
-    services.pdfWriter = std::move(writer);
-    services.reportFolder = (reportFolder.isEmpty() ? folder.path() : reportFolder).toStdString();
-    window = std::make_unique<TfrmKalvero>(std::move(services));
+// The one window harness with the real save dialog, on a quiz that the test
+// button filled in with every answer right, under the test's own name.
+struct Harness : kalvero::testing::WindowHarness {
+  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {})
+      : WindowHarness(Options(testMode, std::move(writer), reportFolder)) {
     window->show();
-    // A quiz with every answer right, started under the test's own name.
-    window->btnTstClick();
+    get<QPushButton>(QStringLiteral("btnTst"))->click();
     name()->setText(QStringLiteral("Ana Novak, 5.b"));
   }
 
-  QLineEdit *name() const { return window->findChild<QLineEdit *>(QStringLiteral("txtImePriimek")); }
-  QString path(const QString &file) const { return folder.filePath(file); }
-  QByteArray html() const { return ReadAll(path(QStringLiteral("output.html"))); }
+  static kalvero::testing::HarnessOptions Options(bool testMode, kalvero::ChunkWriter writer,
+                                                  const QString &reportFolder) {
+    kalvero::testing::HarnessOptions options;
+    options.testMode = testMode;
+    options.pdfWriter = std::move(writer);
+    options.reportFolder = reportFolder;
+    options.realSaveDialog = true;
+    return options;
+  }
+
+  QLineEdit *name() const { return nameField(); }
 
   // Presses Finish with `action` waiting for the dialog; returns whether
   // the dialog opened.
   bool Finish(const DialogAction &action) {
     DialogDriver driver(action);
-    window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    get<QPushButton>(QStringLiteral("btnOK"))->click();
     return driver.seen;
   }
 };

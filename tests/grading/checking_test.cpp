@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -7,88 +8,92 @@
 
 #include "checking.h"
 #include "example_quiz.h"
+#include "number_formats.h"
 #include "prepare_tasks.h"
+#include "row_names.h"
 
 namespace kalvero {
 namespace {
 
 using testing::ExampleQuiz;
+using testing::HandWrittenQuiz;
+using testing::kEnglish;
+using testing::kSlovenian;
 
-const NumberFormat kSlovenian{",", "."};
-const NumberFormat kEnglish{".", ","};
+void ExpectPart(const PartRecord &part, const char *typed, double correct, const char *unit, bool right) {
+  EXPECT_EQ(part.typed, typed);
+  EXPECT_EQ(part.correct, correct);
+  EXPECT_EQ(part.unit, unit);
+  EXPECT_EQ(part.right, right);
+}
 
-TEST(CheckingLines, RightSingleAnswer) {
+TEST(SlotRecords, RightSingleAnswer) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass html(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  html.CheckAnswerCell(0, "1580000", cell);
-  EXPECT_EQ(cell, (std::vector<std::string>{"<td><p>15,8 km = 1580000 cm<br>",
-                                            "Odgovor: &nbsp 1580000 cm &nbsp Pravilno!</p>", "<p></p></td>"}));
+  const SlotRecord record = html.CheckAnswerCell(0, "1580000");
+  EXPECT_EQ(record.slot, 0);
+  EXPECT_EQ(record.question, "15,8 km");
+  EXPECT_EQ(record.partCount, 1);
+  ExpectPart(record.parts[0], "1580000", 1580000, "cm", true);
+  EXPECT_TRUE(record.right);
+  EXPECT_EQ(record.points, 1);
+  EXPECT_EQ(html.state().maxPoints, 0) << "the HTML pass sums no maximum";
 
   CheckingPass pdf(tasks, kSlovenian);
-  std::vector<PlacedLine> lines;
-  pdf.CheckAnswerLines(0, "1580000", 0, GridLayout{}, lines);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "15,8 km = 1580000 cm ");
-  EXPECT_EQ(lines[1].text, "Odgovor: 1580000 cm Pravilno!");
+  EXPECT_TRUE(pdf.CheckAnswerLines(0, "1580000").right);
   EXPECT_EQ(pdf.state().correctCount, 1);
   EXPECT_EQ(pdf.state().points, 1);
   EXPECT_EQ(pdf.state().maxPoints, 1);
 }
 
-TEST(CheckingLines, WrongSingleAnswerShowsTheTurnedText) {
+TEST(SlotRecords, WrongSingleAnswerKeepsTheTurnedText) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass pass(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  pass.CheckAnswerCell(0, "1.234,5", cell);
-  EXPECT_EQ(cell[0], "<td><p>15,8 km = 1,234,5 cm<br>");
-  EXPECT_EQ(cell[1], "Odgovor: &nbsp 1580000 cm &nbsp  Napačno!</p>");
-  std::vector<PlacedLine> lines;
-  pass.CheckAnswerLines(0, "1.234,5", 0, GridLayout{}, lines);
-  EXPECT_EQ(lines[1].text, "Odgovor: 1,234,5 cm Napacno!");
+  const SlotRecord cell = pass.CheckAnswerCell(0, "1.234,5");
+  ExpectPart(cell.parts[0], "1,234,5", 1580000, "cm", false);
+  EXPECT_FALSE(cell.right);
+  EXPECT_EQ(cell.points, 0);
+  EXPECT_EQ(pass.CheckAnswerLines(0, "1.234,5").parts[0].typed, "1,234,5");
   EXPECT_EQ(pass.state().wrongCount, 2);
   EXPECT_EQ(pass.state().points, 0);
 }
 
-TEST(CheckingLines, MarkupTypedIntoAnAnswerStaysText) {
+// Records keep the typed text as it is; only the HTML report escapes it.
+TEST(SlotRecords, MarkupTypedIntoAnAnswerStaysAsTyped) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass pass(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  pass.CheckAnswerCell(0, "<b>5</b> & \"", cell);
-  EXPECT_EQ(cell[0], "<td><p>15,8 km = &lt;b&gt;5&lt;/b&gt; &amp; &quot; cm<br>");
-  pass.CheckSplitCell(11, SplitAnswer{.high = "2", .mid = "1", .low = "<i>"}, cell);
-  EXPECT_EQ(cell[3], "<td><p>45678 s = 2 h 1 min &lt;i&gt; s<br>");
+  EXPECT_EQ(pass.CheckAnswerCell(0, "<b>5</b> & \"").parts[0].typed, "<b>5</b> & \"");
+  EXPECT_EQ(pass.CheckSplitCell(11, SplitAnswer{.high = "2", .mid = "1", .low = "<i>"}).parts[2].typed, "<i>");
 }
 
-TEST(CheckingLines, TwoOfThreeSplitPartsRight) {
+TEST(SlotRecords, TwoOfThreeSplitPartsRight) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   const SplitAnswer answer{.high = "12", .mid = "41", .low = "17"};
   CheckingPass html(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  html.CheckSplitCell(11, answer, cell);
-  EXPECT_EQ(cell, (std::vector<std::string>{"<td><p>45678 s = 12 h 41 min 17 s<br>",
-                                            "Odgovor: &nbsp 12 h 41 min 18 s &nbsp Napačno!</p><p></p></td>"}));
+  const SlotRecord record = html.CheckSplitCell(11, answer);
+  EXPECT_EQ(record.question, "45678 s");
+  EXPECT_EQ(record.partCount, 3);
+  ExpectPart(record.parts[0], "12", 12, "h", true);
+  ExpectPart(record.parts[1], "41", 41, "min", true);
+  ExpectPart(record.parts[2], "17", 18, "s", false);
+  EXPECT_FALSE(record.right);
+  EXPECT_EQ(record.points, 1.0);
   EXPECT_EQ(html.state().points, 1.0);
   EXPECT_EQ(html.state().wrongCount, 1);
   EXPECT_EQ(html.state().correctCount, 0);
 
   CheckingPass pdf(tasks, kSlovenian);
-  std::vector<PlacedLine> lines;
-  pdf.CheckSplitLines(11, answer, 1, GridLayout{}, lines);
-  EXPECT_EQ(lines[0].text, "45678 s = 12 h 41 min 18 s");
-  EXPECT_EQ(lines[1].text, "Odgovor: 12 h 41 min 17 s Napacno! ");
+  EXPECT_EQ(pdf.CheckSplitLines(11, answer).points, 1.0);
   EXPECT_EQ(pdf.state().maxPoints, 1.5);
 }
 
-TEST(CheckingLines, RightSplit) {
+TEST(SlotRecords, RightSplit) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   CheckingPass pass(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  pass.CheckSplitCell(11, SplitAnswer{.high = "12", .mid = "41", .low = "18"}, cell);
-  EXPECT_EQ(cell[1], "Odgovor: &nbsp 12 h 41 min 18 s &nbsp Pravilno!</p><p></p></td>");
-  std::vector<PlacedLine> lines;
-  pass.CheckSplitLines(11, {.high = "12", .mid = "41", .low = "18"}, 1, GridLayout{}, lines);
-  EXPECT_EQ(lines[1].text, "Odgovor: 12 h 41 min 18 s Pravilno! ");
+  EXPECT_TRUE(pass.CheckSplitCell(11, SplitAnswer{.high = "12", .mid = "41", .low = "18"}).right);
+  const SlotRecord record = pass.CheckSplitLines(11, {.high = "12", .mid = "41", .low = "18"});
+  EXPECT_TRUE(record.right);
+  EXPECT_EQ(record.points, 1.5);
   EXPECT_EQ(pass.state().correctCount, 2);
   EXPECT_EQ(pass.state().points, 3.0);
 }
@@ -106,8 +111,7 @@ TEST_P(JudgesSingleAnswer, ByTheFifteenDigitText) {
   static const QuizTasks tasks = ExampleQuiz(kSlovenian);
   const JudgeCase &c = GetParam();
   CheckingPass pass(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  pass.CheckAnswerCell(c.slot, c.typed, cell);
+  EXPECT_EQ(pass.CheckAnswerCell(c.slot, c.typed).right, c.right) << '"' << c.typed << '"';
   EXPECT_EQ(pass.state().correctCount, c.right ? 1 : 0) << '"' << c.typed << '"';
 }
 
@@ -124,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgeCase{"TinyTrailingZeros", 5, "0,0000158100", true},
                       JudgeCase{"TinyWithPoint", 5, "0.00001581", true}, JudgeCase{"TinyExponent", 5, "1,581E-5", true},
                       JudgeCase{"TinyShort", 5, "0,0000158", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct SplitJudgeCase {
   const char *name;
@@ -140,8 +144,9 @@ TEST_P(JudgesSplitAnswer, PartByPart) {
   const SplitJudgeCase &c = GetParam();
   const QuizTasks tasks = ExampleQuiz(kSlovenian, c.drawn);
   CheckingPass pass(tasks, kSlovenian);
-  std::vector<std::string> cell;
-  pass.CheckSplitCell(11, c.typed, cell);
+  const SlotRecord record = pass.CheckSplitCell(11, c.typed);
+  EXPECT_EQ(record.points, c.points);
+  EXPECT_EQ(record.right, c.right);
   EXPECT_EQ(pass.state().points, c.points);
   EXPECT_EQ(pass.state().correctCount, c.right ? 1 : 0);
   EXPECT_EQ(pass.state().wrongCount, c.right ? 0 : 1);
@@ -161,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitJudgeCase{"AllEmptyWithAZeroPart", 200, {.high = "", .mid = "", .low = ""}, 0.5, false},
         SplitJudgeCase{"OneOfThree", 5, {.high = "1", .mid = "1", .low = "1"}, 0.5, false},
         SplitJudgeCase{"AllEmpty", 45678, {.high = "", .mid = "", .low = ""}, 0, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 struct GradeCase {
   const char *name;
@@ -191,74 +196,18 @@ INSTANTIATE_TEST_SUITE_P(Bounds, Grades,
                                            GradeCase{"JustAbove64", std::nextafter(64.0, 100.0), 3},
                                            GradeCase{"JustBelow45", std::nextafter(45.0, 0.0), 1},
                                            GradeCase{"JustAbove45", std::nextafter(45.0, 100.0), 2}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-TEST(GradeTexts, DifferOnlyInTheHtmlFive) {
-  EXPECT_EQ(HtmlGradeText(5), "  Ocena: Odli\xC4\x8Dno(5)");
-  EXPECT_EQ(PdfGradeText(5), "Ocena: Odlicno(5)");
-  for (const auto &[grade, text] : {std::pair{4, "Ocena: Pravdobro(4)"}, std::pair{3, "Ocena: Dobro(3)"},
-                                    std::pair{2, "Ocena: Zadostno(2)"}, std::pair{1, "Ocena: Nezadostno(1)"}}) {
-    EXPECT_EQ(HtmlGradeText(grade), text);
-    EXPECT_EQ(PdfGradeText(grade), text);
-  }
-}
+                         testing::RowName());
 
 TEST(Passes, EmptyQuiz) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const HtmlPassResult html = RunHtmlPass(tasks, TypedAnswers{}, kSlovenian);
+  const GradedPass html = RunHtmlPass(tasks, TypedAnswers{}, kSlovenian);
   EXPECT_EQ(html.state.correctCount, 0);
   EXPECT_EQ(html.state.wrongCount, 12);
   EXPECT_EQ(html.state.points, 0);
+  EXPECT_EQ(html.state.percent, 0);
   EXPECT_EQ(html.grade, 1);
-  const SummaryTexts texts = SummaryTextsOf(html.state, kSlovenian);
-  EXPECT_EQ(texts.points, "0,0");
-  EXPECT_EQ(texts.percent, "0,00");
-  EXPECT_EQ(PdfGradeText(RunPdfPass(tasks, TypedAnswers{}, kSlovenian).grade), "Ocena: Nezadostno(1)");
+  EXPECT_EQ(RunPdfPass(tasks, TypedAnswers{}, kSlovenian).grade, 1);
 }
-
-// Where each slot's two lines land, written out for a grid starting at
-// x 11, y 13 with lines 5 apart and columns 100 apart: row r puts the first
-// line at 13 + 5 x 3r and the second 5 below it. The pass yields the lines
-// in checking order, so `position` is the slot's place in that order.
-struct GridCase {
-  int slot;
-  int position;
-  int column;
-  int row;
-  int x;
-  int y;
-};
-
-const GridCase kGridCases[] = {
-    {0, 0, 0, 0, 11, 13}, {5, 1, 1, 0, 111, 13}, {1, 2, 0, 1, 11, 28},   {6, 3, 1, 1, 111, 28},
-    {2, 4, 0, 2, 11, 43}, {7, 5, 1, 2, 111, 43}, {3, 6, 0, 3, 11, 58},   {8, 7, 1, 3, 111, 58},
-    {4, 8, 0, 4, 11, 73}, {9, 9, 1, 4, 111, 73}, {10, 10, 0, 5, 11, 88}, {11, 11, 1, 5, 111, 88},
-};
-
-class PdfGrid : public ::testing::TestWithParam<GridCase> {};
-
-TEST_P(PdfGrid, PlacesBothLinesOfASlot) {
-  static const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const GridCase &c = GetParam();
-  const GridLayout grid{.textX = 11, .textY = 13, .lineHeight = 5, .columnWidth = 100};
-  const PdfPassResult pdf = RunPdfPass(tasks, TypedAnswers{}, kSlovenian, grid);
-  ASSERT_EQ(pdf.lines.size(), 24u);
-  EXPECT_EQ(GridColumnOf(c.slot), c.column);
-  const PlacedLine &first = pdf.lines[2 * static_cast<std::size_t>(c.position)];
-  const PlacedLine &second = pdf.lines[2 * static_cast<std::size_t>(c.position) + 1];
-  EXPECT_EQ(first.text.rfind(tasks.questionText[c.slot] + " = ", 0), 0u) << first.text;
-  EXPECT_EQ(first.column, c.column);
-  EXPECT_EQ(first.row, c.row);
-  EXPECT_EQ(first.x, c.x);
-  EXPECT_EQ(first.y, c.y);
-  EXPECT_EQ(second.column, c.column);
-  EXPECT_EQ(second.row, c.row);
-  EXPECT_EQ(second.x, c.x);
-  EXPECT_EQ(second.y, c.y + 5);
-}
-
-INSTANTIATE_TEST_SUITE_P(Slots, PdfGrid, ::testing::ValuesIn(kGridCases),
-                         [](const auto &info) { return "Slot" + std::to_string(info.param.slot); });
 
 TEST(Passes, PdfPassSumsTheFullPoints) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
@@ -276,8 +225,8 @@ TEST(Passes, PlainTextOfEveryCorrectAnswerEarnsFullMarks) {
     for (tick = 0; tick < 20000; ++tick) {
       PrepareTasks(tasks, draws, format);
       const TypedAnswers answers = CorrectAnswers(tasks, format);
-      const HtmlPassResult html = RunHtmlPass(tasks, answers, format);
-      const PdfPassResult pdf = RunPdfPass(tasks, answers, format);
+      const GradedPass html = RunHtmlPass(tasks, answers, format);
+      const GradedPass pdf = RunPdfPass(tasks, answers, format);
       ASSERT_EQ(html.state.correctCount, 12) << "tick " << tick << " " << format.decimalSeparator;
       ASSERT_EQ(pdf.state.correctCount, 12) << "tick " << tick;
       ASSERT_EQ(html.state.points, 12.5);
@@ -288,28 +237,48 @@ TEST(Passes, PlainTextOfEveryCorrectAnswerEarnsFullMarks) {
   }
 }
 
-TEST(Passes, FullQuizTextsAndCriteria) {
+TEST(Passes, RecordsFollowTheirSlots) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const PdfPassResult pdf = RunPdfPass(tasks, CorrectAnswers(tasks, kSlovenian), kSlovenian);
-  const SummaryTexts texts = SummaryTextsOf(pdf.state, kSlovenian);
-  EXPECT_EQ(texts.correct, "12");
-  EXPECT_EQ(texts.wrong, "0");
-  EXPECT_EQ(texts.points, "12,5");
-  EXPECT_EQ(texts.percent, "100,00");
-  std::vector<std::string> criteria;
-  for (const double amount : CriteriaPoints(pdf.state.maxPoints))
-    criteria.push_back(FixedDecimalsText(amount, 2, kSlovenian));
-  EXPECT_EQ(criteria, (std::vector<std::string>{"5,62", "8,00", "9,75", "11,25"}));
+  for (const GradedPass &pass :
+       {RunHtmlPass(tasks, TypedAnswers{}, kSlovenian), RunPdfPass(tasks, TypedAnswers{}, kSlovenian)}) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      SCOPED_TRACE(slot);
+      EXPECT_EQ(pass.records[slot].slot, slot);
+      EXPECT_EQ(pass.records[slot].question, tasks.questionText[slot]);
+      EXPECT_EQ(pass.records[slot].partCount, slot == kSplitSlot ? 3 : 1);
+    }
+  }
 }
 
-TEST(Passes, HtmlCellsFollowTheirSlots) {
-  const QuizTasks tasks = ExampleQuiz(kSlovenian);
-  const HtmlPassResult html = RunHtmlPass(tasks, TypedAnswers{}, kSlovenian);
+// Seven single answers right, three of them typed unlike the plain text,
+// four wrong, and the split right in two parts: 7 + 1 = 8 points.
+TEST(Passes, WholeQuizSlotBySlot) {
+  TypedAnswers typed;
+  typed.single = {"1580000", "5040000,0", "3776 c", "4.76e3", "",     " 0,00001581 ",
+                  "0.00125", "0,35",      "1.2.3",  "3,5E-6", "60480"};
+  typed.split = {.high = "8", .mid = "13", .low = "44"};
+  const GradedPass pass = RunHtmlPass(HandWrittenQuiz(), typed, kSlovenian);
+  const std::array<bool, 12> right = {true, true, false, true, false, true, true, false, false, true, true, false};
+  const std::array<double, 12> points = {1, 1, 0, 1, 0, 1, 1, 0, 0, 1, 1, 1};
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    SCOPED_TRACE(slot);
-    ASSERT_EQ(html.cells[slot].size(), slot == kSplitSlot ? 2u : 3u);
-    EXPECT_EQ(html.cells[slot][0].rfind("<td><p>" + tasks.questionText[slot] + " = ", 0), 0u);
+    EXPECT_EQ(pass.records[slot].right, right[slot]) << "slot " << slot;
+    EXPECT_EQ(pass.records[slot].points, points[slot]) << "slot " << slot;
   }
+  EXPECT_EQ(pass.records[3].parts[0].typed, "4,76e3");
+  EXPECT_EQ(pass.records[5].parts[0].typed, " 0,00001581 ");
+  EXPECT_EQ(pass.state.points, 8);
+  EXPECT_EQ(pass.state.percent, 64);
+  EXPECT_EQ(pass.grade, 3);
+}
+
+TEST(Passes, CorrectAnswersInThePlainText) {
+  const TypedAnswers answers = CorrectAnswers(HandWrittenQuiz(), kSlovenian);
+  EXPECT_EQ(answers.single,
+            (std::array<std::string, 11>{"1580000", "5040000", "3776", "4760", "238000000000", "0,00001581", "0,00125",
+                                         "0,035", "0,318", "0,0000035", "60480"}));
+  EXPECT_EQ(answers.split.high, "8");
+  EXPECT_EQ(answers.split.mid, "13");
+  EXPECT_EQ(answers.split.low, "45");
 }
 
 } // namespace

@@ -17,10 +17,10 @@ using testing::FixedDraws;
 
 const NumberFormat kComma{",", "."};
 
-QuizTasks WithFamily(Family family) {
-  QuizTasks tasks;
-  LoadFamily(tasks, FamilyTable(family));
-  return tasks;
+GeneratorWorkings WithFamily(Family family) {
+  GeneratorWorkings workings;
+  LoadFamily(workings, FamilyTable(family));
+  return workings;
 }
 
 // The five draws of a decimal task in their roles: r1 the given unit, r2
@@ -45,14 +45,15 @@ class DecimalTask : public ::testing::TestWithParam<DecimalCase> {};
 
 TEST_P(DecimalTask, UsesEachDrawForItsOwnQuantity) {
   const DecimalCase &c = GetParam();
-  QuizTasks tasks = WithFamily(c.family);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(c.family);
   FixedDraws draws({c.draws.begin(), c.draws.end()});
-  MakeDecimalTask(tasks, 3, c.digits, draws, kComma);
+  MakeDecimalTask(tasks, work, 3, c.digits, draws, kComma);
   EXPECT_EQ(draws.taken(), 5u);
-  EXPECT_EQ(tasks.fromUnit[3], c.from);
-  EXPECT_EQ(tasks.toUnit[3], c.to);
-  EXPECT_EQ(tasks.slotFactor[3], c.factor);
-  EXPECT_EQ(tasks.givenValue[3], c.given);
+  EXPECT_EQ(work.fromUnit[3], c.from);
+  EXPECT_EQ(work.toUnit[3], c.to);
+  EXPECT_EQ(work.slotFactor[3], c.factor);
+  EXPECT_EQ(work.givenValue[3], c.given);
   EXPECT_EQ(tasks.answerValue[3], c.answer);
   EXPECT_EQ(tasks.questionText[3], c.question);
   EXPECT_EQ(tasks.unitLabel[3], c.label);
@@ -105,9 +106,10 @@ class EqualUnits : public ::testing::TestWithParam<EqualUnitCase> {};
 
 TEST_P(EqualUnits, AskedUnitMovesUpAndWraps) {
   const EqualUnitCase &c = GetParam();
-  QuizTasks tasks = WithFamily(c.family);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(c.family);
   FixedDraws draws({c.draw, c.draw, 0.5, 0.5, 0.5});
-  MakeDecimalTask(tasks, 2, 3, draws, kComma);
+  MakeDecimalTask(tasks, work, 2, 3, draws, kComma);
   EXPECT_EQ(tasks.questionText[2].substr(tasks.questionText[2].find(' ') + 1), c.from);
   EXPECT_EQ(tasks.unitLabel[2], c.to);
 }
@@ -131,15 +133,16 @@ class TimeTask : public ::testing::TestWithParam<TimeCase> {};
 
 TEST_P(TimeTask, GoesFromTheLargerUnitToTheSmaller) {
   const TimeCase &c = GetParam();
-  QuizTasks tasks = WithFamily(Family::Time);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(Family::Time);
   FixedDraws draws(c.draws);
-  MakeTimeTask(tasks, 10, 3, draws, kComma);
+  MakeTimeTask(tasks, work, 10, 3, draws, kComma);
   EXPECT_EQ(draws.taken(), 3u);
   EXPECT_EQ(tasks.questionText[10], c.question);
   EXPECT_EQ(tasks.unitLabel[10], c.unit);
   EXPECT_EQ(tasks.answerValue[10], c.answer);
-  EXPECT_GT(tasks.fromUnit[10], tasks.toUnit[10]);
-  EXPECT_EQ(tasks.slotFactor[10], 0) << "slot 10 takes no factor";
+  EXPECT_GT(work.fromUnit[10], work.toUnit[10]);
+  EXPECT_EQ(work.slotFactor[10], 0) << "slot 10 takes no factor";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,9 +173,10 @@ class TimeSplitTask : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(TimeSplitTask, SplitsIntoThreeUnits) {
   const SplitCase &c = GetParam();
-  QuizTasks tasks = WithFamily(Family::Time);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(Family::Time);
   FixedDraws draws({c.unitDraw, DrawForWhole(c.drawn)});
-  MakeTimeSplitTask(tasks, 11, draws, kComma);
+  MakeTimeSplitTask(tasks, work, 11, draws, kComma);
   EXPECT_EQ(tasks.questionText[11], c.question);
   EXPECT_EQ(tasks.answerHigh[11], c.high);
   EXPECT_EQ(tasks.answerMid[11], c.mid);
@@ -195,13 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeSplitTask,
 
 TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
   for (const auto &[draw, low, mid, high] : {std::tuple{0.3, "s", "min", "h"}, std::tuple{0.7, "min", "h", "dni"}}) {
-    QuizTasks tasks = WithFamily(Family::Time);
+    QuizTasks tasks;
+    GeneratorWorkings work = WithFamily(Family::Time);
     FixedDraws draws({draw, 0.5});
-    MakeTimeSplitTask(tasks, 11, draws, kComma);
+    MakeTimeSplitTask(tasks, work, 11, draws, kComma);
     EXPECT_EQ(tasks.unitLabel[11], low);
     EXPECT_EQ(tasks.unitLabel2[11], mid);
     EXPECT_EQ(tasks.unitLabel3[11], high);
-    EXPECT_EQ(tasks.toUnit[11], 0) << "slot 11 asks no single unit";
+    EXPECT_EQ(work.toUnit[11], 0) << "slot 11 asks no single unit";
   }
 }
 
@@ -245,7 +250,8 @@ const PreparedSlot kPreparedSlots[] = {
 TEST(PrepareTasks, TakesItsDrawsInSlotOrder) {
   FixedDraws draws(kQuizDraws);
   QuizTasks tasks;
-  PrepareTasks(tasks, draws, kComma);
+  GeneratorWorkings work;
+  PrepareTasks(tasks, work, draws, kComma);
 
   EXPECT_EQ(draws.reseeds(), 1);
   EXPECT_EQ(draws.taken(), 55u);
@@ -261,9 +267,9 @@ TEST(PrepareTasks, TakesItsDrawsInSlotOrder) {
   EXPECT_EQ(tasks.unitLabel2[11], "h");
   EXPECT_EQ(tasks.unitLabel3[11], "dni");
   // The time family is the last one loaded; "km2" is left over from area.
-  EXPECT_EQ(tasks.pickCount, 4);
-  EXPECT_EQ(tasks.unitNames[3], "dni");
-  EXPECT_EQ(tasks.unitNames[6], "km2");
+  EXPECT_EQ(work.pickCount, 4);
+  EXPECT_EQ(work.unitNames[3], "dni");
+  EXPECT_EQ(work.unitNames[6], "km2");
 }
 
 TEST(PrepareTasks, ZeroDrawsGiveEveryFallback) {

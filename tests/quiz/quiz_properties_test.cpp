@@ -50,17 +50,17 @@ std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
 
 // Checks every invariant of a prepared quiz; returns false at the first
 // broken one so a failing seed is reported once.
-::testing::AssertionResult HoldsInvariants(const QuizTasks &t) {
+::testing::AssertionResult HoldsInvariants(const QuizTasks &t, const GeneratorWorkings &w) {
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const SlotFamily &family = *kSlotFamilies[slot];
-    const std::int32_t f = t.fromUnit[slot];
+    const std::int32_t f = w.fromUnit[slot];
     const auto fail = [&](const char *what) {
       return ::testing::AssertionFailure() << "slot " << slot << ": " << what << " (" << t.questionText[slot] << ")";
     };
     for (const std::string &text : {t.questionText[slot], t.unitLabel[slot], t.unitLabel2[slot], t.unitLabel3[slot]})
       for (const std::string_view never : {"km2", "mes", "let"})
         if (text.find(never) != std::string::npos) return fail("a unit that is never drawn shows");
-    if (t.questionText[slot] != GeneralNumberText(t.givenValue[slot], kComma) + " " + std::string(NameOf(family, f)))
+    if (t.questionText[slot] != GeneralNumberText(w.givenValue[slot], kComma) + " " + std::string(NameOf(family, f)))
       return fail("question text");
     if (PlainNumberText(t.answerValue[slot], kComma).find('E') != std::string::npos) return fail("plain text");
     if (GeneralNumberText(ReadBack(PlainNumberText(t.answerValue[slot], kComma)), kComma) !=
@@ -74,17 +74,17 @@ std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
         return fail("split labels");
       const double a = family.steps[static_cast<std::size_t>(f) + 1];
       const double b = family.steps[static_cast<std::size_t>(f) + 2];
-      if (t.givenValue[slot] < 777 || t.givenValue[slot] > 110889 || !IsWhole(t.givenValue[slot]))
+      if (w.givenValue[slot] < 777 || w.givenValue[slot] > 110889 || !IsWhole(w.givenValue[slot]))
         return fail("split number range");
-      if (t.answerHigh[slot] * a * b + t.answerMid[slot] * a + t.answerValue[slot] != t.givenValue[slot])
+      if (t.answerHigh[slot] * a * b + t.answerMid[slot] * a + t.answerValue[slot] != w.givenValue[slot])
         return fail("split parts do not add up");
       if (t.answerMid[slot] < 0 || t.answerMid[slot] >= b || t.answerValue[slot] < 0 || t.answerValue[slot] >= a)
         return fail("split part out of range");
-      if (t.slotFactor[slot] != 0 || t.toUnit[slot] != 0) return fail("unused split entry written");
+      if (w.slotFactor[slot] != 0 || w.toUnit[slot] != 0) return fail("unused split entry written");
       continue;
     }
 
-    const std::int32_t to = t.toUnit[slot];
+    const std::int32_t to = w.toUnit[slot];
     if (f == to || f < 0 || to < 0 || f >= family.pickCount || to >= family.pickCount) return fail("units");
     if (t.unitLabel[slot] != NameOf(family, to)) return fail("unit label");
     if (t.answerMid[slot] != 0 || t.answerHigh[slot] != 0 || !t.unitLabel2[slot].empty() || !t.unitLabel3[slot].empty())
@@ -92,17 +92,17 @@ std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
 
     if (slot == kTimeSlot) {
       if (f <= to) return fail("time goes to a larger unit");
-      if (t.givenValue[slot] < 1 || t.givenValue[slot] > 142 || !IsWhole(t.givenValue[slot]))
+      if (w.givenValue[slot] < 1 || w.givenValue[slot] > 142 || !IsWhole(w.givenValue[slot]))
         return fail("time number range");
-      double answer = t.givenValue[slot];
+      double answer = w.givenValue[slot];
       for (std::int32_t k = to + 1; k <= f; ++k) answer *= family.steps[static_cast<std::size_t>(k)];
-      if (t.answerValue[slot] != answer || t.slotFactor[slot] != 0) return fail("time answer");
+      if (t.answerValue[slot] != answer || w.slotFactor[slot] != 0) return fail("time answer");
       continue;
     }
 
-    if (t.answerValue[slot] != t.givenValue[slot] * t.slotFactor[slot]) return fail("answer is not given x factor");
+    if (t.answerValue[slot] != w.givenValue[slot] * w.slotFactor[slot]) return fail("answer is not given x factor");
     const int digits = family.digits;
-    const double given = t.givenValue[slot];
+    const double given = w.givenValue[slot];
     const double limit = std::pow(10.0, digits);
     if (given != 2.031) {
       if (!(given > 0 && given < limit)) return fail("given number range");
@@ -113,7 +113,7 @@ std::string_view NameOf(const SlotFamily &family, std::int32_t index) {
     const std::int32_t stepFrom = family.steps[static_cast<std::size_t>(f)];
     const std::int32_t stepTo = family.steps[static_cast<std::size_t>(to)];
     const double factor = f > to ? std::pow(10.0, stepFrom - stepTo) : 1 / std::pow(10.0, stepTo - stepFrom);
-    if (t.slotFactor[slot] != factor) return fail("factor");
+    if (w.slotFactor[slot] != factor) return fail("factor");
   }
   return ::testing::AssertionSuccess();
 }
@@ -124,11 +124,12 @@ TEST(QuizProperties, EveryPreparationHoldsTheInvariants) {
   std::uint32_t tick = 0;
   TickSeededDraws draws([&tick] { return tick; });
   QuizTasks tasks;
+  GeneratorWorkings workings;
   bool sawMoneyBothWays[2] = {false, false};
   for (tick = 0; tick < kPreparations; ++tick) {
-    PrepareTasks(tasks, draws, kComma);
-    ASSERT_TRUE(HoldsInvariants(tasks)) << "tick " << tick;
-    for (const int slot : {2, 7}) sawMoneyBothWays[tasks.fromUnit[slot]] = true;
+    PrepareTasks(tasks, workings, draws, kComma);
+    ASSERT_TRUE(HoldsInvariants(tasks, workings)) << "tick " << tick;
+    for (const int slot : {2, 7}) sawMoneyBothWays[workings.fromUnit[slot]] = true;
   }
   EXPECT_TRUE(sawMoneyBothWays[0] && sawMoneyBothWays[1]);
 }

@@ -19,10 +19,10 @@ const NumberFormat kComma{",", "."};
 // The largest draw there is: the 32-bit output 2^32 - 1 divided by 2^32.
 constexpr double kLargestDraw = 4294967295.0 / 4294967296.0;
 
-QuizTasks WithFamily(Family family) {
-  QuizTasks tasks;
-  LoadFamily(tasks, FamilyTable(family));
-  return tasks;
+GeneratorWorkings WithFamily(Family family) {
+  GeneratorWorkings workings;
+  LoadFamily(workings, FamilyTable(family));
+  return workings;
 }
 
 struct FamilyCase {
@@ -70,13 +70,14 @@ class DecimalSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(DecimalSteps, GiveThePowerOfTenBetweenTwoUnits) {
   const StepCase &c = GetParam();
-  QuizTasks tasks = WithFamily(c.family);
-  const double p = tasks.pickCount;
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(c.family);
+  const double p = work.pickCount;
   FixedDraws draws({(c.from + 0.5) / p, (c.to + 0.5) / p, 0.5, 0.5, 0.5});
-  MakeDecimalTask(tasks, 0, 3, draws, kComma);
+  MakeDecimalTask(tasks, work, 0, 3, draws, kComma);
   EXPECT_EQ(tasks.questionText[0], std::string("15,8 ") + c.fromName);
   EXPECT_EQ(tasks.unitLabel[0], c.toName);
-  EXPECT_EQ(tasks.slotFactor[0], c.factor);
+  EXPECT_EQ(work.slotFactor[0], c.factor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DecimalSteps,
@@ -120,9 +121,10 @@ class LargestUnitDraw : public ::testing::TestWithParam<LastUnitCase> {};
 
 TEST_P(LargestUnitDraw, PicksTheLastDrawableUnit) {
   const LastUnitCase &c = GetParam();
-  QuizTasks tasks = WithFamily(c.family);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(c.family);
   FixedDraws draws({kLargestDraw, 0.0, 0.5, 0.5, 0.5});
-  MakeDecimalTask(tasks, 0, 3, draws, kComma);
+  MakeDecimalTask(tasks, work, 0, 3, draws, kComma);
   EXPECT_EQ(tasks.questionText[0], c.question);
   EXPECT_EQ(tasks.unitLabel[0], c.label);
 }
@@ -136,14 +138,15 @@ INSTANTIATE_TEST_SUITE_P(Table, LargestUnitDraw,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LargestUnitDraw, TimeStopsAtDays) {
-  QuizTasks tasks = WithFamily(Family::Time);
+  QuizTasks tasks;
+  GeneratorWorkings work = WithFamily(Family::Time);
   FixedDraws conversion({kLargestDraw, kLargestDraw, 0.5});
-  MakeTimeTask(tasks, 10, 3, conversion, kComma);
+  MakeTimeTask(tasks, work, 10, 3, conversion, kComma);
   EXPECT_EQ(tasks.questionText[10], "71 dni");
   EXPECT_EQ(tasks.unitLabel[10], "s");
 
   FixedDraws split({kLargestDraw, 0.5});
-  MakeTimeSplitTask(tasks, 11, split, kComma);
+  MakeTimeSplitTask(tasks, work, 11, split, kComma);
   EXPECT_EQ(tasks.questionText[11], "50000 min");
   EXPECT_EQ(tasks.unitLabel[11], "min");
   EXPECT_EQ(tasks.unitLabel2[11], "h");
@@ -155,43 +158,26 @@ struct PlanCase {
   Family family;
   Generator generator;
   int digits;
-  const char *questionLabel;
-  std::array<std::string_view, 3> answerFields;
-  std::array<std::string_view, 3> unitLabels;
 };
 
-// The split's fields and labels are listed smallest unit first: txtP12 and
-// lblMP12 hold the smallest unit, txtP14 and lblMP14, shown first on the
-// screen, the largest.
-// clang-format off
+// Which controls show each slot is the window's business (tests/ui).
 const PlanCase kPlanCases[] = {
-    {0, Family::Length, Generator::Decimal, 3, "lblM0", {"txtP0"}, {"lblMP0"}},
-    {1, Family::Mass, Generator::Decimal, 3, "lblM1", {"txtP1"}, {"lblMP1"}},
-    {2, Family::Money, Generator::Decimal, 3, "lblM2", {"txtP2"}, {"lblMP2"}},
-    {3, Family::Volume, Generator::Decimal, 3, "lblM3", {"txtP3"}, {"lblMP3"}},
-    {4, Family::Area, Generator::Decimal, 2, "lblM4", {"txtP4"}, {"lblMP4"}},
-    {5, Family::Length, Generator::Decimal, 3, "lblM5", {"txtP5"}, {"lblMP5"}},
-    {6, Family::Mass, Generator::Decimal, 3, "lblM6", {"txtP6"}, {"lblMP6"}},
-    {7, Family::Money, Generator::Decimal, 3, "lblM7", {"txtP7"}, {"lblMP7"}},
-    {8, Family::Volume, Generator::Decimal, 3, "lblM8", {"txtP8"}, {"lblMP8"}},
-    {9, Family::Area, Generator::Decimal, 2, "lblM9", {"txtP9"}, {"lblMP9"}},
-    {10, Family::Time, Generator::Time, 3, "lblM10", {"txtP10"}, {"lblMP10"}},
-    {11, Family::Time, Generator::TimeSplit, 0, "lblM11", {"txtP12", "txtP13", "txtP14"},
-     {"lblMP12", "lblMP13", "lblMP14"}},
+    {0, Family::Length, Generator::Decimal, 3}, {1, Family::Mass, Generator::Decimal, 3},
+    {2, Family::Money, Generator::Decimal, 3},  {3, Family::Volume, Generator::Decimal, 3},
+    {4, Family::Area, Generator::Decimal, 2},   {5, Family::Length, Generator::Decimal, 3},
+    {6, Family::Mass, Generator::Decimal, 3},   {7, Family::Money, Generator::Decimal, 3},
+    {8, Family::Volume, Generator::Decimal, 3}, {9, Family::Area, Generator::Decimal, 2},
+    {10, Family::Time, Generator::Time, 3},     {11, Family::Time, Generator::TimeSplit, 0},
 };
-// clang-format on
 
 class SlotPlanTable : public ::testing::TestWithParam<PlanCase> {};
 
-TEST_P(SlotPlanTable, GivesEachSlotItsFamilyGeneratorAndControls) {
+TEST_P(SlotPlanTable, GivesEachSlotItsFamilyAndGenerator) {
   const PlanCase &c = GetParam();
   const SlotPlan &plan = PlanOf(c.slot);
   EXPECT_EQ(plan.family, c.family);
   EXPECT_EQ(plan.generator, c.generator);
   EXPECT_EQ(plan.digits, c.digits);
-  EXPECT_EQ(plan.questionLabel, c.questionLabel);
-  EXPECT_EQ(plan.answerFields, c.answerFields);
-  EXPECT_EQ(plan.unitLabels, c.unitLabels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SlotPlanTable, ::testing::ValuesIn(kPlanCases),

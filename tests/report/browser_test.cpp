@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "file_output.h"
 #include "report.h"
 #include "report_fixture.h"
 #include "run_program.h"
+#include "safe_files.h"
 
 namespace kalvero {
 namespace {
@@ -24,8 +24,8 @@ using testing::TemporaryDirectory;
 std::string DumpedDom(const ReportInput &input) {
   TemporaryDirectory dir;
   const auto page = dir.path() / "output.html";
-  const auto failure = ReplaceFileAtomically(page, BuildReports(ExampleQuiz(), input).htmlBytes);
-  EXPECT_FALSE(failure.has_value()) << *failure;
+  const StepError failure = ReplaceFileAtomically(page, BuildReports(ExampleQuiz(), input).htmlBytes);
+  EXPECT_FALSE(failure) << failure.code.message();
   std::vector<std::string> command = {"chromium",
                                       "--headless",
                                       "--disable-gpu",

@@ -5,17 +5,10 @@
 #include <string>
 
 #include "example_quiz.h"
+#include "number_formats.h"
 #include "report.h"
 
 namespace kalvero::testing {
-
-inline RegionalSettings SlovenianSettings() {
-  RegionalSettings settings;
-  settings.number = {",", "."};
-  settings.time = {":", false};
-  settings.shortDatePattern = "d. MM. yyyy";
-  return settings;
-}
 
 // The shared example quiz, in Slovenian number texts.
 inline QuizTasks ExampleQuiz() { return ExampleQuiz(SlovenianSettings().number); }

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "checking.h"
-#include "fixed_draws.h"
+#include "slot_draws.h"
 #include "unitformapdf.h"
+#include "window_harness.h"
 
 namespace kalvero {
 namespace {
@@ -30,13 +31,12 @@ namespace {
 // Which edges of a control the layout fixes: a box is fixed on all four
 // sides, a label that fits its text only on the side it grows away from.
 enum class Anchor { Box, LeftEdge, RightEdge };
-enum class StartBy { Nothing, Button, Enter, TestButton };
 
 } // namespace
 } // namespace kalvero
 
 Q_DECLARE_METATYPE(kalvero::Anchor)
-Q_DECLARE_METATYPE(kalvero::StartBy)
+Q_DECLARE_METATYPE(kalvero::testing::StartBy)
 
 namespace kalvero {
 namespace {
@@ -45,11 +45,8 @@ const NumberFormat kComma{",", "."};
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 
-// Where a slot's draws sit among the 55 of one quiz: five per decimal slot
-// in the order 0, 5, 1, 6, 2, 7, 3, 8, 4, 9, then three for slot 10 and two
-// for slot 11.
-const std::map<int, int> kFirstDraw = {{0, 0},  {5, 5},  {1, 10}, {6, 15}, {2, 20},  {7, 25},
-                                       {3, 30}, {8, 35}, {4, 40}, {9, 45}, {10, 50}, {11, 53}};
+using testing::At;
+using testing::StartBy;
 
 using SlotDraws = std::map<int, QList<double>>;
 
@@ -57,86 +54,30 @@ using SlotDraws = std::map<int, QList<double>>;
 // slot 0 asks "15,8 dm" in m, slot 10 "71 dni" in h and slot 11 splits
 // "50000 min" into 34 dni 17 h 20 min.
 std::vector<double> Quiz(const SlotDraws &overrides = {}) {
-  std::vector<double> draws(55, 0.5);
-  for (const auto &[slot, values] : overrides)
-    std::copy(values.begin(), values.end(), draws.begin() + kFirstDraw.at(slot));
-  return draws;
-}
-
-std::vector<double> Concat(std::initializer_list<std::vector<double>> quizzes) {
-  std::vector<double> all;
-  for (const auto &quiz : quizzes) all.insert(all.end(), quiz.begin(), quiz.end());
-  return all;
+  std::map<int, std::vector<double>> bySlot;
+  for (const auto &[slot, values] : overrides) bySlot[slot] = {values.begin(), values.end()};
+  return testing::QuizDraws(bySlot);
 }
 
 // Three quizzes in a row. Their slot 0 asks "15,8 km" in cm, then
 // "15,81 mm" in km, then "15,8 dm" in m.
 std::vector<double> ThreeQuizzes() {
-  return Concat({Quiz({{0, {0.9, 0.3, 0.5, 0.5, 0.5}}}), Quiz({{0, {0.1, 0.9, 0.9, 0.5, 0.5}}}), Quiz()});
+  return testing::Concat({Quiz({{0, {0.9, 0.3, 0.5, 0.5, 0.5}}}), Quiz({{0, {0.1, 0.9, 0.9, 0.5, 0.5}}}), Quiz()});
 }
 
 double At(QTime time) { return time.msecsSinceStartOfDay() / 86'400'000.0; }
-double At(int h, int m, int s, int ms = 0) { return At(QTime(h, m, s, ms)); }
 
 // A window with everything it takes from outside under the test's control.
-struct Harness {
-  QStringList messages;
-  int quits = 0;
-  double now = At(8, 0, 0);
-  std::unique_ptr<TfrmKalvero> window;
+using Harness = testing::WindowHarness;
 
-  explicit Harness(bool testMode = false, std::vector<double> draws = ThreeQuizzes(), TimeFormat time = {}) {
-    WindowServices services;
-    services.settings.number = kComma;
-    services.settings.time = std::move(time);
-    services.draws = std::make_unique<testing::FixedDraws>(std::move(draws));
-    services.timeOfDay = [this] { return now; };
-    services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
-    services.quit = [this] { ++quits; };
-    services.testMode = testMode;
-    window = std::make_unique<TfrmKalvero>(std::move(services));
-  }
-  Harness(const Harness &) = delete;
-  Harness &operator=(const Harness &) = delete;
-
-  template <typename T = QWidget> T *get(const QString &name) const {
-    T *control = window->findChild<T *>(name);
-    if (!control) qFatal("the window has no control named %s", qPrintable(name));
-    return control;
-  }
-  QLineEdit *nameField() const { return get<QLineEdit>(QStringLiteral("txtImePriimek")); }
-  QLabel *clock() const { return get<QLabel>(QStringLiteral("lblTime")); }
-  QTimer *timer() const { return get<QTimer>(QStringLiteral("tmr")); }
-  QString text(const QString &name) const { return get<QLineEdit>(name)->text(); }
-  bool shown(const QString &name) const { return get(name)->isVisibleTo(window.get()); }
-
-  // One tick of the window's own timer, without waiting for it.
-  void tick() const {
-    QTimerEvent event(timer()->timerId());
-    QCoreApplication::sendEvent(timer(), &event);
-  }
-
-  void start(StartBy how, const QString &name = QStringLiteral("Ana Novak 6.b")) {
-    switch (how) {
-    case StartBy::Nothing: return;
-    case StartBy::Button:
-      nameField()->setText(name);
-      get<QPushButton>(QStringLiteral("btnStart"))->click();
-      return;
-    case StartBy::Enter:
-      nameField()->setText(name);
-      QTest::keyClick(nameField(), Qt::Key_Return);
-      return;
-    case StartBy::TestButton: get<QPushButton>(QStringLiteral("btnTst"))->click(); return;
-    }
-  }
-
-  [[nodiscard]] bool showActive() const {
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    return QTest::qWaitForWindowActive(window.get());
-  }
-};
+testing::HarnessOptions Options(bool testMode = false, std::vector<double> draws = ThreeQuizzes(),
+                                TimeFormat time = {}) {
+  testing::HarnessOptions options;
+  options.testMode = testMode;
+  options.draws = std::move(draws);
+  options.time = std::move(time);
+  return options;
+}
 
 QRect InWindow(const QWidget *control) { return {control->mapTo(control->window(), QPoint(0, 0)), control->size()}; }
 
@@ -196,6 +137,8 @@ private slots:
   void closingTheWindowEndsTheProgram();
   void accessibleNames_data();
   void accessibleNames();
+  void slotControls_data();
+  void slotControls();
 };
 
 // Window coordinates: a control inside a group box sits at the box's
@@ -276,7 +219,7 @@ void WindowTest::geometry() {
   QFETCH(int, height);
 
   // After Start every label holds its real text, the clock included.
-  Harness h;
+  Harness h(Options());
   h.start(StartBy::Button);
   const QWidget *widget = h.get(control);
   const QRect rect = InWindow(widget);
@@ -336,8 +279,8 @@ void WindowTest::labelsGrowAwayFromTheirAnchor() {
   QFETCH(QList<double>, longDraws);
   QFETCH(QString, longText);
 
-  Harness shortOne(false, Quiz({{slot, shortDraws}}));
-  Harness longOne(false, Quiz({{slot, longDraws}}));
+  Harness shortOne(Options(false, Quiz({{slot, shortDraws}})));
+  Harness longOne(Options(false, Quiz({{slot, longDraws}})));
   const QLabel *shorter = shortOne.get<QLabel>(label);
   const QLabel *longer = longOne.get<QLabel>(label);
   QCOMPARE(shorter->text(), shortText);
@@ -369,7 +312,7 @@ void WindowTest::fixedProperties() {
   QFETCH(bool, testMode);
   QFETCH(int, width);
 
-  Harness h(testMode);
+  Harness h(Options(testMode));
   QVERIFY(h.showActive());
   QCOMPARE(h.window->size(), QSize(width, 551));
   QCOMPARE(h.window->minimumSize(), QSize(width, 551));
@@ -425,7 +368,7 @@ void WindowTest::nameCheck() {
   QFETCH(StartBy, how);
   QFETCH(bool, accepted);
 
-  Harness h;
+  Harness h(Options());
   QCOMPARE(h.nameField()->text(), kPlaceholder);
   QVERIFY(!h.timer()->isActive());
   h.start(how, name);
@@ -468,7 +411,7 @@ void WindowTest::enterKeys() {
   QFETCH(bool, released);
   QFETCH(bool, starts);
 
-  Harness h;
+  Harness h(Options());
   h.nameField()->setText(QStringLiteral("Ana"));
   QTest::keyPress(h.nameField(), Qt::Key(key), modifiers);
   if (released) QTest::keyRelease(h.nameField(), Qt::Key(key), modifiers);
@@ -495,7 +438,7 @@ void WindowTest::heldEnterStartsOnce() {
   QFETCH(bool, starts);
   QFETCH(int, messages);
 
-  Harness h;
+  Harness h(Options());
   h.nameField()->setText(name);
   const auto send = [&](QEvent::Type type, bool autoRepeat) {
     QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
@@ -532,7 +475,7 @@ void WindowTest::enterReleasedWithoutItsPress() {
   QFETCH(int, messages);
   QFETCH(QString, clock);
 
-  Harness h;
+  Harness h(Options());
   if (quizRunning) {
     h.start(StartBy::Button);
   } else {
@@ -563,7 +506,7 @@ void WindowTest::enterAfterButtonStart() {
   QFETCH(QString, secondName);
   QFETCH(bool, restarts);
 
-  Harness h;
+  Harness h(Options());
   h.now = At(9, 0, 0);
   h.start(StartBy::Button);
   QVERIFY(h.nameField()->isEnabled());
@@ -617,7 +560,7 @@ void WindowTest::clock() {
   QFETCH(QString, atStart);
   QFETCH(QString, afterwards);
 
-  Harness h(false, ThreeQuizzes(), TimeFormat{":", hoursLeadingZero});
+  Harness h(Options(false, ThreeQuizzes(), TimeFormat{":", hoursLeadingZero}));
   QCOMPARE(h.timer()->interval(), 1000);
   QVERIFY(!h.timer()->isActive());
 
@@ -641,7 +584,7 @@ void WindowTest::modes() {
   QFETCH(bool, testMode);
   QFETCH(int, width);
 
-  Harness h(testMode);
+  Harness h(Options(testMode));
   QVERIFY(h.showActive());
   QCOMPARE(h.window->width(), width);
   const auto *memo = h.get<QPlainTextEdit>(QStringLiteral("memo"));
@@ -684,7 +627,7 @@ void WindowTest::testButton() {
   QFETCH(QString, question0);
   QFETCH(QString, answer0);
 
-  Harness h(true);
+  Harness h(Options(true));
   QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15,8 km"));
   h.now = At(8, 0, 0);
   if (startFirst) {
@@ -713,7 +656,7 @@ void WindowTest::testButton() {
   typed.split = {.high = h.text("txtP14").toStdString(),
                  .mid = h.text("txtP13").toStdString(),
                  .low = h.text("txtP12").toStdString()};
-  const HtmlPassResult graded = RunHtmlPass(h.window->Tasks(), typed, kComma);
+  const GradedPass graded = RunHtmlPass(h.window->Tasks(), typed, kComma);
   QCOMPARE(graded.state.points, 12.5);
   QCOMPARE(graded.state.correctCount, 12);
   QCOMPARE(graded.state.wrongCount, 0);
@@ -766,7 +709,7 @@ void WindowTest::visibility() {
   QFETCH(bool, before);
   QFETCH(bool, after);
 
-  Harness h(testMode);
+  Harness h(Options(testMode));
   QVERIFY(h.showActive());
   QCOMPARE(h.get(control)->isVisible(), before);
   h.start(StartBy::Button);
@@ -794,7 +737,7 @@ void WindowTest::tabOrder() {
   QFETCH(StartBy, how);
   QFETCH(QStringList, chain);
 
-  Harness h(testMode);
+  Harness h(Options(testMode));
   QVERIFY(h.showActive());
   h.start(how);
   h.get(chain.first())->setFocus(Qt::OtherFocusReason);
@@ -823,7 +766,7 @@ void WindowTest::exitAtAnyMoment() {
   QFETCH(StartBy, how);
   QFETCH(QString, name);
 
-  Harness h(testMode);
+  Harness h(Options(testMode));
   QVERIFY(h.showActive());
   h.start(how, name);
   const QStringList messagesBefore = h.messages;
@@ -836,7 +779,7 @@ void WindowTest::exitAtAnyMoment() {
 // The window has no close handler of its own: closing it is accepted and,
 // as the last window, ends the event loop with status 0.
 void WindowTest::closingTheWindowEndsTheProgram() {
-  Harness h;
+  Harness h(Options());
   QVERIFY(h.showActive());
   h.start(StartBy::Button);
   QVERIFY(QApplication::quitOnLastWindowClosed());
@@ -874,8 +817,44 @@ void WindowTest::accessibleNames() {
   QFETCH(QString, control);
   QFETCH(QString, accessibleName);
 
-  Harness h;
+  Harness h(Options());
   QCOMPARE(h.get(control)->accessibleName(), accessibleName);
+}
+
+// Which controls show each slot. The split's fields and labels are listed
+// smallest unit first: txtP12 and lblMP12 hold the smallest unit, txtP14
+// and lblMP14, shown first on the screen, the largest.
+void WindowTest::slotControls_data() {
+  QTest::addColumn<int>("slot");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<QStringList>("fields");
+  QTest::addColumn<QStringList>("units");
+
+  for (int slot = 0; slot <= 10; ++slot) {
+    QTest::addRow("slot %d", slot) << slot << QStringLiteral("lblM%1").arg(slot)
+                                   << QStringList{QStringLiteral("txtP%1").arg(slot)}
+                                   << QStringList{QStringLiteral("lblMP%1").arg(slot)};
+  }
+  QTest::newRow("slot 11") << 11 << "lblM11" << QStringList{"txtP12", "txtP13", "txtP14"}
+                           << QStringList{"lblMP12", "lblMP13", "lblMP14"};
+}
+
+void WindowTest::slotControls() {
+  QFETCH(int, slot);
+  QFETCH(QString, question);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, units);
+
+  Harness h(Options(true));
+  h.start(StartBy::TestButton);
+  const QuizTasks &tasks = h.window->Tasks();
+  QCOMPARE(h.get<QLabel>(question)->text(), QString::fromStdString(tasks.questionText[slot]));
+  const std::string *unitTexts[] = {&tasks.unitLabel[slot], &tasks.unitLabel2[slot], &tasks.unitLabel3[slot]};
+  const double answers[] = {tasks.answerValue[slot], tasks.answerMid[slot], tasks.answerHigh[slot]};
+  for (qsizetype part = 0; part < fields.size(); ++part) {
+    QCOMPARE(h.get<QLabel>(units[part])->text(), QString::fromStdString(*unitTexts[part]));
+    QCOMPARE(h.text(fields[part]), QString::fromStdString(PlainNumberText(answers[part], kComma)));
+  }
 }
 
 } // namespace kalvero

@@ -5,40 +5,20 @@
 #include <vector>
 
 #include "checking.h"
+#include "example_quiz.h"
+#include "number_formats.h"
+#include "pdf_layout.h"
+#include "report_texts.h"
+#include "row_names.h"
+#include "verdict_lines.h"
+
+// A whole hand-written quiz through both passes and into the reports' texts.
 
 namespace kalvero {
 namespace {
 
-const NumberFormat kSlovenian{",", "."};
-
-// A quiz written out slot by slot, as a preparation leaves it.
-QuizTasks HandWrittenQuiz() {
-  QuizTasks t;
-  const auto single = [&t](int slot, const char *question, const char *unit, double answer) {
-    t.questionText[slot] = question;
-    t.unitLabel[slot] = unit;
-    t.answerValue[slot] = answer;
-  };
-  single(0, "15,8 km", "cm", 1580000);
-  single(1, "50,4 q", "g", 5040000);
-  single(2, "37,76 EUR", "c", 3776);
-  single(3, "4,76 hl", "dl", 4760);
-  single(4, "23,8 ha", "mm2", 238000000000);
-  single(5, "15,81 mm", "km", 0.00001581);
-  single(6, "125 dag", "t", 0.00125);
-  single(7, "3,5 c", "EUR", 0.035);
-  single(8, "318 ml", "l", 0.318);
-  single(9, "3,5 cm2", "a", 0.0000035);
-  single(10, "42 dni", "min", 60480);
-  t.questionText[11] = "12345 min";
-  t.unitLabel[11] = "min";
-  t.unitLabel2[11] = "h";
-  t.unitLabel3[11] = "dni";
-  t.answerHigh[11] = 8;
-  t.answerMid[11] = 13;
-  t.answerValue[11] = 45;
-  return t;
-}
+using testing::HandWrittenQuiz;
+using testing::kSlovenian;
 
 // Seven single answers right, three of them typed unlike the plain text,
 // four wrong, and the split right in two parts: 7 + 1 = 8 points.
@@ -52,7 +32,7 @@ TypedAnswers MixedAnswers() {
 
 TEST(WholeQuiz, HtmlCellsLineByLine) {
   const QuizTasks tasks = HandWrittenQuiz();
-  const HtmlPassResult html = RunHtmlPass(tasks, MixedAnswers(), kSlovenian);
+  const GradedPass html = RunHtmlPass(tasks, MixedAnswers(), kSlovenian);
   const std::vector<std::vector<std::string>> expected = {
       {"<td><p>15,8 km = 1580000 cm<br>", "Odgovor: &nbsp 1580000 cm &nbsp Pravilno!</p>", "<p></p></td>"},
       {"<td><p>50,4 q = 5040000,0 g<br>", "Odgovor: &nbsp 5040000 g &nbsp Pravilno!</p>", "<p></p></td>"},
@@ -68,7 +48,9 @@ TEST(WholeQuiz, HtmlCellsLineByLine) {
       {"<td><p>12345 min = 8 dni 13 h 44 min<br>",
        "Odgovor: &nbsp 8 dni 13 h 45 min &nbsp Napa\xC4\x8Dno!</p><p></p></td>"},
   };
-  for (int slot = 0; slot < kSlotCount; ++slot) EXPECT_EQ(html.cells[slot], expected[slot]) << "slot " << slot;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    EXPECT_EQ(HtmlCellLines(html.records[slot], kSlovenian), expected[slot]) << "slot " << slot;
+  }
 
   EXPECT_EQ(html.state.correctCount, 7);
   EXPECT_EQ(html.state.wrongCount, 5);
@@ -80,9 +62,9 @@ TEST(WholeQuiz, HtmlCellsLineByLine) {
 
 TEST(WholeQuiz, PdfLinesInCheckingOrder) {
   const QuizTasks tasks = HandWrittenQuiz();
-  const PdfPassResult pdf = RunPdfPass(tasks, MixedAnswers(), kSlovenian);
+  const GradedPass pdf = RunPdfPass(tasks, MixedAnswers(), kSlovenian);
   std::vector<std::string> texts;
-  for (const PlacedLine &line : pdf.lines) texts.push_back(line.text);
+  for (const PlacedLine &line : PlaceGridLines(pdf, kSlovenian)) texts.push_back(line.text);
   // clang-format off
   const std::vector<std::string> expected = {
       "15,8 km = 1580000 cm ",        "Odgovor: 1580000 cm Pravilno!",
@@ -115,16 +97,6 @@ TEST(WholeQuiz, PdfLinesInCheckingOrder) {
   EXPECT_EQ(summary.percent, "64,00");
 }
 
-TEST(WholeQuiz, CorrectAnswersInThePlainText) {
-  const TypedAnswers answers = CorrectAnswers(HandWrittenQuiz(), kSlovenian);
-  EXPECT_EQ(answers.single,
-            (std::array<std::string, 11>{"1580000", "5040000", "3776", "4760", "238000000000", "0,00001581", "0,00125",
-                                         "0,035", "0,318", "0,0000035", "60480"}));
-  EXPECT_EQ(answers.split.high, "8");
-  EXPECT_EQ(answers.split.mid, "13");
-  EXPECT_EQ(answers.split.low, "45");
-}
-
 // Totals by how many single answers (slots 0 up) and split parts (largest
 // unit first) are right: each split part is worth 0.5, the percentage is
 // 8 x points in both passes.
@@ -153,8 +125,8 @@ TEST_P(Scores, BothPassesReachTheSameTotals) {
   if (c.splitPartsRight > 1) typed.split.mid = right.split.mid;
   if (c.splitPartsRight > 2) typed.split.low = right.split.low;
 
-  const HtmlPassResult html = RunHtmlPass(tasks, typed, kSlovenian);
-  const PdfPassResult pdf = RunPdfPass(tasks, typed, kSlovenian);
+  const GradedPass html = RunHtmlPass(tasks, typed, kSlovenian);
+  const GradedPass pdf = RunPdfPass(tasks, typed, kSlovenian);
   for (const PassState &state : {html.state, pdf.state}) {
     EXPECT_EQ(state.correctCount, c.correct);
     EXPECT_EQ(state.wrongCount, c.wrong);
@@ -180,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Totals, Scores,
                                            ScoreCase{"FiveAndAHalf", 5, 1, 5, 7, 5.5, 44, 1, "5,5", "44,00"},
                                            ScoreCase{"OneSplitPart", 0, 1, 0, 12, 0.5, 4, 1, "0,5", "4,00"},
                                            ScoreCase{"Nothing", 0, 0, 0, 12, 0, 0, 1, "0,0", "0,00"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 } // namespace
 } // namespace kalvero

@@ -1,7 +1,4 @@
-#pragma once
-
-// Running the readers of the written files (poppler's tools, a browser) as
-// a teacher's machine would, without a shell in between.
+#include "run_program.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,24 +8,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <string>
-#include <vector>
 
 extern char **environ;
 
 namespace kalvero::testing {
 
-struct ProgramRun {
-  bool started = false; // false when the program could not be found or run
-  int exitCode = -1;
-  std::string output; // its standard output
-};
-
-inline ProgramRun RunProgram(const std::vector<std::string> &arguments) {
+ProgramRun RunProgram(const std::vector<std::string> &arguments) {
   ProgramRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
@@ -64,37 +52,26 @@ inline ProgramRun RunProgram(const std::vector<std::string> &arguments) {
   return run;
 }
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-class TemporaryDirectory {
-public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalvero-report-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error(std::strerror(errno));
-    path_ = pattern;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory &) = delete;
-  TemporaryDirectory &operator=(const TemporaryDirectory &) = delete;
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kalvero-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error(std::strerror(errno));
+  path_ = pattern;
+}
 
-  const std::filesystem::path &path() const { return path_; }
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
 
-private:
-  std::filesystem::path path_;
-};
-
-inline std::string ReadFile(const std::filesystem::path &path) {
+std::string ReadFile(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
-inline void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
+void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }

@@ -1,0 +1,30 @@
+#include "report_texts.h"
+
+namespace kalvero {
+
+std::string_view HtmlGradeText(int grade) {
+  switch (grade) {
+  case 5: return "  Ocena: Odlično(5)";
+  case 4: return "Ocena: Pravdobro(4)";
+  case 3: return "Ocena: Dobro(3)";
+  case 2: return "Ocena: Zadostno(2)";
+  default: return "Ocena: Nezadostno(1)";
+  }
+}
+
+std::string_view PdfGradeText(int grade) {
+  switch (grade) {
+  case 5: return "Ocena: Odlicno(5)";
+  case 4: return "Ocena: Pravdobro(4)";
+  case 3: return "Ocena: Dobro(3)";
+  case 2: return "Ocena: Zadostno(2)";
+  default: return "Ocena: Nezadostno(1)";
+  }
+}
+
+SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) {
+  return {std::to_string(state.correctCount), std::to_string(state.wrongCount),
+          FixedDecimalsText(state.points, 1, format), FixedDecimalsText(state.percent, 2, format)};
+}
+
+} // namespace kalvero

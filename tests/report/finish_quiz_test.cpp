@@ -1,0 +1,218 @@
+// The finish routine without a window: every outcome of writing output.html
+// and of publishing the PDF, with the step and the system's reason.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "error_codes.h"
+#include "finish_quiz.h"
+#include "pdf_document.h"
+#include "report_fixture.h"
+#include "row_names.h"
+#include "run_program.h"
+
+namespace kalvero {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExampleInput;
+using testing::ExampleQuiz;
+using testing::ReadFile;
+using testing::TemporaryDirectory;
+using testing::WriteFile;
+
+const std::string kOld = "the report that was there before\r\n";
+
+std::set<std::string> Listing(const fs::path &directory) {
+  std::set<std::string> names;
+  for (const auto &entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+struct ReportCase {
+  const char *name;
+  // Prepares the scratch folder and returns the report folder.
+  std::function<fs::path(const fs::path &dir)> prepare;
+  FinishOutcome outcome;
+  Step step;
+  std::errc reason;
+  bool htmlLines; // the window still gets the report lines
+};
+void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.name; }
+
+const ReportCase kReportCases[] = {
+    {"Written", [](const fs::path &dir) { return dir; }, FinishOutcome::ReportWritten, Step::None, std::errc{}, true},
+    {"ReplacesTheOldReport",
+     [](const fs::path &dir) {
+       WriteFile(dir / "output.html", kOld);
+       return dir;
+     },
+     FinishOutcome::ReportWritten, Step::None, std::errc{}, true},
+    {"FolderMissing", [](const fs::path &dir) { return dir / "missing"; }, FinishOutcome::ReportNotWritten,
+     Step::CreateFile, std::errc::no_such_file_or_directory, true},
+    {"FolderIsAFile",
+     [](const fs::path &dir) {
+       WriteFile(dir / "bin", "x");
+       return dir / "bin";
+     },
+     FinishOutcome::ReportNotWritten, Step::CreateFile, std::errc::not_a_directory, true},
+    {"ReportReadOnly",
+     [](const fs::path &dir) {
+       WriteFile(dir / "output.html", kOld);
+       fs::permissions(dir / "output.html", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       return dir;
+     },
+     FinishOutcome::ReportProtected, Step::ProtectedFile, std::errc::permission_denied, true},
+};
+
+class FinishReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(FinishReport, WritesOutputHtmlOrSaysWhy) {
+  const ReportCase &c = GetParam();
+  TemporaryDirectory dir;
+  const fs::path folder = c.prepare(dir.path());
+  const std::string before = ReadFile(dir.path() / "output.html");
+  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), folder);
+  EXPECT_EQ(finished.result.outcome, c.outcome);
+  EXPECT_EQ(finished.result.error.step, c.step);
+  EXPECT_EQ(finished.result.error.code, testing::CodeOf(c.reason)) << finished.result.error.code.message();
+  EXPECT_EQ(finished.reports.htmlLines.empty(), !c.htmlLines);
+  EXPECT_TRUE(finished.reports.pdfBytes.starts_with("%PDF-"));
+  if (c.outcome == FinishOutcome::ReportWritten) {
+    EXPECT_EQ(ReadFile(folder / "output.html"), finished.reports.htmlBytes);
+  } else {
+    EXPECT_EQ(ReadFile(dir.path() / "output.html"), before) << "the old report changed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, FinishReport, ::testing::ValuesIn(kReportCases), testing::RowName());
+
+// libharu refuses a date that no clock gives (month 13): BuildReports says
+// so instead of throwing, and nothing is written.
+TEST(FinishQuiz, ReportsThatCannotBeBuiltWriteNothing) {
+  TemporaryDirectory dir;
+  ReportInput input = ExampleInput(TypedAnswers{});
+  input.now.date.month = 13;
+  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), input, dir.path());
+  EXPECT_EQ(finished.result.outcome, FinishOutcome::ReportsNotBuilt);
+  EXPECT_EQ(finished.result.error.step, Step::BuildReports);
+  EXPECT_EQ(finished.result.error.code, std::error_code(HPDF_INVALID_DATE_TIME, LibharuErrorCategory()));
+  EXPECT_EQ(finished.result.error.code.message(), "libharu error 0x1022");
+  EXPECT_TRUE(finished.reports.htmlLines.empty());
+  EXPECT_TRUE(finished.reports.pdfBytes.empty());
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{});
+}
+
+// Writes the first half for real, then fails as a full disk does.
+bool FullDisk(int fd, std::string_view bytes) {
+  const std::size_t half = bytes.size() / 2;
+  if (::write(fd, bytes.data(), half) != static_cast<ssize_t>(half)) return false;
+  errno = ENOSPC;
+  return false;
+}
+
+struct PdfCase {
+  const char *name;
+  std::function<fs::path(const fs::path &dir)> prepare; // returns the chosen path
+  ChunkWriter writer;
+  FinishOutcome outcome;
+  Step step;
+  std::errc reason;
+  std::set<std::string> listing; // the scratch folder afterwards, output.html aside
+  bool needsPermissions = false; // root writes anywhere
+};
+void PrintTo(const PdfCase &c, std::ostream *os) { *os << c.name; }
+
+const PdfCase kPdfCases[] = {
+    {"Saved",
+     [](const fs::path &dir) { return dir / "Ana.pdf"; },
+     {},
+     FinishOutcome::PdfSaved,
+     Step::None,
+     std::errc{},
+     {"Ana.pdf"}},
+    {"NameTaken",
+     [](const fs::path &dir) {
+       WriteFile(dir / "Ana.pdf", kOld);
+       return dir / "Ana.pdf";
+     },
+     {},
+     FinishOutcome::PdfExists,
+     Step::CreateFile,
+     std::errc::file_exists,
+     {"Ana.pdf"}},
+    {"FolderMissing",
+     [](const fs::path &dir) { return dir / "missing" / "Ana.pdf"; },
+     {},
+     FinishOutcome::PdfNotCreated,
+     Step::CreateFile,
+     std::errc::no_such_file_or_directory,
+     {}},
+    {"FolderIsAFile",
+     [](const fs::path &dir) {
+       WriteFile(dir / "plain", "x");
+       return dir / "plain" / "Ana.pdf";
+     },
+     {},
+     FinishOutcome::PdfNotCreated,
+     Step::CreateFile,
+     std::errc::not_a_directory,
+     {"plain"}},
+    {"FolderReadOnly",
+     [](const fs::path &dir) {
+       fs::create_directory(dir / "locked");
+       fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+       return dir / "locked" / "Ana.pdf";
+     },
+     {},
+     FinishOutcome::PdfNotCreated,
+     Step::CreateFile,
+     std::errc::permission_denied,
+     {"locked"},
+     true},
+    {"DiskFull",
+     [](const fs::path &dir) { return dir / "Ana.pdf"; },
+     FullDisk,
+     FinishOutcome::PdfNotWritten,
+     Step::WriteFile,
+     std::errc::no_space_on_device,
+     {}},
+};
+
+class FinishPdf : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
+  const PdfCase &c = GetParam();
+  if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root is not stopped by permissions";
+  TemporaryDirectory dir;
+  const fs::path reportFolder = dir.path() / "bin";
+  fs::create_directory(reportFolder);
+  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), reportFolder);
+  ASSERT_EQ(finished.result.outcome, FinishOutcome::ReportWritten);
+  fs::remove_all(reportFolder);
+  const fs::path chosen = c.prepare(dir.path());
+
+  const FinishResult result = PublishPdfReport(finished.reports, chosen, c.writer);
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.error.step, c.step);
+  EXPECT_EQ(result.error.code, testing::CodeOf(c.reason)) << result.error.code.message();
+  EXPECT_EQ(Listing(dir.path()), c.listing);
+  if (c.outcome == FinishOutcome::PdfSaved) {
+    EXPECT_EQ(ReadFile(chosen), finished.reports.pdfBytes);
+  }
+  if (c.outcome == FinishOutcome::PdfExists) {
+    EXPECT_EQ(ReadFile(chosen), kOld);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdf, ::testing::ValuesIn(kPdfCases), testing::RowName());
+
+} // namespace
+} // namespace kalvero

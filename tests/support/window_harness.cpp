@@ -1,0 +1,91 @@
+#include "window_harness.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTime>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include "fixed_draws.h"
+
+namespace kalvero::testing {
+
+double At(int h, int m, int s, int ms) { return QTime(h, m, s, ms).msecsSinceStartOfDay() / 86'400'000.0; }
+
+QByteArray ReadAll(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+WindowHarness::WindowHarness(HarnessOptions options)
+    : now(At(8, 0, 0)), pdfName(std::move(options.pdfName)), realSaveDialog_(options.realSaveDialog) {
+  WindowSettings settings;
+  settings.regional.number = {",", "."};
+  settings.regional.time = std::move(options.time);
+  settings.testMode = options.testMode;
+  settings.reportFolder = (options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
+  WindowSources sources;
+  if (options.draws.empty()) {
+    sources.draws = std::make_unique<TickSeededDraws>([] { return 2024u; });
+  } else {
+    sources.draws = std::make_unique<FixedDraws>(std::move(options.draws));
+  }
+  sources.timeOfDay = [this] { return now; };
+  sources.now = [] { return LocalDateTime{{2024, 3, 7}, 9, 5, 3}; };
+  sources.pdfWriter = std::move(options.pdfWriter);
+  window = std::make_unique<TfrmKalvero>(std::move(settings), *this, std::move(sources));
+}
+
+WindowHarness::~WindowHarness() = default;
+
+std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QString &suggestedName) {
+  suggestedNames << suggestedName;
+  if (realSaveDialog_) return kalvero::AskPdfFileName(parent, suggestedName);
+  return pdfName;
+}
+
+void WindowHarness::ShowMessage(QWidget *, const QString &text) { messages << text; }
+
+void WindowHarness::Quit() { ++quits; }
+
+void WindowHarness::Missing(const QString &name) { qFatal("the window has no control named %s", qPrintable(name)); }
+
+QLineEdit *WindowHarness::nameField() const { return get<QLineEdit>(QStringLiteral("txtImePriimek")); }
+QLabel *WindowHarness::clock() const { return get<QLabel>(QStringLiteral("lblTime")); }
+QTimer *WindowHarness::timer() const { return get<QTimer>(QStringLiteral("tmr")); }
+QString WindowHarness::text(const QString &name) const { return get<QLineEdit>(name)->text(); }
+bool WindowHarness::shown(const QString &name) const { return get(name)->isVisibleTo(window.get()); }
+
+void WindowHarness::tick() const {
+  QTimerEvent event(timer()->timerId());
+  QCoreApplication::sendEvent(timer(), &event);
+}
+
+void WindowHarness::start(StartBy how, const QString &name) {
+  switch (how) {
+  case StartBy::Nothing: return;
+  case StartBy::Button:
+    nameField()->setText(name);
+    get<QPushButton>(QStringLiteral("btnStart"))->click();
+    return;
+  case StartBy::Enter:
+    nameField()->setText(name);
+    QTest::keyClick(nameField(), Qt::Key_Return);
+    return;
+  case StartBy::TestButton: get<QPushButton>(QStringLiteral("btnTst"))->click(); return;
+  }
+}
+
+bool WindowHarness::showActive() const {
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  return QTest::qWaitForWindowActive(window.get());
+}
+
+QByteArray WindowHarness::html() const { return ReadAll(path(QStringLiteral("output.html"))); }
+
+} // namespace kalvero::testing

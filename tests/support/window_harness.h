@@ -1,0 +1,92 @@
+#pragma once
+
+// The one harness of the window tests and the save-flow tests: a real
+// TfrmKalvero with fixed draws, a fixed time of day, a scratch folder for
+// output.html and itself as the pupil's dialogs, recording every message and
+// every Exit. The save dialog answers what the test scripted; only a test
+// that asks for the real dialog (realSaveDialog) gets it, and then drives it
+// itself, so no test can end up waiting in a modal dialog by accident.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "pupil_dialogs.h"
+#include "safe_files.h"
+#include "time_text.h"
+#include "unitformapdf.h"
+
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+namespace kalvero::testing {
+
+enum class StartBy { Nothing, Button, Enter, TestButton };
+
+struct HarnessOptions {
+  bool testMode = false;
+  std::vector<double> draws;      // empty: the draws of a fixed tick, as many as asked
+  TimeFormat time;                // the clock's form
+  ChunkWriter pdfWriter;          // empty: plain writes
+  QString reportFolder;           // empty: the harness's own scratch folder
+  bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
+  std::optional<QString> pdfName; // without it: what the save dialog gives back
+};
+
+class WindowHarness : public PupilDialogs {
+public:
+  explicit WindowHarness(HarnessOptions options = {});
+  ~WindowHarness() override;
+  WindowHarness(const WindowHarness &) = delete;
+  WindowHarness &operator=(const WindowHarness &) = delete;
+
+  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) override;
+  void ShowMessage(QWidget *parent, const QString &text) override;
+  void Quit() override;
+
+  // A control by its name; a missing one ends the test program.
+  template <typename T = QWidget> T *get(const QString &name) const {
+    T *control = window->findChild<T *>(name);
+    if (!control) Missing(name);
+    return control;
+  }
+  QLineEdit *nameField() const;
+  QLabel *clock() const;
+  QTimer *timer() const;
+  QString text(const QString &name) const;
+  bool shown(const QString &name) const;
+
+  // One tick of the window's own timer, without waiting for it.
+  void tick() const;
+  void start(StartBy how, const QString &name = QStringLiteral("Ana Novak 6.b"));
+  [[nodiscard]] bool showActive() const;
+
+  // The scratch folder's files.
+  QString path(const QString &file) const { return folder.filePath(file); }
+  QByteArray html() const;
+
+  QTemporaryDir folder;
+  QStringList messages;
+  QStringList suggestedNames; // what each save dialog offered
+  int quits = 0;
+  double now; // the time of day the window reads, a fraction of a day
+  std::optional<QString> pdfName;
+  std::unique_ptr<TfrmKalvero> window;
+
+private:
+  [[noreturn]] static void Missing(const QString &name);
+  bool realSaveDialog_;
+};
+
+// A time of day as the window reads it.
+double At(int h, int m, int s, int ms = 0);
+
+QByteArray ReadAll(const QString &path);
+
+} // namespace kalvero::testing

@@ -1,0 +1,17 @@
+#pragma once
+
+// The real dialogs: Qt's save-file dialog, a plain QMessageBox and the
+// application's own quit.
+
+#include "pupil_dialogs.h"
+
+namespace kalvero {
+
+class DesktopDialogs final : public PupilDialogs {
+public:
+  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) override;
+  void ShowMessage(QWidget *parent, const QString &text) override;
+  void Quit() override;
+};
+
+} // namespace kalvero

@@ -1,0 +1,52 @@
+#include "finish_messages.h"
+
+// Silent by default: only critical messages pass unless the rules enable
+// the warnings these categories write.
+Q_LOGGING_CATEGORY(lcKalveroFiles, "kalvero.files", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcKalveroReport, "kalvero.report", QtCriticalMsg)
+
+namespace kalvero {
+namespace {
+
+QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
+
+} // namespace
+
+QString ReasonText(const StepError &error) { return QString::fromLocal8Bit(error.code.message()); }
+
+QString FinishMessage(const FinishResult &result, const std::filesystem::path &reportFolder, const QString &chosen) {
+  const QString reason = ReasonText(result.error);
+  switch (result.outcome) {
+  case FinishOutcome::ReportWritten:
+  case FinishOutcome::PdfSaved: return {};
+  case FinishOutcome::ReportsNotBuilt: return QStringLiteral("Poročil ni bilo mogoče pripraviti: %1").arg(reason);
+  case FinishOutcome::ReportNotWritten:
+    return QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
+                          "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
+        .arg(Native(reportFolder), reason);
+  case FinishOutcome::ReportProtected:
+    return QStringLiteral("Poročila %1 ni mogoče zamenjati: datoteka je zaščitena pred pisanjem.")
+        .arg(Native(reportFolder / kReportFileName));
+  case FinishOutcome::PdfExists: return QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
+  case FinishOutcome::PdfNotCreated: return QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2").arg(chosen, reason);
+  case FinishOutcome::PdfNotWritten:
+    return QStringLiteral("Datoteke %1 ni bilo mogoče zapisati: %2\nPoročilo ni shranjeno; shranite ga še enkrat.")
+        .arg(chosen, reason);
+  }
+  return {};
+}
+
+void LogFinishFailure(const FinishResult &result, const QString &file) {
+  if (!result.error) return;
+  const QString line = QStringLiteral("%1 failed for %2: %3 (%4 %5)")
+                           .arg(QString::fromUtf8(StepName(result.error.step)), file, ReasonText(result.error),
+                                QString::fromUtf8(result.error.code.category().name()))
+                           .arg(result.error.code.value());
+  if (result.error.step == Step::BuildReports) {
+    qCWarning(lcKalveroReport).noquote() << line;
+  } else {
+    qCWarning(lcKalveroFiles).noquote() << line;
+  }
+}
+
+} // namespace kalvero

@@ -1,0 +1,31 @@
+#pragma once
+
+// The pupil's message for each outcome of the finish routine, in Slovenian
+// with the system's reason, and the log line each failure leaves in the
+// kalvero.files or kalvero.report category (silent unless enabled, e.g.
+// QT_LOGGING_RULES="kalvero.*=true").
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <filesystem>
+
+#include "finish_quiz.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcKalveroFiles)
+Q_DECLARE_LOGGING_CATEGORY(lcKalveroReport)
+
+namespace kalvero {
+
+// Empty for ReportWritten and PdfSaved. `reportFolder` is the folder of
+// output.html, `chosen` the PDF's path as the dialog gave it.
+QString FinishMessage(const FinishResult &result, const std::filesystem::path &reportFolder,
+                      const QString &chosen = {});
+
+// The system's reason for a failed step, as the C library words it.
+QString ReasonText(const StepError &error);
+
+// Logs a failed outcome; nothing for a success.
+void LogFinishFailure(const FinishResult &result, const QString &file);
+
+} // namespace kalvero

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the window says to the pupil and asks of them, behind one small
+// interface: the save dialog, the plain message box and ending the program.
+// The program hands in DesktopDialogs (desktop_dialogs.h); the tests hand in
+// recorders. The window takes it by reference, so there is no default that
+// a test could forget to replace and end up in a real modal dialog.
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace kalvero {
+
+class PupilDialogs {
+public:
+  virtual ~PupilDialogs() = default;
+
+  // The save-file dialog for the PDF report: the suggested name in, the
+  // confirmed path out, nothing when the pupil cancels.
+  virtual std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) = 0;
+  // The plain message box: the text, no icon, one OK button. Returns when
+  // the pupil has closed it.
+  virtual void ShowMessage(QWidget *parent, const QString &text) = 0;
+  // Ends the program (exit status 0).
+  virtual void Quit() = 0;
+};
+
+} // namespace kalvero
