@@ -3,17 +3,23 @@
 // type a path, confirm or cancel. Files go to a fresh temporary folder.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
+#include <system_error>
 
 #include "unitformapdf.h"
 #include "window_harness.h"
@@ -63,7 +69,9 @@ DialogAction TypeAndSave(const QString &path) {
 // button filled in with every answer right, under the test's own name.
 struct Harness : kalvero::testing::WindowHarness {
   explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {})
-      : WindowHarness(Options(testMode, std::move(writer), reportFolder)) {
+      : Harness(Options(testMode, std::move(writer), reportFolder)) {}
+
+  explicit Harness(kalvero::testing::HarnessOptions options) : WindowHarness(std::move(options)) {
     window->show();
     get<QPushButton>(QStringLiteral("btnTst"))->click();
     name()->setText(QStringLiteral("Ana Novak, 5.b"));
@@ -91,6 +99,22 @@ struct Harness : kalvero::testing::WindowHarness {
 };
 
 const QString kExists = QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
+
+// The system's reason as the C library words it in the running locale; the
+// messages are compared whole, never against English texts.
+QString Reason(std::errc code) { return QString::fromLocal8Bit(std::make_error_code(code).message()); }
+
+// How a row sets up the failure; returns the PDF path the dialog gives.
+enum class Failure {
+  ReportFolderIsAFile,
+  ReportReadOnly,
+  ReportsNotBuilt,
+  PdfFolderMissing,
+  PdfUnderAFile,
+  PdfFolderReadOnly,
+  PdfExists,
+  DiskFull
+};
 
 class FinishFlowTest : public QObject {
   Q_OBJECT
@@ -194,7 +218,9 @@ private slots:
     QCOMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("Poročila output.html ni mogoče zapisati v mapo ")),
              qPrintable(h.messages[0]));
-    QVERIFY(h.messages[0].contains(QStringLiteral("Not a directory")));
+    QCOMPARE(h.messages[0], QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
+                                           "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
+                                .arg(notAFolder, Reason(std::errc::not_a_directory)));
     QCOMPARE(h.quits, 0);
     const QString lines = h.window->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->toPlainText();
     QVERIFY(lines.startsWith(QStringLiteral("<html>\n<head>")));
@@ -212,8 +238,129 @@ private slots:
     QVERIFY(h.Finish(TypeAndSave(pdf)));
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(h.messages.size(), 1);
-    QVERIFY2(h.messages[0].contains(QStringLiteral("No space left on device")), qPrintable(h.messages[0]));
+    QCOMPARE(h.messages[0], QStringLiteral("Datoteke %1 ni bilo mogoče zapisati: %2\nPoročilo ni shranjeno; "
+                                           "shranite ga še enkrat.")
+                                .arg(pdf, Reason(std::errc::no_space_on_device)));
     QCOMPARE(h.quits, 0);
+  }
+
+  // Every way finishing can fail, through the window: the pupil's whole
+  // message with the system's reason, no new file, the window still open.
+  void eachFailureHasItsMessage_data() {
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<bool>("dialogOpens");
+    QTest::newRow("output.html folder is a file") << int(Failure::ReportFolderIsAFile) << false;
+    QTest::newRow("output.html read-only") << int(Failure::ReportReadOnly) << false;
+    QTest::newRow("reports not built") << int(Failure::ReportsNotBuilt) << false;
+    QTest::newRow("PDF folder missing") << int(Failure::PdfFolderMissing) << true;
+    QTest::newRow("PDF path under a file") << int(Failure::PdfUnderAFile) << true;
+    QTest::newRow("PDF folder read-only") << int(Failure::PdfFolderReadOnly) << true;
+    QTest::newRow("PDF name taken") << int(Failure::PdfExists) << true;
+    QTest::newRow("disk full") << int(Failure::DiskFull) << true;
+  }
+  void eachFailureHasItsMessage() {
+    QFETCH(int, failure);
+    QFETCH(bool, dialogOpens);
+    const auto f = static_cast<Failure>(failure);
+    if (f == Failure::PdfFolderReadOnly && ::geteuid() == 0) QSKIP("root is not stopped by permissions");
+
+    QTemporaryDir scratch;
+    const QString bin = scratch.filePath(QStringLiteral("bin"));
+    const QString pdfFolder = scratch.filePath(QStringLiteral("pdf"));
+    QVERIFY(QDir().mkpath(pdfFolder));
+    kalvero::testing::HarnessOptions options;
+    options.reportFolder = bin;
+    options.pdfName = pdfFolder + QStringLiteral("/Ana.pdf");
+    QString expected;
+    switch (f) {
+    case Failure::ReportFolderIsAFile:
+      WriteAll(bin, "x");
+      expected = QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
+                                "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
+                     .arg(bin, Reason(std::errc::not_a_directory));
+      break;
+    case Failure::ReportReadOnly:
+      QVERIFY(QDir().mkpath(bin));
+      WriteAll(bin + QStringLiteral("/output.html"), "kept");
+      QVERIFY(QFile::setPermissions(bin + QStringLiteral("/output.html"), QFile::ReadOwner | QFile::ReadOther));
+      expected =
+          QStringLiteral("Poročila %1/output.html ni mogoče zamenjati: datoteka je zaščitena pred pisanjem.").arg(bin);
+      break;
+    case Failure::ReportsNotBuilt:
+      QVERIFY(QDir().mkpath(bin));
+      options.finishedAt.date.month = 13; // libharu refuses the date
+      expected = QStringLiteral("Poročil ni bilo mogoče pripraviti: libharu error 0x1022");
+      break;
+    case Failure::PdfFolderMissing:
+      QVERIFY(QDir().mkpath(bin));
+      options.pdfName = scratch.filePath(QStringLiteral("missing/Ana.pdf"));
+      expected = QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2")
+                     .arg(*options.pdfName, Reason(std::errc::no_such_file_or_directory));
+      break;
+    case Failure::PdfUnderAFile:
+      QVERIFY(QDir().mkpath(bin));
+      WriteAll(scratch.filePath(QStringLiteral("plain")), "x");
+      options.pdfName = scratch.filePath(QStringLiteral("plain/Ana.pdf"));
+      expected = QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2")
+                     .arg(*options.pdfName, Reason(std::errc::not_a_directory));
+      break;
+    case Failure::PdfFolderReadOnly:
+      QVERIFY(QDir().mkpath(bin));
+      QVERIFY(QFile::setPermissions(pdfFolder, QFile::ReadOwner | QFile::ExeOwner));
+      expected = QStringLiteral("Datoteke %1 ni mogoče ustvariti: %2")
+                     .arg(*options.pdfName, Reason(std::errc::permission_denied));
+      break;
+    case Failure::PdfExists:
+      QVERIFY(QDir().mkpath(bin));
+      WriteAll(*options.pdfName, "kept");
+      expected = kExists;
+      break;
+    case Failure::DiskFull:
+      QVERIFY(QDir().mkpath(bin));
+      options.pdfWriter = [](int, std::string_view) {
+        errno = ENOSPC;
+        return false;
+      };
+      expected =
+          QStringLiteral("Datoteke %1 ni bilo mogoče zapisati: %2\nPoročilo ni shranjeno; shranite ga še enkrat.")
+              .arg(*options.pdfName, Reason(std::errc::no_space_on_device));
+      break;
+    }
+    const QStringList pdfBefore = QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden);
+
+    Harness h(std::move(options));
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QFile::setPermissions(pdfFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(h.messages, QStringList{expected});
+    QCOMPARE(h.suggestedNames.size(), dialogOpens ? 1 : 0);
+    QCOMPARE(QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden), pdfBefore);
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("missing"))));
+    if (f == Failure::ReportReadOnly) QCOMPARE(ReadAll(bin + QStringLiteral("/output.html")), QByteArray("kept"));
+    if (f == Failure::PdfExists) QCOMPARE(ReadAll(pdfFolder + QStringLiteral("/Ana.pdf")), QByteArray("kept"));
+    QCOMPARE(h.quits, 0);
+    QVERIFY(h.window->isVisible());
+  }
+
+  // Each failure leaves a line in its logging category, which is silent
+  // until a rule enables it.
+  void failuresAreLoggedOnlyWhenEnabled() {
+    QTemporaryDir scratch;
+    kalvero::testing::HarnessOptions options;
+    options.pdfName = scratch.filePath(QStringLiteral("missing/Ana.pdf"));
+    Harness h(std::move(options));
+
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("failed for")));
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(h.messages.size(), 1);
+
+    QLoggingCategory::setFilterRules(QStringLiteral("kalvero.*.warning=true"));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("create file failed for %1: %2 (generic %3)")
+                                                      .arg(*h.pdfName, Reason(std::errc::no_such_file_or_directory))
+                                                      .arg(ENOENT)));
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(h.messages.size(), 2);
   }
 
   // Test mode stays open after saving; a second press grades the answers

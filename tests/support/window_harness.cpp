@@ -35,7 +35,7 @@ WindowHarness::WindowHarness(HarnessOptions options)
     sources.draws = std::make_unique<FixedDraws>(std::move(options.draws));
   }
   sources.timeOfDay = [this] { return now; };
-  sources.now = [] { return LocalDateTime{{2024, 3, 7}, 9, 5, 3}; };
+  sources.now = [at = options.finishedAt] { return at; };
   sources.pdfWriter = std::move(options.pdfWriter);
   window = std::make_unique<TfrmKalvero>(std::move(settings), *this, std::move(sources));
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pupil_dialogs.h"
+#include "report.h"
 #include "safe_files.h"
 #include "time_text.h"
 #include "unitformapdf.h"
@@ -37,6 +38,7 @@ struct HarnessOptions {
   QString reportFolder;           // empty: the harness's own scratch folder
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
   std::optional<QString> pdfName; // without it: what the save dialog gives back
+  LocalDateTime finishedAt{{2024, 3, 7}, 9, 5, 3};
 };
 
 class WindowHarness : public PupilDialogs {
