@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "answer_reading.h"
+#include "row_names.h"
 
 namespace kalvero {
 namespace {
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"Tiny", "0,00001581", 0.00001581},
                       DecimalCase{"LargestDouble", "1,7976931348623157e308", 1.7976931348623157e308},
                       DecimalCase{"Subnormal", "1e-310", 1e-310}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Invalid, ReadsDecimal,
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"JustBeyondDouble", "1,8e308", 0}, DecimalCase{"BeyondDouble", "1e400", 0},
                       DecimalCase{"NegativeBeyondDouble", "-1e400", 0}, DecimalCase{"BelowDouble", "1e-400", 0},
                       DecimalCase{"InnerTab", "1,\t5", 0}, DecimalCase{"InnerNewline", "1\n,5", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Codes 0 to 32 go from both ends, one row per kind of character; code 33,
 // code 127 and bytes above 127 are kept, which makes the text invalid.
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, TrimsDecimal,
                                            TrimCase{"Blank", ' ', 1.5}, TrimCase{"ExclamationMark", '!', 0},
                                            TrimCase{"Delete", '\x7f', 0}, TrimCase{"HighByte", '\xa0', 0},
                                            TrimCase{"TopByte", '\xff', 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST(ParseDecimal, TrimsMixedControlCharactersButNotANoBreakSpace) {
   EXPECT_EQ(ParseDecimal(std::string("\0\x1f\t \r\n1,5\n\0 \x01", 13), kSlovenian), 1.5);
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Outside 32 bits reads 0 rather than wrapping round.
         WholeCase{"HexTooLarge", "$80000000", 0}, WholeCase{"HexSmallest", "-$80000000", -2147483647 - 1},
         WholeCase{"WrapsToTwelve", "4294967308", 0}, WholeCase{"HexWrapsToTwelve", "$10000000C", 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace kalvero

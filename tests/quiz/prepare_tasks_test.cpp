@@ -9,6 +9,7 @@
 
 #include "fixed_draws.h"
 #include "prepare_tasks.h"
+#include "row_names.h"
 
 namespace kalvero {
 namespace {
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0.01 * (1 / 1e3), "0,01 g", "kg"},
         DecimalCase{"OneStays", Family::Mass, 3, {0.0, 0.5, 0.0, 0.999, 0.01}, 0, 2, 1 / 1e3, 1, 1 / 1e3, "1 g",
                     "kg"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 // clang-format on
 
 struct EqualUnitCase {
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EqualUnits,
                                            EqualUnitCase{"LengthMmToCm", Family::Length, 0.0, "mm", "cm"},
                                            EqualUnitCase{"MoneyEurWrapsToCent", Family::Money, 0.99, "EUR", "c"},
                                            EqualUnitCase{"AreaHaWrapsToMm2", Family::Area, 0.99, "ha", "mm2"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 struct TimeCase {
   const char *name;
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"LargestNumberIs142", {0.9, 0.0, 0.9999999}, "142 dni", "s", 12268800},
                       TimeCase{"OneStaysOne", {0.3, 0.0, 0.0075}, "1 min", "s", 60},
                       TimeCase{"NumberFromTheThirdDraw", {0.9, 0.0, 0.3}, "42 dni", "s", 42 * 86400}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // trunc(1e5 x r2) is v; the draw sits half a step above v to be exact.
 double DrawForWhole(int v) { return (v + 0.5) / 1e5; }
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeSplitTask,
                                            SplitCase{"Drawn99999Stays", 0.3, 99999, "99999 s", 27, 46, 39},
                                            SplitCase{"PartMayBeZero", 0.3, 200, "22200 s", 6, 10, 0},
                                            SplitCase{"Drawn99999InMinutes", 0.99, 99999, "99999 min", 69, 10, 39}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
   for (const auto &[draw, low, mid, high] : {std::tuple{0.3, "s", "min", "h"}, std::tuple{0.7, "min", "h", "dni"}}) {

@@ -8,6 +8,7 @@
 
 #include "fixed_draws.h"
 #include "prepare_tasks.h"
+#include "row_names.h"
 
 namespace kalvero {
 namespace {
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Volume", Family::Volume, {"ml", "cl", "dl", "l", "hl"}, {-3, -2, -1, 0, 2}, 5},
         FamilyCase{"Area", Family::Area, {"mm2", "cm2", "dm2", "m2", "a", "ha", "km2"}, {-6, -4, -2, 0, 2, 4}, 6},
         FamilyCase{"Time", Family::Time, {"s", "min", "h", "dni", "mes", "let"}, {0, 60, 60, 24}, 4}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // Every step at work: each drawable unit converted into the family's unit of
 // step 0 (or, for that unit itself, into the smallest unit).
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DecimalSteps,
                                            StepCase{"M2ToMm2", Family::Area, 3, 0, "m2", "mm2", 1e6},
                                            StepCase{"HaToMm2", Family::Area, 5, 0, "ha", "mm2", 1e10},
                                            StepCase{"Mm2ToHa", Family::Area, 0, 5, "mm2", "ha", 1 / 1e10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 // The largest draw picks the last unit below the pick count: "km2", "mes"
 // and "let" stay out of reach.
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LargestUnitDraw,
                                            LastUnitCase{"Money", Family::Money, "15,8 EUR", "c"},
                                            LastUnitCase{"Volume", Family::Volume, "15,8 hl", "ml"},
                                            LastUnitCase{"Area", Family::Area, "15,8 ha", "mm2"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 TEST(LargestUnitDraw, TimeStopsAtDays) {
   QuizTasks tasks;

@@ -10,6 +10,7 @@
 
 #include "report.h"
 #include "report_fixture.h"
+#include "row_names.h"
 #include "run_program.h"
 #include "safe_files.h"
 
@@ -97,8 +98,7 @@ TEST_P(Browser, ShowsTheReportAsWritten) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Browser, ::testing::ValuesIn(kCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, Browser, ::testing::ValuesIn(kCases), testing::RowName());
 
 } // namespace
 } // namespace kalvero

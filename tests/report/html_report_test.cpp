@@ -6,6 +6,7 @@
 
 #include "report.h"
 #include "report_fixture.h"
+#include "row_names.h"
 #include "text_encoding.h"
 
 namespace kalvero {
@@ -310,8 +311,7 @@ TEST_P(HtmlReport, FileHoldsTheLinesInCp1250WithCrLf) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quizzes, HtmlReport, ::testing::ValuesIn(kHtmlCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quizzes, HtmlReport, ::testing::ValuesIn(kHtmlCases), testing::RowName());
 
 // The lines with Slovenian letters, byte for byte as windows-1250 has them.
 struct Cp1250LineCase {
@@ -357,8 +357,7 @@ TEST_P(HtmlFileBytes, SlovenianLettersInCp1250) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Quizzes, HtmlFileBytes, ::testing::ValuesIn(kCp1250Lines),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quizzes, HtmlFileBytes, ::testing::ValuesIn(kCp1250Lines), testing::RowName());
 
 struct EncodingCase {
   const char *name;
@@ -389,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "a?b"},
                       EncodingCase{"CutOffAtTheEnd", "ab\xc4", "ab?"}, EncodingCase{"InvalidByte", "\xff\xfe", "??"},
                       EncodingCase{"Empty", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace kalvero

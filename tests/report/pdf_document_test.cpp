@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pdf_document.h"
+#include "row_names.h"
 
 namespace kalvero {
 namespace {
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         MisuseCase{"ZeroFontSize", [](PdfDocument &doc) { doc.SelectFont(doc.RegisterFont("Courier"), 0); },
                    "HPDF_Page_SetFontAndSize"},
         MisuseCase{"TextBeforeAnyFont", [](PdfDocument &doc) { doc.WriteText(20, 20, "x"); }, "HPDF_Page_TextOut"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 } // namespace
 } // namespace kalvero

@@ -11,6 +11,7 @@
 
 #include "report.h"
 #include "report_fixture.h"
+#include "row_names.h"
 #include "run_program.h"
 
 namespace kalvero {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InfoCase{"Morning", "kalvero", {{2024, 3, 7}, 9, 5, 3}, "D:20240307090503"},
                       InfoCase{"LastSecondOfTheYear", "kalvero", {{2025, 12, 31}, 23, 59, 59}, "D:20251231235959"},
                       InfoCase{"Midnight", "kalvero-test", {{2026, 1, 1}, 0, 0, 0}, "D:20260101000000"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testing::RowName());
 
 // ---- fonts and streams ----
 
@@ -299,8 +300,7 @@ TEST_P(PdfPage, EveryTextAtItsPlace) {
   ExpectPlaced(WordsOf(pdf), texts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quizzes, PdfPage, ::testing::ValuesIn(kPages),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Quizzes, PdfPage, ::testing::ValuesIn(kPages), testing::RowName());
 
 // ---- the pupil's name ----
 
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Names, PdfName,
                                            NameCase{"LettersCp1250Lacks", "Åsa 日本", "?sa ??"},
                                            NameCase{"ControlCharacters", std::string("Ana\0Novak\tX", 11),
                                                     "Ana?Novak?X"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testing::RowName());
 
 } // namespace
 } // namespace kalvero
