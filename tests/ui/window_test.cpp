@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -786,7 +787,10 @@ void WindowTest::closingTheWindowEndsTheProgram() {
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
   int status = -1;
-  QTimer::singleShot(0, h.window.get(), [&] { QVERIFY(h.window->close()); });
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, h.window.get(), [&] { QVERIFY(h.window->close()); });
+  closer.start(0);
   status = QApplication::exec();
   QCOMPARE(status, 0);
   QCOMPARE(lastClosed.size(), 1);
@@ -849,11 +853,15 @@ void WindowTest::slotControls() {
   h.start(StartBy::TestButton);
   const QuizTasks &tasks = h.window->Tasks();
   QCOMPARE(h.get<QLabel>(question)->text(), QString::fromStdString(tasks.questionText[slot]));
-  const std::string *unitTexts[] = {&tasks.unitLabel[slot], &tasks.unitLabel2[slot], &tasks.unitLabel3[slot]};
-  const double answers[] = {tasks.answerValue[slot], tasks.answerMid[slot], tasks.answerHigh[slot]};
-  for (qsizetype part = 0; part < fields.size(); ++part) {
-    QCOMPARE(h.get<QLabel>(units[part])->text(), QString::fromStdString(*unitTexts[part]));
-    QCOMPARE(h.text(fields[part]), QString::fromStdString(PlainNumberText(answers[part], kComma)));
+  const std::array<QString, 3> unitTexts = {QString::fromStdString(tasks.unitLabel[slot]),
+                                            QString::fromStdString(tasks.unitLabel2[slot]),
+                                            QString::fromStdString(tasks.unitLabel3[slot])};
+  const std::array<double, 3> answers = {tasks.answerValue[slot], tasks.answerMid[slot], tasks.answerHigh[slot]};
+  QVERIFY(fields.size() == units.size() && fields.size() <= 3);
+  for (std::size_t part = 0; part < static_cast<std::size_t>(fields.size()); ++part) {
+    const auto at = static_cast<qsizetype>(part);
+    QCOMPARE(h.get<QLabel>(units[at])->text(), unitTexts[part]);
+    QCOMPARE(h.text(fields[at]), QString::fromStdString(PlainNumberText(answers[part], kComma)));
   }
 }
 
