@@ -46,8 +46,9 @@ struct FinishedReports {
   std::string pdfBytes;               // the whole PDF document
 };
 
-// Throws nothing of its own: a failure of libharu (with fixed texts, running
-// out of memory) or of the character conversion comes back in `error`.
+// A failure of libharu (with fixed texts, it running out of memory) or of
+// the character conversion comes back in `error`; only std::bad_alloc from
+// the reports' own strings can escape.
 FinishedReports BuildReports(const QuizTasks &tasks, const ReportInput &input);
 
 // The pieces, for tests and for whoever needs one report alone. These two
