@@ -7,10 +7,12 @@
 #include <QApplication>
 
 #include "build_config.h"
+#include "display_scaling.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
 int main(int argc, char *argv[]) {
+  kalvero::KeepLayoutUnscaled();
   QApplication application(argc, argv);
 
   kalvero::WindowServices services;

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
+  locales
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
@@ -23,19 +24,34 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-if [[ ${#missing[@]} -eq 0 ]]; then
+# The C library's Slovenian locale: the reports take its date and time forms.
+locale_missing=false
+if ! locale -a 2>/dev/null | grep -qix 'sl_SI.utf-\?8'; then
+  locale_missing=true
+fi
+if [[ ${#missing[@]} -eq 0 && $locale_missing == false ]]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
-    echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    needs=("${missing[@]}")
+    [[ $locale_missing == true ]] && needs+=("the sl_SI.UTF-8 locale")
+    echo "Missing, and installing needs root: ${needs[*]}" >&2
     exit 1
   fi
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ $locale_missing == true ]]; then
+  echo "Generating the sl_SI.UTF-8 locale"
+  "${as_root[@]}" sed -i 's/^# *\(sl_SI.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^sl_SI.UTF-8 UTF-8' /etc/locale.gen || echo 'sl_SI.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${as_root[@]}" locale-gen
+fi

@@ -11,10 +11,14 @@
 #include <QScreen>
 #include <QTime>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "build_config.h"
 #include "checking.h"
+#include "executable.h"
+#include "group_box_style.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
 #include "ui_unitformapdf.h"
@@ -66,7 +70,7 @@ void SetFittedText(QLabel *label, const QString &text) {
 }
 
 void ShowPlainMessage(QWidget *parent, const QString &text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -95,6 +99,11 @@ std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedN
   return SaveDialog1.selectedFiles().constFirst();
 }
 
+std::int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 double CurrentTimeOfDay() {
   return QTime::currentTime().msecsSinceStartOfDay() / static_cast<double>(kMillisecondsPerDay);
 }
@@ -121,6 +130,9 @@ TfrmKalvero::TfrmKalvero(WindowServices services, QWidget *parent)
 
   tmr.setObjectName(QStringLiteral("tmr"));
   tmr.setInterval(kClockInterval);
+  // A coarse timer may fire up to 5 % early, and a tick at 950 ms would
+  // show the old second once more: the clock would run a second behind.
+  tmr.setTimerType(Qt::PreciseTimer);
   connect(&tmr, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
   connect(ui->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
   connect(ui->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
@@ -138,6 +150,12 @@ void TfrmKalvero::StyleControls() {
   palette.setColor(QPalette::Window, kBackground);
   setPalette(palette);
   Style(this, ArialPixels(11));
+  // Owned by the window; a widget's style does not reach its children.
+  auto *boxStyle = new GroupBoxFrameStyle;
+  boxStyle->setParent(this);
+  for (QWidget *box : {static_cast<QWidget *>(ui->groupBox), static_cast<QWidget *>(ui->GroupBox2),
+                       static_cast<QWidget *>(ui->GroupBox3)})
+    box->setStyle(boxStyle);
 
   const QFont big = ArialPixels(20);
   Style(ui->groupBox, big, kBlue);
@@ -229,6 +247,9 @@ void TfrmKalvero::btnStartClick() {
   if (name.isEmpty() || name == namePlaceholder) {
     services_.showMessage(this, kNameRefused);
     ui->txtImePriimek->setEnabled(true);
+    // Disabling the field moved the focus to Start, where typing goes
+    // nowhere and Space would start again.
+    ui->txtImePriimek->setFocus(Qt::OtherFocusReason);
     return;
   }
   ui->lblTime->show();
@@ -236,12 +257,13 @@ void TfrmKalvero::btnStartClick() {
   ui->groupBox->show();
   ui->btnOK->show();
   startTime = services_.timeOfDay();
+  startSteady_ = services_.steadyNanoseconds();
   tmr.start();
   tmrTimer();
 }
 
 void TfrmKalvero::tmrTimer() {
-  const std::int64_t elapsed = ElapsedMilliseconds(startTime, services_.timeOfDay());
+  const std::int64_t elapsed = ElapsedMilliseconds(startSteady_, services_.steadyNanoseconds());
   SetFittedText(ui->lblTime, Q(LongTimeText(elapsed, services_.settings.time)));
 }
 
@@ -261,7 +283,7 @@ void TfrmKalvero::btnIzhodClick() { services_.quit(); }
 
 std::filesystem::path TfrmKalvero::ReportFolder() const {
   if (!services_.reportFolder.empty()) return services_.reportFolder;
-  return QCoreApplication::applicationDirPath().toStdString();
+  return ExecutableFolder();
 }
 
 ReportInput TfrmKalvero::GatherReportInput() const {
@@ -276,7 +298,7 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   input.elapsedText = ui->lblTime->text().toStdString();
   input.now = services_.now();
   input.settings = services_.settings;
-  input.applicationTitle = QCoreApplication::applicationName().toStdString();
+  input.applicationTitle = ApplicationTitle().toStdString();
   input.logoHost = build::kLogoHost;
   return input;
 }
@@ -332,9 +354,12 @@ void TfrmKalvero::showEvent(QShowEvent *event) {
   if (placed_) return;
   placed_ = true;
   if (const QScreen *screen = this->screen()) {
+    // Centred; on a screen smaller than the window the top-left corner
+    // stays on the screen, so the name field and Izhod can be reached.
+    const QRect available = screen->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    frame.moveCenter(available.center());
+    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
   }
 }
 

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ namespace kalvero {
 // The time of day as a fraction of a day (0 at midnight), from local time
 // with milliseconds.
 double CurrentTimeOfDay();
+// A monotonic clock in nanoseconds: what the quiz's elapsed time is measured
+// with, so a step of the system clock never shows on the clock.
+std::int64_t SteadyNanoseconds();
 LocalDateTime CurrentLocalDateTime();
 
 // The save-file dialog for the PDF report: the suggested name in, the
@@ -57,6 +61,7 @@ struct WindowServices {
   RegionalSettings settings;
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
+  std::function<std::int64_t()> steadyNanoseconds = SteadyNanoseconds;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
   std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName = AskPdfFileName;
   ChunkWriter pdfWriter;              // empty: plain writes to the file
@@ -120,6 +125,7 @@ private:
   // Quiz flow.
   double startTime = 0;
   QString namePlaceholder;
+  std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
 
   QuizTasks tasks_;
 };
