@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +30,6 @@ const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
-const QString kPdfFilter = QStringLiteral("Datoteka PDF (*.pdf)");
 const QString kFileExists = QStringLiteral("Datoteka s tem imenom že obstaja! Prosim, določite drugo ime.");
 
 constexpr int kClockInterval = 1000; // milliseconds
@@ -71,12 +70,16 @@ void SetFittedText(QLabel *label, const QString &text) {
 
 void ShowPlainMessage(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  // A name or a path may hold markup; it is shown as typed, never rendered.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
-QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
+QString Native(const std::filesystem::path &path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 } // namespace
 
@@ -85,18 +88,6 @@ LocalDateTime CurrentLocalDateTime() {
   const QDate date = now.date();
   const QTime time = now.time();
   return {{date.year(), date.month(), date.day()}, time.hour(), time.minute(), time.second()};
-}
-
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) {
-  QFileDialog SaveDialog1(parent);
-  SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setFileMode(QFileDialog::AnyFile);
-  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-  SaveDialog1.setNameFilter(kPdfFilter);
-  SaveDialog1.selectFile(suggestedName);
-  if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return std::nullopt;
-  return SaveDialog1.selectedFiles().constFirst();
 }
 
 std::int64_t SteadyNanoseconds() {
@@ -330,9 +321,9 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
 
-  const std::optional<QString> chosen = services_.askPdfFileName(this, name + QStringLiteral(".pdf"));
+  const std::optional<QString> chosen = services_.askPdfFileName(this, SuggestedPdfFileName(name));
   if (!chosen) return;
-  const SaveResult saved = SaveNewFile(chosen->toStdString(), reports.pdfBytes, services_.pdfWriter);
+  const SaveResult saved = SaveNewFile(QFile::encodeName(*chosen).toStdString(), reports.pdfBytes, services_.pdfWriter);
   switch (saved.outcome) {
   case SaveOutcome::AlreadyExists: services_.showMessage(this, kFileExists); return;
   case SaveOutcome::CannotCreate:

@@ -34,6 +34,7 @@
 #include "quiz_tasks.h"
 #include "regional_settings.h"
 #include "report.h"
+#include "save_dialog.h"
 
 namespace Ui {
 class TfrmKalvero;
@@ -51,11 +52,6 @@ double CurrentTimeOfDay();
 // with, so a step of the system clock never shows on the clock.
 std::int64_t SteadyNanoseconds();
 LocalDateTime CurrentLocalDateTime();
-
-// The save-file dialog for the PDF report: the suggested name in, the
-// confirmed path out, nothing when the pupil cancels. It asks no overwrite
-// question of its own and adds no extension.
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
 
 struct WindowServices {
   RegionalSettings settings;
