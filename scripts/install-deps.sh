@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kalvero needs to build, test and run, only
-# those that are missing. Needs root or sudo. With --fuzz, also clang and
-# its fuzzer runtime.
+# Installs the Debian packages Kalvero needs, only those that are missing.
+# Needs root or sudo.
+#   (none) or --build  what building, installing and running the program needs
+#   --test             also what the tests, the benchmarks and the lint need
+#   --fuzz             also clang and its fuzzer runtime
+# The modes may be combined; each includes the build packages.
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ make cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
   libhpdf-dev
   fonts-liberation
+  locales
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
-  locales
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+fuzz_packages=(clang libclang-rt-14-dev)
+
+packages=("${build_packages[@]}")
+for mode in "$@"; do
+  case "$mode" in
+    --build) ;;
+    --test) packages+=("${test_packages[@]}") ;;
+    --fuzz) packages+=("${fuzz_packages[@]}") ;;
+    *)
+      echo "usage: $0 [--build] [--test] [--fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
