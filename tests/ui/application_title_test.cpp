@@ -21,9 +21,14 @@ namespace {
 
 constexpr char kProbe[] = "--print-title";
 constexpr char kDeleteFirst[] = "--delete-first";
+constexpr char kPrintFolder[] = "--print-folder";
 
 int Probe(int argc, char **argv) {
   QApplication application(argc, argv);
+  if (argc > 2 && std::strcmp(argv[2], kPrintFolder) == 0) {
+    std::fwrite(kalvero::ExecutableFolder().native().data(), 1, kalvero::ExecutableFolder().native().size(), stdout);
+    return 0;
+  }
   if (argc > 2 && std::strcmp(argv[2], kDeleteFirst) == 0) std::filesystem::remove(kalvero::ExecutablePath());
   std::printf("%s\n", kalvero::ApplicationTitle().toUtf8().constData());
   // The real message box, closed as soon as it is up.
@@ -47,6 +52,7 @@ private slots:
   void title_data();
   void title();
   void deletedProgram();
+  void folderNotValidUtf8();
 };
 
 void ApplicationTitleTest::title_data() {
@@ -121,6 +127,26 @@ void ApplicationTitleTest::deletedProgram() {
   QCOMPARE(child.exitCode(), 0);
   QVERIFY(!QFile::exists(copy));
   QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("kalvero\nkalvero\n"));
+}
+
+// A Latin-2 folder name on an old share is no valid UTF-8; Qt's own
+// folder of the program comes out empty there, and output.html would go to
+// the working folder. The bytes of the name are kept as they are.
+void ApplicationTitleTest::folderNotValidUtf8() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/u\xe8ilnica";
+  QVERIFY(std::filesystem::create_directory(folder));
+  const std::string copy = folder + "/kalvero";
+  std::filesystem::copy_file(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), copy);
+  // Started through a link of a plain name, as no QString holds the path.
+  const QString link = dir.filePath(QStringLiteral("povezava"));
+  std::filesystem::create_symlink(copy, QFile::encodeName(link).toStdString());
+  QProcess child;
+  child.start(link, {QString::fromLatin1(kProbe), QString::fromLatin1(kPrintFolder)});
+  QVERIFY(child.waitForFinished());
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(child.readAllStandardOutput().toStdString(), folder);
 }
 
 int main(int argc, char **argv) {
