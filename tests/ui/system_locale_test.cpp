@@ -52,6 +52,13 @@ void SystemLocaleTest::settings_data() {
                                         << ",|.|:|1|dd. MM. yyyy";
   QTest::newRow("Slovenian, not generated") << "sl_SI"
                                             << ",|.|:|1|d. MM. yy";
+  // Not generated here either: Qt's data, a decimal point and a 12-hour
+  // clock ("h:mm:ss AP"), whose hours have no leading zero.
+  QTest::newRow("American English") << "en_US.UTF-8"
+                                    << ".|,|:|0|M/d/yy";
+  // "H.mm.ss": a point between the hours and minutes, no leading zero; a
+  // no-break space between thousands.
+  QTest::newRow("Finnish") << "fi_FI.UTF-8" << QStringLiteral(",|\u00a0|.|0|d.M.yyyy");
   // The plain C locale's %m/%d/%y is nobody's choice: Qt's form stays.
   QTest::newRow("C") << "C"
                      << ".|,|:|1|yyyy-MM-dd";

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
@@ -21,8 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,7 +96,8 @@ struct Harness {
   std::int64_t steady = 1'000'000; // the monotonic clock, in nanoseconds
   std::unique_ptr<TfrmKalvero> window;
 
-  explicit Harness(bool testMode = false, std::vector<double> draws = ThreeQuizzes(), TimeFormat time = {}) {
+  explicit Harness(bool testMode = false, std::vector<double> draws = ThreeQuizzes(), TimeFormat time = {},
+                   const std::function<void(WindowServices &)> &adjust = {}) {
     WindowServices services;
     services.settings.number = kComma;
     services.settings.time = std::move(time);
@@ -102,6 +107,7 @@ struct Harness {
     services.showMessage = [this](QWidget *, const QString &text) { messages << text; };
     services.quit = [this] { ++quits; };
     services.testMode = testMode;
+    if (adjust) adjust(services);
     window = std::make_unique<TfrmKalvero>(std::move(services));
   }
   Harness(const Harness &) = delete;
@@ -217,6 +223,7 @@ private slots:
   void looksAsItDid_data();
   void looksAsItDid();
   void staysReachableOnASmallScreen();
+  void decimalPointThroughout();
   void modes_data();
   void modes();
   void testButton_data();
@@ -894,6 +901,36 @@ void WindowTest::staysReachableOnASmallScreen() {
   const QRect frame = h.window->frameGeometry();
   QCOMPARE(frame.left(), available.left());
   QCOMPARE(frame.top(), available.top() + (available.height() - frame.height()) / 2);
+}
+
+// Regional settings with a decimal point: the questions, what the test
+// button types and both reports all write it.
+void WindowTest::decimalPointThroughout() {
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("Vzorni.pdf"));
+  Harness h(true, ThreeQuizzes(), {}, [&](WindowServices &services) {
+    services.settings.number = {".", ","};
+    services.reportFolder = QFile::encodeName(folder.path()).toStdString();
+    services.askPdfFileName = [&](QWidget *, const QString &) { return std::optional<QString>(pdf); };
+  });
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15.8 km"));
+  h.start(StartBy::TestButton);
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15.81 mm"));
+  QCOMPARE(h.text("txtP0"), QStringLiteral("0.00001581"));
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QVERIFY(h.messages.isEmpty());
+
+  QFile html(folder.filePath(QStringLiteral("output.html")));
+  QVERIFY(html.open(QIODevice::ReadOnly));
+  const QByteArray page = html.readAll();
+  QVERIFY(page.contains("<td><p>15.81 mm = 0.00001581 km<br>\r\n"));
+  QVERIFY(page.contains(" &nbsp To\xe8k:12.5 &nbsp &nbsp 100.00 % <br>\r\n"));
+  QFile sheet(pdf);
+  QVERIFY(sheet.open(QIODevice::ReadOnly));
+  const QByteArray document = sheet.readAll(); // libharu writes ( ) % in octal
+  QVERIFY(document.contains("(15.81 mm = 0.00001581 km )"));
+  QVERIFY(document.contains(R"((Pravilnih: 12   Napacnih: 0   Tock: 12.5 t \050100.00 \045\051) Tj)"));
+  QVERIFY(document.contains(R"(Dobro\0503\051 od 8.00 t \05064 \045\051;)"));
 }
 
 // The same two windows as above.
