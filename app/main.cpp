@@ -8,10 +8,12 @@
 
 #include "build_config.h"
 #include "desktop_dialogs.h"
+#include "display_scaling.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
 int main(int argc, char *argv[]) {
+  kalvero::KeepLayoutUnscaled();
   QApplication application(argc, argv);
 
   kalvero::WindowSettings settings;

@@ -1,6 +1,5 @@
 #include "time_text.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace kalvero {
@@ -32,10 +31,9 @@ std::string LongTimeText(std::int64_t milliseconds, const TimeFormat &format) {
   return out;
 }
 
-std::int64_t ElapsedMilliseconds(double startTime, double now) {
-  double difference = now - startTime;
-  if (difference < 0) difference += 1;
-  return std::llround(difference * static_cast<double>(kMillisecondsPerDay));
+std::int64_t ElapsedMilliseconds(std::int64_t startNanoseconds, std::int64_t nowNanoseconds) {
+  if (nowNanoseconds <= startNanoseconds) return 0;
+  return (nowNanoseconds - startNanoseconds + 500'000) / 1'000'000;
 }
 
 std::string ShortDateText(const CivilDate &date, std::string_view pattern) {

@@ -24,10 +24,11 @@ inline constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 // the leftover milliseconds are dropped, so the text moves in whole seconds.
 std::string LongTimeText(std::int64_t milliseconds, const TimeFormat &format);
 
-// Whole milliseconds from one time of day to a later one, rounded half away
-// from zero. A later time that reads smaller lies past midnight: the day
-// that went by is counted, so the clock never runs backwards.
-std::int64_t ElapsedMilliseconds(double startTime, double now);
+// Whole milliseconds between two readings of a monotonic clock in
+// nanoseconds, rounded half away from zero. Such a clock ignores midnight,
+// time changes and steps of the system clock; should it ever read earlier,
+// no time has passed.
+std::int64_t ElapsedMilliseconds(std::int64_t startNanoseconds, std::int64_t nowNanoseconds);
 
 struct CivilDate {
   int year = 1970;

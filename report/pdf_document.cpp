@@ -1,5 +1,9 @@
 #include "pdf_document.h"
 
+#include <hpdf_doc.h>
+#include <hpdf_objects.h>
+
+#include <cstdint>
 #include <cstdio>
 
 namespace kalvero {
@@ -12,6 +16,60 @@ std::string ErrorText(std::string_view call, HPDF_STATUS status, HPDF_STATUS det
   std::snprintf(code, sizeof code, " failed: libharu error 0x%04lX, detail %lu", static_cast<unsigned long>(status),
                 static_cast<unsigned long>(detail));
   return std::string(call) + code;
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// UTF-8 as UTF-16BE with its byte-order mark, the form PDF readers take for
+// text strings beyond PDFDocEncoding. A broken sequence becomes U+FFFD.
+std::string Utf16BigEndian(std::string_view utf8) {
+  std::string out = "\xFE\xFF";
+  const auto put = [&out](std::uint32_t unit) {
+    out += static_cast<char>(unit >> 8);
+    out += static_cast<char>(unit & 0xFF);
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::uint32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length > 0 && i + length <= utf8.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (!valid || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      put(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      put(0xD800 | code >> 10);
+      put(0xDC00 | (code & 0x3FF));
+    } else {
+      put(code);
+    }
+    i += length;
+  }
+  return out;
+}
+
+const char *InfoKey(HPDF_InfoType type) {
+  switch (type) {
+  case HPDF_INFO_TITLE: return "Title";
+  case HPDF_INFO_AUTHOR: return "Author";
+  case HPDF_INFO_CREATOR: return "Creator";
+  case HPDF_INFO_PRODUCER: return "Producer";
+  case HPDF_INFO_SUBJECT: return "Subject";
+  case HPDF_INFO_KEYWORDS: return "Keywords";
+  default: return nullptr;
+  }
 }
 
 class LibharuCategory final : public std::error_category {
@@ -53,7 +111,21 @@ PdfDocument::PdfDocument() {
 }
 
 void PdfDocument::SetInfo(HPDF_InfoType type, const std::string &value) {
-  Check("HPDF_SetInfoAttr", HPDF_SetInfoAttr(doc_.get(), type, value.c_str()) == HPDF_OK);
+  // libharu would write the UTF-8 bytes as they are, which a reader takes
+  // for PDFDocEncoding ("uÄilnica"); beyond ASCII the value goes in
+  // as a UTF-16 string, a hex string in the file.
+  const char *key = InfoKey(type);
+  if (IsAscii(value) || key == nullptr) {
+    Check("HPDF_SetInfoAttr", HPDF_SetInfoAttr(doc_.get(), type, value.c_str()) == HPDF_OK);
+    return;
+  }
+  // The placeholder makes libharu create its information dictionary.
+  Check("HPDF_SetInfoAttr", HPDF_SetInfoAttr(doc_.get(), type, "") == HPDF_OK);
+  std::string text = Utf16BigEndian(value); // libharu copies it
+  HPDF_Binary binary =
+      HPDF_Binary_New(doc_->mmgr, reinterpret_cast<HPDF_BYTE *>(text.data()), static_cast<HPDF_UINT>(text.size()));
+  Check("HPDF_Binary_New", binary != nullptr);
+  Check("HPDF_Dict_Add", HPDF_Dict_Add(doc_->info, key, binary) == HPDF_OK);
 }
 
 void PdfDocument::SetCreationDate(const PdfDate &date) {

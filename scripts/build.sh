@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Kalvero into build/ (or the folder in $BUILD_DIR).
-# Extra arguments go to CMake, e.g. -DKALVERO_TEST_MODE=ON.
+# Extra arguments go to CMake, e.g. -DKALVERO_TEST_MODE=ON. JOBS limits the
+# parallel jobs (all cores by default); the test and lint scripts honour it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +11,4 @@ if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
   generator=(-G Ninja)
 fi
 cmake -S . -B "$build_dir" "${generator[@]}" "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"

@@ -1,21 +1,38 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kalvero needs to build, test and run, only
-# those that are missing. Needs root or sudo. With --fuzz, also clang and
-# its fuzzer runtime.
+# Installs the Debian packages Kalvero needs, only those that are missing.
+# Needs root or sudo.
+#   (none) or --build  what building, installing and running the program needs
+#   --test             also what the tests, the benchmarks and the lint need
+#   --fuzz             also clang and its fuzzer runtime
+# The modes may be combined; each includes the build packages.
 set -euo pipefail
 
-packages=(
+build_packages=(
   g++ make cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
   libhpdf-dev
   fonts-liberation
+  locales
+)
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
 )
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+fuzz_packages=(clang libclang-rt-14-dev)
+
+packages=("${build_packages[@]}")
+for mode in "$@"; do
+  case "$mode" in
+    --build) ;;
+    --test) packages+=("${test_packages[@]}") ;;
+    --fuzz) packages+=("${fuzz_packages[@]}") ;;
+    *)
+      echo "usage: $0 [--build] [--test] [--fuzz]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
@@ -23,19 +40,34 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-if [[ ${#missing[@]} -eq 0 ]]; then
+# The C library's Slovenian locale: the reports take its date and time forms.
+locale_missing=false
+if ! locale -a 2>/dev/null | grep -qix 'sl_SI.utf-\?8'; then
+  locale_missing=true
+fi
+if [[ ${#missing[@]} -eq 0 && $locale_missing == false ]]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
-    echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
+    needs=("${missing[@]}")
+    [[ $locale_missing == true ]] && needs+=("the sl_SI.UTF-8 locale")
+    echo "Missing, and installing needs root: ${needs[*]}" >&2
     exit 1
   fi
   as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [[ $locale_missing == true ]]; then
+  echo "Generating the sl_SI.UTF-8 locale"
+  "${as_root[@]}" sed -i 's/^# *\(sl_SI.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^sl_SI.UTF-8 UTF-8' /etc/locale.gen || echo 'sl_SI.UTF-8 UTF-8' | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${as_root[@]}" locale-gen
+fi

@@ -9,8 +9,23 @@ mode="${1:-all}"
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/install-deps.sh
+case "$mode" in
+  --format-only) tools=(clang-format) ;;
+  --tidy-only) tools=(clang-tidy run-clang-tidy) ;;
+  all) tools=(clang-format clang-tidy run-clang-tidy) ;;
+  *) echo "usage: $0 [--format-only | --tidy-only]" >&2; exit 2 ;;
+esac
+scripts/install-deps.sh --test || echo "lint: the missing packages could not be installed" >&2
 build_dir="${BUILD_DIR:-build-lint}"
+missing=()
+for tool in "${tools[@]}"; do
+  command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "lint: missing tools: ${missing[*]} (Debian packages clang-format, clang-tidy;" \
+    "scripts/install-deps.sh --test installs them)" >&2
+  exit 2
+fi
 folders=(app quiz grading files report ui tests bench fuzz)
 
 # Tracked and new files alike; generated files live in the build folders.
@@ -29,7 +44,12 @@ generator=()
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   generator=(-G Ninja)
 fi
-cmake -S . -B "$build_dir" "${generator[@]}" -DKALVERO_BUILD_TESTS=ON -DKALVERO_BUILD_BENCHMARKS=ON >/dev/null
+cmake -S . -B "$build_dir" "${generator[@]}" -DBUILD_TESTING=ON -DKALVERO_BUILD_BENCHMARKS=ON >/dev/null
+if [[ ! -f "$build_dir/compile_commands.json" ]]; then
+  echo "lint: $build_dir/compile_commands.json is missing: clang-tidy needs it, and only the Ninja and" \
+    "Makefile generators write it (remove $build_dir to configure it afresh)" >&2
+  exit 2
+fi
 # Only the code generators (uic, moc, configure_file) need to run.
 mapfile -t autogen < <(cmake --build "$build_dir" --target help | grep -oE '^[A-Za-z0-9_]+_autogen' | sort -u)
 if [[ ${#autogen[@]} -gt 0 ]]; then
@@ -46,5 +66,5 @@ for f in "${sources[@]}"; do
   fi
 done
 header_filter="^$root/($(IFS='|'; echo "${folders[*]}"))/"
-run-clang-tidy -quiet -p "$build_dir" -j "$(nproc)" -header-filter="$header_filter" "${units[@]}" || status=1
+run-clang-tidy -quiet -p "$build_dir" -j "${JOBS:-$(nproc)}" -header-filter="$header_filter" "${units[@]}" || status=1
 exit "$status"

@@ -1,5 +1,8 @@
 #include "finish_messages.h"
 
+#include <QByteArray>
+#include <QFile>
+
 // Silent by default: only critical messages pass unless the rules enable
 // the warnings these categories write.
 Q_LOGGING_CATEGORY(lcKalveroFiles, "kalvero.files", QtCriticalMsg)
@@ -8,7 +11,11 @@ Q_LOGGING_CATEGORY(lcKalveroReport, "kalvero.report", QtCriticalMsg)
 namespace kalvero {
 namespace {
 
-QString Native(const std::filesystem::path &path) { return QString::fromStdString(path.string()); }
+// The path's own bytes, decoded as the file system names are: a folder
+// whose name is not valid UTF-8 is shown all the same.
+QString Native(const std::filesystem::path &path) {
+  return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +11,16 @@
 #include <QScreen>
 #include <QTime>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "build_config.h"
 #include "checking.h"
+#include "executable.h"
 #include "finish_messages.h"
 #include "finish_quiz.h"
+#include "group_box_style.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
 #include "ui_unitformapdf.h"
@@ -28,7 +32,6 @@ const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
-const QString kPdfFilter = QStringLiteral("Datoteka PDF (*.pdf)");
 
 constexpr int kClockInterval = 1000; // milliseconds
 constexpr int kWindowHeight = 551;
@@ -69,7 +72,9 @@ void SetFittedText(QLabel *label, const QString &text) {
 } // namespace
 
 void ShowPlainMessage(QWidget *parent, const QString &text) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+  // A name or a path may hold markup; it is shown as typed, never rendered.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
@@ -86,16 +91,9 @@ LocalDateTime CurrentLocalDateTime() {
   return {{date.year(), date.month(), date.day()}, time.hour(), time.minute(), time.second()};
 }
 
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) {
-  QFileDialog SaveDialog1(parent);
-  SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1.setFileMode(QFileDialog::AnyFile);
-  SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
-  SaveDialog1.setNameFilter(kPdfFilter);
-  SaveDialog1.selectFile(suggestedName);
-  if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return std::nullopt;
-  return SaveDialog1.selectedFiles().constFirst();
+std::int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 double CurrentTimeOfDay() {
@@ -113,6 +111,9 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
 
   tmr_.setObjectName(QStringLiteral("tmr"));
   tmr_.setInterval(kClockInterval);
+  // A coarse timer may fire up to 5 % early, and a tick at 950 ms would
+  // show the old second once more: the clock would run a second behind.
+  tmr_.setTimerType(Qt::PreciseTimer);
   connect(&tmr_, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
   connect(ui_->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
   connect(ui_->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
@@ -150,6 +151,12 @@ void TfrmKalvero::StyleControls() {
   palette.setColor(QPalette::Window, kBackground);
   setPalette(palette);
   Style(this, ArialPixels(11));
+  // Owned by the window; a widget's style does not reach its children.
+  auto *boxStyle = new GroupBoxFrameStyle;
+  boxStyle->setParent(this);
+  for (QWidget *box : {static_cast<QWidget *>(ui_->groupBox), static_cast<QWidget *>(ui_->GroupBox2),
+                       static_cast<QWidget *>(ui_->GroupBox3)})
+    box->setStyle(boxStyle);
 
   const QFont big = ArialPixels(20);
   Style(ui_->groupBox, big, kBlue);
@@ -241,6 +248,9 @@ void TfrmKalvero::btnStartClick() {
   if (name.isEmpty() || name == namePlaceholder_) {
     pupil_.ShowMessage(this, kNameRefused);
     ui_->txtImePriimek->setEnabled(true);
+    // Disabling the field moved the focus to Start, where typing goes
+    // nowhere and Space would start again.
+    ui_->txtImePriimek->setFocus(Qt::OtherFocusReason);
     return;
   }
   ui_->lblTime->show();
@@ -248,12 +258,13 @@ void TfrmKalvero::btnStartClick() {
   ui_->groupBox->show();
   ui_->btnOK->show();
   startTime_ = sources_.timeOfDay();
+  startSteady_ = sources_.steadyNanoseconds();
   tmr_.start();
   tmrTimer();
 }
 
 void TfrmKalvero::tmrTimer() {
-  const std::int64_t elapsed = ElapsedMilliseconds(startTime_, sources_.timeOfDay());
+  const std::int64_t elapsed = ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds());
   SetFittedText(ui_->lblTime, Q(LongTimeText(elapsed, settings_.regional.time)));
 }
 
@@ -273,7 +284,7 @@ void TfrmKalvero::btnIzhodClick() { pupil_.Quit(); }
 
 std::filesystem::path TfrmKalvero::ReportFolder() const {
   if (!settings_.reportFolder.empty()) return settings_.reportFolder;
-  return QCoreApplication::applicationDirPath().toStdString();
+  return ExecutableFolder();
 }
 
 ReportInput TfrmKalvero::GatherReportInput() const {
@@ -288,7 +299,7 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   input.elapsedText = ui_->lblTime->text().toStdString();
   input.now = sources_.now();
   input.settings = settings_.regional;
-  input.applicationTitle = QCoreApplication::applicationName().toStdString();
+  input.applicationTitle = ApplicationTitle().toStdString();
   input.logoHost = build::kLogoHost;
   return input;
 }
@@ -313,14 +324,16 @@ void TfrmKalvero::btnOKClick() {
   ui_->memo->setPlainText(lines.join(QLatin1Char('\n')));
 
   if (finished.result.outcome != FinishOutcome::ReportWritten) {
-    LogFinishFailure(finished.result, QString::fromStdString((folder / kReportFileName).string()));
+    LogFinishFailure(finished.result,
+                     QFile::decodeName(QByteArray::fromStdString((folder / kReportFileName).native())));
     pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
     return;
   }
 
-  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, name + QStringLiteral(".pdf"));
+  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name));
   if (!chosen) return;
-  const FinishResult saved = PublishPdfReport(finished.reports, chosen->toStdString(), sources_.pdfWriter);
+  const FinishResult saved =
+      PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(), sources_.pdfWriter);
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));
@@ -334,9 +347,12 @@ void TfrmKalvero::showEvent(QShowEvent *event) {
   if (placed_) return;
   placed_ = true;
   if (const QScreen *screen = this->screen()) {
+    // Centred; on a screen smaller than the window the top-left corner
+    // stays on the screen, so the name field and Izhod can be reached.
+    const QRect available = screen->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    frame.moveCenter(available.center());
+    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
   }
 }
 

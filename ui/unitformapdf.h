@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "regional_settings.h"
 #include "report.h"
 #include "safe_files.h"
+#include "save_dialog.h"
 
 namespace Ui {
 class TfrmKalvero;
@@ -48,12 +50,10 @@ namespace kalvero {
 // The time of day as a fraction of a day (0 at midnight), from local time
 // with milliseconds.
 double CurrentTimeOfDay();
+// A monotonic clock in nanoseconds: what the quiz's elapsed time is measured
+// with, so a step of the system clock never shows on the clock.
+std::int64_t SteadyNanoseconds();
 LocalDateTime CurrentLocalDateTime();
-
-// The save-file dialog for the PDF report: the suggested name in, the
-// confirmed path out, nothing when the pupil cancels. It asks no overwrite
-// question of its own and adds no extension.
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
 
 // The plain message box: the text, no icon, one OK button.
 void ShowPlainMessage(QWidget *parent, const QString &text);
@@ -70,6 +70,7 @@ struct WindowSettings {
 struct WindowSources {
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
+  std::function<std::int64_t()> steadyNanoseconds = SteadyNanoseconds;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
   ChunkWriter pdfWriter; // empty: plain writes to the file
 };
@@ -129,6 +130,7 @@ private:
   // Quiz flow.
   double startTime_ = 0;
   QString namePlaceholder_;
+  std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
 
   QuizTasks tasks_;
 };

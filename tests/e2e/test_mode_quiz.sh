@@ -17,7 +17,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/bin" "$work/home"
 chmod 700 "$work/home"
-cp "$program" "$work/bin/kalvero"
+# Under a name with an extension: the reports' title is the file name
+# without it, however the program is started.
+cp "$program" "$work/bin/Kalvero.bin"
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
@@ -28,7 +30,7 @@ unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
 
 cd "$work"
-"$work/bin/kalvero" &
+"$work/bin/Kalvero.bin" &
 app=$!
 
 window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
@@ -77,4 +79,9 @@ grep -qF 'Vzorni Ucenec' <<<"$text" || fail "the PDF lacks the sample name"
 grep -qE 'Pravilnih: 12 +Napacnih: 0 +Tock: 12,5 t \(100,00 %\)' <<<"$text" || fail "the PDF lacks the summary"
 grep -qF 'Ocena: Odlicno(5)' <<<"$text" || fail "the PDF lacks grade 5"
 [[ $(grep -c 'Pravilno!' <<<"$text") -eq 12 ]] || fail "the PDF does not judge all twelve answers right"
+[[ $(pdfinfo "$work/Vzorni.pdf" | sed -n 's/^Title: *//p') == Kalvero ]] || fail "the PDF's title is not Kalvero"
+# The Slovenian date with the whole year, in both reports.
+today=$(date +'%d. %m. %Y')
+grep -qF "Datum: $today ob " <<<"$text" || fail "the PDF lacks today's date as $today"
+grep -qF "&nbsp &nbsp$today" <<<"$html" || fail "output.html lacks today's date as $today"
 echo "test-mode quiz finished end to end"

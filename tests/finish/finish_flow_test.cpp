@@ -8,11 +8,14 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 #include <unistd.h>
@@ -68,8 +71,9 @@ DialogAction TypeAndSave(const QString &path) {
 // The one window harness with the real save dialog, on a quiz that the test
 // button filled in with every answer right, under the test's own name.
 struct Harness : kalvero::testing::WindowHarness {
-  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {})
-      : Harness(Options(testMode, std::move(writer), reportFolder)) {}
+  explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {},
+                   bool realMessageBox = false)
+      : Harness(Options(testMode, std::move(writer), reportFolder, realMessageBox)) {}
 
   explicit Harness(kalvero::testing::HarnessOptions options) : WindowHarness(std::move(options)) {
     window->show();
@@ -78,8 +82,9 @@ struct Harness : kalvero::testing::WindowHarness {
   }
 
   static kalvero::testing::HarnessOptions Options(bool testMode, kalvero::ChunkWriter writer,
-                                                  const QString &reportFolder) {
+                                                  const QString &reportFolder, bool realMessageBox) {
     kalvero::testing::HarnessOptions options;
+    options.realMessageBox = realMessageBox;
     options.testMode = testMode;
     options.pdfWriter = std::move(writer);
     options.reportFolder = reportFolder;
@@ -129,6 +134,17 @@ private slots:
                                  << "  Ana  .pdf";
     QTest::newRow("Slovenian letters") << "Špela Žužek"
                                        << "Špela Žužek.pdf";
+    // What a Linux or Windows file system (a Samba share) refuses in a name
+    // becomes "_"; the reports keep the name as typed.
+    QTest::newRow("a class typed 5/b") << "Ana Novak 5/b"
+                                       << "Ana Novak 5_b.pdf";
+    QTest::newRow("a pasted NUL") << QString(QStringLiteral("Ja") + QChar(0) + QStringLiteral("nez")) << "Ja_nez.pdf";
+    QTest::newRow("control characters") << "Ana\tNovak\n\x1b\x7f"
+                                        << "Ana_Novak___.pdf";
+    QTest::newRow("what Samba refuses") << "a\\b:c*d?e\"f<g>h|i"
+                                        << "a_b_c_d_e_f_g_h_i.pdf";
+    QTest::newRow("a quoted nickname") << "Janez \"Jani\" Novak 7.a"
+                                       << "Janez _Jani_ Novak 7.a.pdf";
   }
   void suggestsTheNameAsTyped() {
     QFETCH(QString, name);
@@ -174,6 +190,100 @@ private slots:
     QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     QVERIFY(h.messages.isEmpty());
     QCOMPARE(h.quits, 1);
+  }
+
+  // Qt's dialog reads quotes as a list of names: `"Jani"` alone would be
+  // saved. The file gets exactly the name the pupil confirmed.
+  void savesExactlyTheNameConfirmed_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a quoted nickname") << "Janez \"Jani\" Novak 7.a.pdf";
+    QTest::newRow("quotes only") << "\"Jani\"";
+    QTest::newRow("one quote") << "Ana \" Novak.pdf";
+  }
+  void savesExactlyTheNameConfirmed() {
+    QFETCH(QString, typed);
+    Harness h(false);
+    QVERIFY(h.Finish(TypeAndSave(h.path(typed))));
+    QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+             QStringList({typed, QStringLiteral("output.html")}));
+    QVERIFY(ReadAll(h.path(typed)).startsWith("%PDF-"));
+    QVERIFY(h.messages.isEmpty());
+  }
+
+  // The suggested name, confirmed as it stands, names the file saved: a
+  // pasted NUL no longer cuts it short.
+  void savesTheSuggestedName() {
+    Harness h(false);
+    h.name()->setText(QStringLiteral("Ja") + QChar(0) + QStringLiteral("nez 5/b"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(h.folder.path()));
+    const bool seen = h.Finish([](QFileDialog *, QLineEdit *fileName) { QTest::keyClick(fileName, Qt::Key_Return); });
+    QDir::setCurrent(previous);
+    QVERIFY(seen);
+    QVERIFY(ReadAll(h.path(QStringLiteral("Ja_nez 5_b.pdf"))).startsWith("%PDF-"));
+    // The reports carry the name as typed, the NUL shown as "?".
+    QVERIFY(h.html().contains("<h3>Ja?nez 5/b</h3>\r\n"));
+  }
+
+  // Qt's dialogs share one settings file among all Qt programs of an
+  // account; on a lab's shared account it would show each pupil where the
+  // one before saved. The dialog starts clear and leaves the file as it was.
+  void keepsNoHistoryOfFolders() {
+    const QString conf = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("QtProject.conf"));
+    const QString previousPupil = QDir::tempPath() + QStringLiteral("/prejsnji-ucenec");
+    {
+      QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+      settings.setValue(QStringLiteral("FileDialog/history"),
+                        QStringList{QUrl::fromLocalFile(previousPupil).toString()});
+      settings.setValue(QStringLiteral("FileDialog/lastVisited"), QUrl::fromLocalFile(previousPupil).toString());
+      settings.setValue(QStringLiteral("FileDialog/viewMode"), QStringLiteral("Detail"));
+    }
+    QDir().mkpath(previousPupil);
+    const QByteArray before = ReadAll(conf);
+    QVERIFY(before.contains("prejsnji-ucenec"));
+
+    Harness h(false);
+    QStringList history;
+    QString startFolder;
+    QVERIFY(h.Finish([&](QFileDialog *dialog, QLineEdit *fileName) {
+      history = dialog->history();
+      startFolder = dialog->directory().absolutePath();
+      fileName->setText(h.path(QStringLiteral("Ana.pdf")));
+      QTest::keyClick(fileName, Qt::Key_Return);
+    }));
+    QVERIFY(QFile::exists(h.path(QStringLiteral("Ana.pdf"))));
+    QVERIFY2(!history.join(QLatin1Char(' ')).contains(QStringLiteral("prejsnji-ucenec")),
+             qPrintable(history.join(' ')));
+    QVERIFY2(!startFolder.contains(QStringLiteral("prejsnji-ucenec")), qPrintable(startFolder));
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    QCOMPARE(settings.value(QStringLiteral("FileDialog/lastVisited")).toString(),
+             QUrl::fromLocalFile(previousPupil).toString());
+    QCOMPARE(settings.value(QStringLiteral("FileDialog/history")).toStringList(),
+             QStringList{QUrl::fromLocalFile(previousPupil).toString()});
+    QVERIFY(!ReadAll(conf).contains(h.folder.path().toUtf8()));
+  }
+
+  // A path the pupil typed, markup and all, is shown in the real message
+  // box as plain text: no fake grade in red, no picture from the disk.
+  void messageBoxShowsMarkupAsText() {
+    Harness h(false, {}, {}, true);
+    const QString markup = QStringLiteral("<h1><font color=red>Ocena: Odlicno(5)</font></h1><img src=x.png>");
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      shown = box->text();
+      format = box->textFormat();
+      box->accept();
+    });
+    poll.start(10);
+    QVERIFY(h.Finish(TypeAndSave(h.path(QStringLiteral("manjka/") + markup + QStringLiteral(".pdf")))));
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(shown.startsWith(QStringLiteral("Datoteke ") + h.path(QStringLiteral("manjka/<h1><font color=red>"))),
+             qPrintable(shown));
+    QCOMPARE(h.quits, 0);
   }
 
   void noExtensionIsAdded() {
@@ -387,5 +497,12 @@ private slots:
 
 } // namespace
 
-QTEST_MAIN(FinishFlowTest)
+int main(int argc, char **argv) {
+  // Qt's shared dialog settings of a user of our own, not the tester's.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  QApplication application(argc, argv);
+  FinishFlowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "finish_flow_test.moc"

@@ -345,6 +345,11 @@ const Cp1250LineCase kCp1250Lines[] = {
       "eh \x8au\x9atar, 5.\xe8</h3>"}},
     {"LettersCp1250Lacks", TypedAnswers{}, "Åsa Müller 日本 😀", {"<h3>?sa M\xfcller ?? ?</h3>"}},
     {"TypedAnswerWithLetters", Typed({"č"}, {}), "Ana", {"<td><p>15,8 km = \xe8 cm<br>"}},
+    // Pasted control characters: a NUL, CR LF, an ESC sequence, DEL, a tab.
+    {"ControlCharacters",
+     Typed({"1\n5"}, {}),
+     std::string("Ja\0nez\r\nNovak\x1b[31m\x7f\t7.a", 23),
+     {"<h3>Ja?nez??Novak?[31m??7.a</h3>", "<td><p>15,8 km = 1?5 cm<br>"}},
 };
 
 class HtmlFileBytes : public ::testing::TestWithParam<Cp1250LineCase> {};

@@ -92,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
     Dates, PdfInfo,
     ::testing::Values(InfoCase{"Morning", "kalvero", {{2024, 3, 7}, 9, 5, 3}, "D:20240307090503"},
                       InfoCase{"LastSecondOfTheYear", "kalvero", {{2025, 12, 31}, 23, 59, 59}, "D:20251231235959"},
-                      InfoCase{"Midnight", "kalvero-test", {{2026, 1, 1}, 0, 0, 0}, "D:20260101000000"}),
+                      InfoCase{"Midnight", "kalvero-test", {{2026, 1, 1}, 0, 0, 0}, "D:20260101000000"},
+                      // Beyond ASCII the title goes in as UTF-16, which readers decode.
+                      InfoCase{"SlovenianTitle", "Kalvero učilnica", {{2026, 12, 20}, 8, 0, 0}, "D:20261220080000"},
+                      InfoCase{"TitleBeyondTheBmp", "Kviz 🙂", {{2026, 12, 20}, 8, 0, 0}, "D:20261220080000"}),
     testing::RowName());
 
 // ---- fonts and streams ----

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <cmath>
+
 #include "fixed_draws.h"
 
 namespace kalvero::testing {
@@ -22,12 +24,14 @@ QByteArray ReadAll(const QString &path) {
 }
 
 WindowHarness::WindowHarness(HarnessOptions options)
-    : now(At(8, 0, 0)), pdfName(std::move(options.pdfName)), realSaveDialog_(options.realSaveDialog) {
+    : now(At(8, 0, 0)), pdfName(std::move(options.pdfName)), realSaveDialog_(options.realSaveDialog),
+      realMessageBox_(options.realMessageBox) {
   WindowSettings settings;
-  settings.regional.number = {",", "."};
+  settings.regional.number = options.number;
   settings.regional.time = std::move(options.time);
   settings.testMode = options.testMode;
-  settings.reportFolder = (options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
+  settings.reportFolder =
+      QFile::encodeName(options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
   WindowSources sources;
   if (options.draws.empty()) {
     sources.draws = std::make_unique<TickSeededDraws>([] { return 2024u; });
@@ -35,6 +39,7 @@ WindowHarness::WindowHarness(HarnessOptions options)
     sources.draws = std::make_unique<FixedDraws>(std::move(options.draws));
   }
   sources.timeOfDay = [this] { return now; };
+  sources.steadyNanoseconds = [this] { return steady; };
   sources.now = [at = options.finishedAt] { return at; };
   sources.pdfWriter = std::move(options.pdfWriter);
   window = std::make_unique<TfrmKalvero>(std::move(settings), *this, std::move(sources));
@@ -48,7 +53,10 @@ std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QStr
   return pdfName;
 }
 
-void WindowHarness::ShowMessage(QWidget *, const QString &text) { messages << text; }
+void WindowHarness::ShowMessage(QWidget *parent, const QString &text) {
+  messages << text;
+  if (realMessageBox_) ShowPlainMessage(parent, text);
+}
 
 void WindowHarness::Quit() { ++quits; }
 
@@ -59,6 +67,19 @@ QLabel *WindowHarness::clock() const { return get<QLabel>(QStringLiteral("lblTim
 QTimer *WindowHarness::timer() const { return get<QTimer>(QStringLiteral("tmr")); }
 QString WindowHarness::text(const QString &name) const { return get<QLineEdit>(name)->text(); }
 bool WindowHarness::shown(const QString &name) const { return get(name)->isVisibleTo(window.get()); }
+
+void WindowHarness::setTime(QTime time) {
+  const double later = time.msecsSinceStartOfDay() / 86'400'000.0;
+  steady += std::llround(std::fmod(later - now + 1, 1.0) * 86'400'000) * 1'000'000;
+  now = later;
+}
+
+void WindowHarness::stepSystemClock(QTime time) { now = time.msecsSinceStartOfDay() / 86'400'000.0; }
+
+void WindowHarness::advance(std::int64_t milliseconds) {
+  steady += milliseconds * 1'000'000;
+  now += static_cast<double>(milliseconds) / 86'400'000;
+}
 
 void WindowHarness::tick() const {
   QTimerEvent event(timer()->timerId());

@@ -5,17 +5,21 @@
 // output.html and itself as the pupil's dialogs, recording every message and
 // every Exit. The save dialog answers what the test scripted; only a test
 // that asks for the real dialog (realSaveDialog) gets it, and then drives it
-// itself, so no test can end up waiting in a modal dialog by accident.
+// itself, so no test can end up waiting in a modal dialog by accident. The
+// same holds for the message box (realMessageBox).
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTime>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "number_text.h"
 #include "pupil_dialogs.h"
 #include "report.h"
 #include "safe_files.h"
@@ -32,11 +36,13 @@ enum class StartBy { Nothing, Button, Enter, TestButton };
 
 struct HarnessOptions {
   bool testMode = false;
+  NumberFormat number{",", "."};
   std::vector<double> draws;      // empty: the draws of a fixed tick, as many as asked
   TimeFormat time;                // the clock's form
   ChunkWriter pdfWriter;          // empty: plain writes
   QString reportFolder;           // empty: the harness's own scratch folder
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
+  bool realMessageBox = false;    // the real message box, for the test to close
   std::optional<QString> pdfName; // without it: what the save dialog gives back
   LocalDateTime finishedAt{{2024, 3, 7}, 9, 5, 3};
 };
@@ -64,6 +70,13 @@ public:
   QString text(const QString &name) const;
   bool shown(const QString &name) const;
 
+  // Time goes on to the given time of day, past midnight if it reads
+  // earlier, on both clocks.
+  void setTime(QTime time);
+  // The system clock alone is set (NTP, a change of summer time); no time passes.
+  void stepSystemClock(QTime time);
+  void advance(std::int64_t milliseconds);
+
   // One tick of the window's own timer, without waiting for it.
   void tick() const;
   void start(StartBy how, const QString &name = QStringLiteral("Ana Novak 6.b"));
@@ -77,13 +90,15 @@ public:
   QStringList messages;
   QStringList suggestedNames; // what each save dialog offered
   int quits = 0;
-  double now; // the time of day the window reads, a fraction of a day
+  double now;                      // the system clock's time of day, a fraction of a day
+  std::int64_t steady = 1'000'000; // the monotonic clock, in nanoseconds
   std::optional<QString> pdfName;
   std::unique_ptr<TfrmKalvero> window;
 
 private:
   [[noreturn]] static void Missing(const QString &name);
   bool realSaveDialog_;
+  bool realMessageBox_;
 };
 
 // A time of day as the window reads it.

@@ -4,20 +4,30 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -46,7 +56,6 @@ const NumberFormat kComma{",", "."};
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 
-using testing::At;
 using testing::StartBy;
 
 using SlotDraws = std::map<int, QList<double>>;
@@ -65,8 +74,6 @@ std::vector<double> Quiz(const SlotDraws &overrides = {}) {
 std::vector<double> ThreeQuizzes() {
   return testing::Concat({Quiz({{0, {0.9, 0.3, 0.5, 0.5, 0.5}}}), Quiz({{0, {0.1, 0.9, 0.9, 0.5, 0.5}}}), Quiz()});
 }
-
-double At(QTime time) { return time.msecsSinceStartOfDay() / 86'400'000.0; }
 
 // A window with everything it takes from outside under the test's control.
 using Harness = testing::WindowHarness;
@@ -125,6 +132,19 @@ private slots:
   void enterAfterButtonStart();
   void clock_data();
   void clock();
+  void clockOnTheSecond();
+  void systemClockSteps_data();
+  void systemClockSteps();
+  void refusedNameGivesTheFocusBack_data();
+  void refusedNameGivesTheFocusBack();
+  void colourAndFont_data();
+  void colourAndFont();
+  void groupBoxesShowTheWindowColour_data();
+  void groupBoxesShowTheWindowColour();
+  void looksAsItDid_data();
+  void looksAsItDid();
+  void staysReachableOnASmallScreen();
+  void decimalPointThroughout();
   void modes_data();
   void modes();
   void testButton_data();
@@ -482,7 +502,7 @@ void WindowTest::enterReleasedWithoutItsPress() {
   } else {
     h.start(StartBy::Enter, kPlaceholder);
   }
-  h.now = At(8, 2, 0);
+  h.setTime(QTime(8, 2, 0));
   h.tick();
   QTest::keyRelease(h.nameField(), Qt::Key_Return);
   QCOMPARE(h.messages.size(), messages);
@@ -508,10 +528,10 @@ void WindowTest::enterAfterButtonStart() {
   QFETCH(bool, restarts);
 
   Harness h(Options());
-  h.now = At(9, 0, 0);
+  h.setTime(QTime(9, 0, 0));
   h.start(StartBy::Button);
   QVERIFY(h.nameField()->isEnabled());
-  h.now = At(9, 2, 0);
+  h.setTime(QTime(9, 2, 0));
   h.tick();
   QCOMPARE(h.clock()->text(), QStringLiteral("0:02:00"));
 
@@ -522,7 +542,7 @@ void WindowTest::enterAfterButtonStart() {
   QCOMPARE(h.nameField()->isEnabled(), !restarts);
   QVERIFY(h.shown("groupBox"));
 
-  h.now = At(9, 2, 1);
+  h.setTime(QTime(9, 2, 1));
   h.tick();
   QCOMPARE(h.clock()->text(), restarts ? QStringLiteral("0:00:01") : QStringLiteral("0:02:01"));
 }
@@ -563,19 +583,277 @@ void WindowTest::clock() {
 
   Harness h(Options(false, ThreeQuizzes(), TimeFormat{":", hoursLeadingZero}));
   QCOMPARE(h.timer()->interval(), 1000);
+  QCOMPARE(h.timer()->timerType(), Qt::PreciseTimer);
   QVERIFY(!h.timer()->isActive());
 
-  h.now = At(start);
+  h.setTime(start);
   h.start(StartBy::Button);
   QVERIFY(h.timer()->isActive());
   QCOMPARE(h.clock()->text(), atStart);
 
-  h.now = At(later);
+  h.setTime(later);
   h.tick();
   QCOMPARE(h.clock()->text(), afterwards);
   // The clock grows to the right from a fixed left edge.
   QCOMPARE(InWindow(h.clock()).x(), 806);
   QVERIFY(FitsItsText(h.clock()));
+}
+
+// Ticks that come exactly one interval apart move the clock by one second
+// each, from the first tick on.
+void WindowTest::clockOnTheSecond() {
+  Harness h(Options());
+  h.start(StartBy::Button);
+  QCOMPARE(h.clock()->text(), QStringLiteral("0:00:00"));
+  for (const char *expected : {"0:00:01", "0:00:02", "0:00:03", "0:00:04", "0:00:05"}) {
+    h.advance(h.timer()->interval());
+    h.tick();
+    QCOMPARE(h.clock()->text(), QString::fromLatin1(expected));
+  }
+}
+
+// The system clock set back or forth while the quiz runs changes nothing:
+// the clock shows the time that really went by.
+void WindowTest::systemClockSteps_data() {
+  QTest::addColumn<QTime>("start");
+  QTest::addColumn<int>("secondsBefore");
+  QTest::addColumn<QTime>("steppedTo");
+  QTest::addColumn<int>("secondsAfter");
+  QTest::addColumn<QString>("clock");
+
+  QTest::newRow("set back ten minutes") << QTime(10, 0) << 5 << QTime(9, 50, 5) << 0 << "0:00:05";
+  QTest::newRow("summer time ends at 03:00") << QTime(2, 59) << 60 << QTime(2, 0) << 60 << "0:02:00";
+  QTest::newRow("summer time begins at 02:00") << QTime(1, 59) << 60 << QTime(3, 0) << 60 << "0:02:00";
+  QTest::newRow("set a day back across midnight") << QTime(0, 0, 30) << 30 << QTime(23, 59) << 1 << "0:00:31";
+}
+
+void WindowTest::systemClockSteps() {
+  QFETCH(QTime, start);
+  QFETCH(int, secondsBefore);
+  QFETCH(QTime, steppedTo);
+  QFETCH(int, secondsAfter);
+  QFETCH(QString, clock);
+
+  Harness h(Options());
+  h.setTime(start);
+  h.start(StartBy::Button);
+  h.advance(1000LL * secondsBefore);
+  h.stepSystemClock(steppedTo);
+  h.advance(1000LL * secondsAfter);
+  h.tick();
+  QCOMPARE(h.clock()->text(), clock);
+}
+
+// Once the refusal is read the pupil types on in the name field.
+void WindowTest::refusedNameGivesTheFocusBack_data() {
+  QTest::addColumn<StartBy>("how");
+  QTest::addColumn<QString>("name");
+
+  QTest::newRow("Enter, placeholder") << StartBy::Enter << kPlaceholder;
+  QTest::newRow("Enter, empty") << StartBy::Enter << QString();
+  QTest::newRow("Start button, placeholder") << StartBy::Button << kPlaceholder;
+}
+
+void WindowTest::refusedNameGivesTheFocusBack() {
+  QFETCH(StartBy, how);
+  QFETCH(QString, name);
+
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  h.nameField()->setFocus();
+  if (how == StartBy::Button) h.get(QStringLiteral("btnStart"))->setFocus();
+  h.start(how, name);
+  QCOMPARE(h.messages, QStringList{kRefused});
+  QCOMPARE(QApplication::focusWidget(), h.nameField());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+  QCOMPARE(h.nameField()->text(), name + QStringLiteral("Ana"));
+}
+
+// What each control looks like as drawn: its font as resolved on this
+// system and the colours of its text and background.
+void WindowTest::colourAndFont_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("pixelSize");
+  QTest::addColumn<QColor>("text");
+  QTest::addColumn<QColor>("background");
+  QTest::addColumn<QPoint>("clear"); // a point of the control that no text covers
+
+  const QColor blue(0, 0, 255), purple(128, 0, 128), grey(128, 128, 128), black(0, 0, 0);
+  const QColor window(255, 255, 202), field(255, 255, 255);
+  const QColor face; // a button's face is the style's
+  const auto row = [](const char *control, int pixelSize, const QColor &text, const QColor &background, QPoint clear) {
+    QTest::newRow(control) << QString::fromLatin1(control) << pixelSize << text << background << clear;
+  };
+  row("groupBox", 20, blue, window, {870, 320});
+  row("GroupBox2", 20, purple, window, {870, 80});
+  row("lblTime", 20, grey, window, {60, 0});
+  row("txtImePriimek", 20, purple, field, {370, 15});
+  row("btnStart", 20, blue, face, {});
+  row("btnOK", 20, blue, face, {});
+  row("btnTst", 20, black, face, {});
+  row("btnIzhod", 20, blue, face, {});
+  row("lblM0", 20, blue, window, {0, 0});
+  row("Label4", 20, blue, window, {11, 0});
+  row("txtP0", 20, blue, field, {5, 15});
+  row("lblMP0", 20, blue, window, {0, 0});
+  row("lblM11", 20, blue, window, {0, 0});
+  row("txtP12", 20, blue, field, {4, 4});
+  row("lblMP14", 20, blue, window, {0, 0});
+  row("memo", 11, black, field, {60, 200});
+}
+
+// How many pixels of `image` have this colour, give or take what the
+// anti-aliasing of small text leaves of it.
+int CountOf(const QImage &image, const QColor &colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      const int most = std::max({std::abs(pixel.red() - colour.red()), std::abs(pixel.green() - colour.green()),
+                                 std::abs(pixel.blue() - colour.blue())});
+      count += most <= 24 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+void WindowTest::colourAndFont() {
+  QFETCH(QString, control);
+  QFETCH(int, pixelSize);
+  QFETCH(QColor, text);
+  QFETCH(QColor, background);
+  QFETCH(QPoint, clear);
+
+  Harness h(Options(true));
+  // Start is on view only until the quiz starts.
+  if (control != QStringLiteral("btnStart")) h.start(StartBy::TestButton);
+  QWidget *widget = h.get(control);
+  if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) memo->setPlainText(QStringLiteral("<html>"));
+  if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->text().isEmpty())
+    field->setText(QStringLiteral("1580000"));
+
+  // Arial is not on a Debian system; fontconfig gives its metric twin.
+  const QFontInfo font(widget->font());
+  QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+  QCOMPARE(font.pixelSize(), pixelSize);
+  QCOMPARE(font.weight(), static_cast<int>(QFont::Normal));
+  QVERIFY(!font.italic());
+
+  // Glyph stems come out in the text colour itself, not only blended.
+  h.window->show();
+  const QImage drawn = h.window->grab(QRect(InWindow(widget).topLeft(), widget->size())).toImage();
+  QVERIFY2(CountOf(drawn, text) >= 5,
+           qPrintable(QStringLiteral("%1 pixels of %2").arg(CountOf(drawn, text)).arg(text.name())));
+  if (background.isValid()) QCOMPARE(drawn.pixelColor(clear).name(), background.name());
+}
+
+// Inside each frame, away from every child, the box shows the window's own
+// pale yellow, not a shade of it.
+void WindowTest::groupBoxesShowTheWindowColour_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QPoint>("inside"); // in the box, clear of its children
+
+  QTest::newRow("groupBox") << "groupBox" << QPoint(440, 310);
+  QTest::newRow("GroupBox2") << "GroupBox2" << QPoint(700, 70);
+  QTest::newRow("GroupBox3") << "GroupBox3" << QPoint(500, 60);
+}
+
+void WindowTest::groupBoxesShowTheWindowColour() {
+  QFETCH(QString, box);
+  QFETCH(QPoint, inside);
+
+  Harness h(Options());
+  h.start(StartBy::Button);
+  h.window->show();
+  const QImage drawn = h.window->grab().toImage();
+  const QWidget *widget = h.get(box);
+  QCOMPARE(drawn.pixelColor(InWindow(widget).topLeft() + inside).name(), QStringLiteral("#ffffca"));
+}
+
+// The whole window, pixel by pixel, against pictures kept with the tests.
+// Font rendering is the same for the same Debian release, so only a tiny
+// difference of anti-aliased edges is let through. KALVERO_WRITE_REFERENCES=1
+// writes the pictures anew (look at them before committing).
+void WindowTest::looksAsItDid_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<bool>("started");
+
+  QTest::newRow("normal, waiting for the name") << false << false;
+  QTest::newRow("normal, quiz running") << false << true;
+  QTest::newRow("test mode, waiting for the name") << true << false;
+  QTest::newRow("test mode, quiz running") << true << true;
+}
+
+void WindowTest::looksAsItDid() {
+  QFETCH(bool, testMode);
+  QFETCH(bool, started);
+
+  Harness h(Options(testMode));
+  if (started) h.start(testMode ? StartBy::TestButton : StartBy::Button);
+  h.window->show();
+  const QImage drawn = h.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString file = QStringLiteral(KALVERO_REFERENCE_DIR "/window-%1-%2.png")
+                           .arg(testMode ? QStringLiteral("test-mode") : QStringLiteral("normal"),
+                                started ? QStringLiteral("running") : QStringLiteral("waiting"));
+  if (qEnvironmentVariableIntValue("KALVERO_WRITE_REFERENCES") == 1) QVERIFY(drawn.save(file));
+
+  const QImage reference = QImage(file).convertToFormat(QImage::Format_RGB32);
+  QVERIFY2(!reference.isNull(), qPrintable(file));
+  QCOMPARE(drawn.size(), reference.size());
+  int differing = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb a = drawn.pixel(x, y), b = reference.pixel(x, y);
+      const int most =
+          std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      if (most > 0) ++differing;
+      QVERIFY2(most <= 24, qPrintable(QStringLiteral("pixel (%1, %2) differs by %3").arg(x).arg(y).arg(most)));
+    }
+  }
+  // A few edge pixels at most: a moved or recoloured control changes hundreds.
+  QVERIFY2(differing <= 50, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+}
+
+// Qt's offscreen screen is 800 x 800, narrower than the window: centring
+// would push its left edge, with the name field and Izhod, off the screen.
+void WindowTest::staysReachableOnASmallScreen() {
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  const QRect available = h.window->screen()->availableGeometry();
+  QCOMPARE(available.size(), QSize(800, 800));
+  const QRect frame = h.window->frameGeometry();
+  QCOMPARE(frame.left(), available.left());
+  QCOMPARE(frame.top(), available.top() + (available.height() - frame.height()) / 2);
+}
+
+// Regional settings with a decimal point: the questions, what the test
+// button types and both reports all write it.
+void WindowTest::decimalPointThroughout() {
+  QTemporaryDir folder;
+  const QString pdf = folder.filePath(QStringLiteral("Vzorni.pdf"));
+  testing::HarnessOptions options = Options(true);
+  options.number = {".", ","};
+  options.reportFolder = folder.path();
+  options.pdfName = pdf;
+  Harness h(std::move(options));
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15.8 km"));
+  h.start(StartBy::TestButton);
+  QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15.81 mm"));
+  QCOMPARE(h.text("txtP0"), QStringLiteral("0.00001581"));
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QVERIFY(h.messages.isEmpty());
+
+  QFile html(folder.filePath(QStringLiteral("output.html")));
+  QVERIFY(html.open(QIODevice::ReadOnly));
+  const QByteArray page = html.readAll();
+  QVERIFY(page.contains("<td><p>15.81 mm = 0.00001581 km<br>\r\n"));
+  QVERIFY(page.contains(" &nbsp To\xe8k:12.5 &nbsp &nbsp 100.00 % <br>\r\n"));
+  QFile sheet(pdf);
+  QVERIFY(sheet.open(QIODevice::ReadOnly));
+  const QByteArray document = sheet.readAll(); // libharu writes ( ) % in octal
+  QVERIFY(document.contains("(15.81 mm = 0.00001581 km )"));
+  QVERIFY(document.contains(R"((Pravilnih: 12   Napacnih: 0   Tock: 12.5 t \050100.00 \045\051) Tj)"));
+  QVERIFY(document.contains(R"(Dobro\0503\051 od 8.00 t \05064 \045\051;)"));
 }
 
 // The same two windows as above.
@@ -630,15 +908,15 @@ void WindowTest::testButton() {
 
   Harness h(Options(true));
   QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15,8 km"));
-  h.now = At(8, 0, 0);
+  h.setTime(QTime(8, 0, 0));
   if (startFirst) {
     h.start(StartBy::Button);
-    h.now = At(8, 5, 0);
+    h.setTime(QTime(8, 5, 0));
     h.tick();
     QCOMPARE(h.clock()->text(), QStringLiteral("0:05:00"));
   }
   for (int press = 1; press <= presses; ++press) {
-    h.now = At(8, 10 * press, 0);
+    h.setTime(QTime(8, 10 * press, 0));
     h.start(StartBy::TestButton);
   }
 
@@ -670,7 +948,7 @@ void WindowTest::testButton() {
   QVERIFY(h.nameField()->isEnabled());
   QVERIFY(h.timer()->isActive());
   QCOMPARE(h.clock()->text(), QStringLiteral("0:00:00"));
-  h.now = At(8, 10 * presses, 1);
+  h.setTime(QTime(8, 10 * presses, 1));
   h.tick();
   QCOMPARE(h.clock()->text(), QStringLiteral("0:00:01"));
 }
