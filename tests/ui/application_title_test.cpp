@@ -33,12 +33,15 @@ int Probe(int argc, char **argv) {
   if (argc > 2 && std::strcmp(argv[2], kDeleteFirst) == 0) std::filesystem::remove(kalvero::ExecutablePath());
   std::printf("%s\n", kalvero::ApplicationTitle().toUtf8().constData());
   // The real message box, closed as soon as it is up.
-  QTimer::singleShot(0, [] {
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [] {
     if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
       std::printf("%s\n", box->windowTitle().toUtf8().constData());
       box->accept();
     }
   });
+  closer.start(0);
   kalvero::DesktopDialogs dialogs;
   dialogs.ShowMessage(nullptr, QStringLiteral("Vnesi ime, priimek in razred!"));
   return 0;
