@@ -29,7 +29,7 @@ public:
 
   void accept() override {
     auto *field = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    if (!field || !field->text().contains(QLatin1Char('"'))) {
+    if (field == nullptr || !field->text().contains(QLatin1Char('"'))) {
       QFileDialog::accept();
       if (result() == Accepted && !selectedFiles().isEmpty()) chosen = selectedFiles().constFirst();
       return;
@@ -43,7 +43,8 @@ public:
       return;
     }
     chosen = path;
-    QDialog::accept();
+    // Past QFileDialog's own accept, which would read the quotes again.
+    QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
   }
 };
 

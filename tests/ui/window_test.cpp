@@ -806,7 +806,7 @@ void WindowTest::colourAndFont() {
   if (control != QStringLiteral("btnStart")) h.start(StartBy::TestButton);
   QWidget *widget = h.get(control);
   if (auto *memo = qobject_cast<QPlainTextEdit *>(widget)) memo->setPlainText(QStringLiteral("<html>"));
-  if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->text().isEmpty())
+  if (auto *field = qobject_cast<QLineEdit *>(widget); field != nullptr && field->text().isEmpty())
     field->setText(QStringLiteral("1580000"));
 
   // Arial is not on a Debian system; fontconfig gives its metric twin.
