@@ -83,13 +83,15 @@ LocalDateTime CurrentLocalDateTime() {
   return {{date.year(), date.month(), date.day()}, time.hour(), time.minute(), time.second()};
 }
 
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) {
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                      const std::filesystem::path &startFolder) {
   QFileDialog SaveDialog1(parent);
   SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
   SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1.setFileMode(QFileDialog::AnyFile);
   SaveDialog1.setOption(QFileDialog::DontConfirmOverwrite);
   SaveDialog1.setNameFilter(kPdfFilter);
+  if (!startFolder.empty()) SaveDialog1.setDirectory(Native(startFolder));
   SaveDialog1.selectFile(suggestedName);
   if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.selectedFiles().isEmpty()) return std::nullopt;
   return SaveDialog1.selectedFiles().constFirst();
@@ -308,7 +310,8 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
 
-  const std::optional<QString> chosen = services_.askPdfFileName(this, name + QStringLiteral(".pdf"));
+  const std::optional<QString> chosen =
+      services_.askPdfFileName(this, name + QStringLiteral(".pdf"), services_.pdfFolder);
   if (!chosen) return;
   const SaveResult saved = SaveNewFile(chosen->toStdString(), reports.pdfBytes, services_.pdfWriter);
   switch (saved.outcome) {

@@ -51,16 +51,21 @@ LocalDateTime CurrentLocalDateTime();
 // The save-file dialog for the PDF report: the suggested name in, the
 // confirmed path out, nothing when the pupil cancels. It asks no overwrite
 // question of its own and adds no extension.
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
+// It opens in startFolder unless that is empty.
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                      const std::filesystem::path &startFolder);
 
 struct WindowServices {
   RegionalSettings settings;
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
-  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName = AskPdfFileName;
+  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName,
+                                       const std::filesystem::path &startFolder)>
+      askPdfFileName = AskPdfFileName;
   ChunkWriter pdfWriter;              // empty: plain writes to the file
   std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
+  std::filesystem::path pdfFolder;    // where the save dialog opens; empty: Qt's default
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   std::function<void(QWidget *parent, const QString &text)> showMessage;
