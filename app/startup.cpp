@@ -9,8 +9,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <array>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "build_config.h"
 
@@ -112,8 +114,20 @@ StandardButtonTexts::StandardButtonTexts(const QTranslator &catalogue, QObject *
 
 QString StandardButtonTexts::translate(const char *context, const char *sourceText, const char *disambiguation,
                                        int n) const {
-  if (context == nullptr || std::strcmp(context, "QPlatformTheme") != 0) return {};
-  return catalogue_.translate("QDialogButtonBox", sourceText, disambiguation, n);
+  if (context == nullptr) return {};
+  // Qt 6's context, and the Qt 5 one under which the catalogue has the same text.
+  static constexpr std::array<std::pair<const char *, const char *>, 2> kOlderContexts{{
+      {"QPlatformTheme", "QDialogButtonBox"},
+      {"QAbstractFileIconProvider", "QFileDialog"},
+  }};
+  for (const auto &[newer, older] : kOlderContexts) {
+    if (std::strcmp(context, newer) != 0) continue;
+    QString text = catalogue_.translate(older, sourceText, disambiguation, n);
+    // The newer lookups carry a disambiguation that the older ones lack.
+    if (text.isEmpty() && disambiguation != nullptr) text = catalogue_.translate(older, sourceText, nullptr, n);
+    return text;
+  }
+  return {};
 }
 
 std::string InstallSlovenianTranslations(QCoreApplication &application) {

@@ -43,9 +43,10 @@ std::vector<SettingsFile> ReadSettingsFiles();
 
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir);
 
-// Answers the lookups of Qt 6's standard buttons (context QPlatformTheme),
-// which the Qt 6.4 catalogue keeps under QDialogButtonBox only, from the
-// same catalogue.
+// Answers the lookups that Qt 6 makes under contexts the Qt 6.4 catalogue
+// lacks, from the same catalogue's older contexts: the standard buttons
+// (QPlatformTheme, kept under QDialogButtonBox) and the file dialog's type
+// column (QAbstractFileIconProvider, kept under QFileDialog).
 class StandardButtonTexts : public QTranslator {
 public:
   explicit StandardButtonTexts(const QTranslator &catalogue, QObject *parent = nullptr);
