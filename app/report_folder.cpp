@@ -8,7 +8,13 @@ namespace {
 
 using Path = std::filesystem::path;
 
-std::string Quoted(const Path &path) { return "\"" + path.string() + "\""; }
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about "\"" + text + "\"".
+std::string Quoted(const Path &path) {
+  std::string text(1, '"');
+  text += path.string();
+  text += '"';
+  return text;
+}
 
 // Without a trailing separator, so messages name the folder one way.
 Path Tidy(const Path &folder) {
