@@ -54,7 +54,7 @@ std::optional<Path> FolderSetting(const std::vector<SettingsFile> &files,
 
 Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
   if (inputs.commandLine && !inputs.commandLine->empty()) {
-    const Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
+    Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
     const std::string problem = FolderProblem(folder);
     if (problem.empty()) return folder;
     warnings.push_back("--report-dir " + Quoted(folder) + " cannot be used: " + problem);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -132,15 +133,17 @@ QString StandardButtonTexts::translate(const char *context, const char *sourceTe
 
 std::string InstallSlovenianTranslations(QCoreApplication &application) {
   // Every text of the program is Slovenian, whatever LANG says, so Qt's are too.
-  auto *catalogue = new QTranslator(&application);
+  auto catalogue = std::make_unique<QTranslator>();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (!catalogue->load(QStringLiteral("qt_sl"), folder)) {
-    delete catalogue;
+  if (!catalogue->load(QStringLiteral("qt_sl"), folder))
     return "Qt's Slovenian texts (qt_sl.qm) are not in " + QDir::toNativeSeparators(folder).toStdString() +
            ", so the save dialog and the message boxes speak English";
-  }
-  QCoreApplication::installTranslator(catalogue);
-  QCoreApplication::installTranslator(new StandardButtonTexts(*catalogue, &application));
+  auto buttons = std::make_unique<StandardButtonTexts>(*catalogue);
+  // The application owns both from here on.
+  catalogue->setParent(&application);
+  buttons->setParent(&application);
+  QCoreApplication::installTranslator(catalogue.release());
+  QCoreApplication::installTranslator(buttons.release());
   return {};
 }
 

@@ -26,16 +26,17 @@ QStringList ShownTexts(QWidget *dialog) {
   QStringList texts;
   for (QWidget *child : dialog->findChildren<QWidget *>()) {
     if (!child->isVisible()) continue;
-    if (const auto *label = qobject_cast<QLabel *>(child); label && !label->text().isEmpty())
+    if (const auto *label = qobject_cast<QLabel *>(child); label != nullptr && !label->text().isEmpty())
       texts << QStringLiteral("label: ") + label->text();
-    if (const auto *button = qobject_cast<QAbstractButton *>(child); button && !button->text().isEmpty())
+    if (const auto *button = qobject_cast<QAbstractButton *>(child); button != nullptr && !button->text().isEmpty())
       texts << QStringLiteral("button: ") + button->text();
     if (!child->toolTip().isEmpty()) texts << QStringLiteral("tip: ") + child->toolTip();
     if (const auto *header = qobject_cast<QHeaderView *>(child))
       for (int column = 0; column < header->count(); ++column)
         texts << QStringLiteral("column: ") + header->model()->headerData(column, Qt::Horizontal).toString();
     // The file list's type column, for the rows on view.
-    if (const auto *view = qobject_cast<QAbstractItemView *>(child); view && view->objectName() == "treeView")
+    if (const auto *view = qobject_cast<QAbstractItemView *>(child);
+        view != nullptr && view->objectName() == "treeView")
       for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
         texts << QStringLiteral("type: ") + view->model()->index(row, 2, view->rootIndex()).data().toString();
   }
