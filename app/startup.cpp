@@ -110,11 +110,11 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir) {
   return inputs;
 }
 
-StandardButtonTexts::StandardButtonTexts(const QTranslator &catalogue, QObject *parent)
+OlderContextTexts::OlderContextTexts(const QTranslator &catalogue, QObject *parent)
     : QTranslator(parent), catalogue_(catalogue) {}
 
-QString StandardButtonTexts::translate(const char *context, const char *sourceText, const char *disambiguation,
-                                       int n) const {
+QString OlderContextTexts::translate(const char *context, const char *sourceText, const char *disambiguation,
+                                     int n) const {
   if (context == nullptr) return {};
   // Qt 6's context, and the Qt 5 one under which the catalogue has the same text.
   static constexpr std::array<std::pair<const char *, const char *>, 2> kOlderContexts{{
@@ -138,7 +138,7 @@ std::string InstallSlovenianTranslations(QCoreApplication &application) {
   if (!catalogue->load(QStringLiteral("qt_sl"), folder))
     return "Qt's Slovenian texts (qt_sl.qm) are not in " + QDir::toNativeSeparators(folder).toStdString() +
            ", so the save dialog and the message boxes speak English";
-  auto buttons = std::make_unique<StandardButtonTexts>(*catalogue);
+  auto buttons = std::make_unique<OlderContextTexts>(*catalogue);
   // The application owns both from here on.
   catalogue->setParent(&application);
   buttons->setParent(&application);

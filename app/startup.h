@@ -47,9 +47,9 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir);
 // lacks, from the same catalogue's older contexts: the standard buttons
 // (QPlatformTheme, kept under QDialogButtonBox) and the file dialog's type
 // column (QAbstractFileIconProvider, kept under QFileDialog).
-class StandardButtonTexts : public QTranslator {
+class OlderContextTexts : public QTranslator {
 public:
-  explicit StandardButtonTexts(const QTranslator &catalogue, QObject *parent = nullptr);
+  explicit OlderContextTexts(const QTranslator &catalogue, QObject *parent = nullptr);
   QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
                     int n = -1) const override;
   bool isEmpty() const override { return false; }
