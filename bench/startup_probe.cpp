@@ -1,6 +1,7 @@
 // One start-up of a window, measured from the inside: started by
 // startup_bench with the monotonic time just before exec, it builds either
-// the quiz window or a minimal window of 40 plain widgets, shows it, and at
+// the quiz window (after the start-up steps of main(), Qt's translations
+// included) or a minimal window of 40 plain widgets, shows it, and at
 // its first paint prints the elapsed microseconds and the peak resident
 // memory in KiB, then quits.
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string_view>
 
+#include "startup.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
@@ -74,12 +76,20 @@ int main(int argc, char *argv[]) {
   }
   const std::string_view which = argv[1];
   const long long startedAt = std::atoll(argv[2]);
+  if (which == "kalvero") kalvero::SetIdentity();
   QApplication application(argc, argv);
   FirstPaint firstPaint(startedAt);
 
   std::unique_ptr<QWidget> window;
   if (which == "kalvero") {
+    // main()'s steps after the command line: Qt's Slovenian texts, the folders.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
+    if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty())
+      std::fprintf(stderr, "%s\n", warning.c_str());
+    const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt));
     kalvero::WindowServices services;
+    services.reportFolder = folders.reportFolder;
+    services.pdfFolder = folders.pdfFolder;
     services.settings = kalvero::ReadSystemSettings();
     window = std::make_unique<kalvero::TfrmKalvero>(std::move(services));
   } else {

@@ -321,7 +321,7 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
 
-  const std::optional<QString> chosen = services_.askPdfFileName(this, SuggestedPdfFileName(name));
+  const std::optional<QString> chosen = services_.askPdfFileName(this, SuggestedPdfFileName(name), services_.pdfFolder);
   if (!chosen) return;
   const SaveResult saved = SaveNewFile(QFile::encodeName(*chosen).toStdString(), reports.pdfBytes, services_.pdfWriter);
   switch (saved.outcome) {

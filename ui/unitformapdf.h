@@ -59,9 +59,12 @@ struct WindowServices {
   std::function<double()> timeOfDay = CurrentTimeOfDay;
   std::function<std::int64_t()> steadyNanoseconds = SteadyNanoseconds;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
-  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName)> askPdfFileName = AskPdfFileName;
+  std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName,
+                                       const std::filesystem::path &startFolder)>
+      askPdfFileName = AskPdfFileName;
   ChunkWriter pdfWriter;              // empty: plain writes to the file
   std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
+  std::filesystem::path pdfFolder;    // where the save dialog opens; empty: Qt's default
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   std::function<void(QWidget *parent, const QString &text)> showMessage;

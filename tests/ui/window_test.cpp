@@ -911,7 +911,9 @@ void WindowTest::decimalPointThroughout() {
   Harness h(true, ThreeQuizzes(), {}, [&](WindowServices &services) {
     services.settings.number = {".", ","};
     services.reportFolder = QFile::encodeName(folder.path()).toStdString();
-    services.askPdfFileName = [&](QWidget *, const QString &) { return std::optional<QString>(pdf); };
+    services.askPdfFileName = [&](QWidget *, const QString &, const std::filesystem::path &) {
+      return std::optional<QString>(pdf);
+    };
   });
   QCOMPARE(h.get<QLabel>(QStringLiteral("lblM0"))->text(), QStringLiteral("15.8 km"));
   h.start(StartBy::TestButton);
