@@ -56,6 +56,9 @@ QString Refused(const QString &reason) {
 
 void SetIdentity() {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
+  // The title the reports and message boxes carry is the executable's file
+  // name, whatever is set here.
+  QCoreApplication::setApplicationName(QStringLiteral("Kalvero"));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(build::kVersion));
 }
 

@@ -21,7 +21,7 @@ test_packages=(
   # --- lab install: the .deb and its checks, the Wayland run (weston
   # headless) ---
   shared-mime-info
-  dpkg-dev lintian file man-db
+  dpkg-dev lintian file man-db x11-utils
   weston qt6-wayland
   # --- end lab install ---
 )

@@ -112,7 +112,9 @@ void StartupTest::settingsFiles_data() {
   QTest::addColumn<QByteArray>("system"); // the system-wide file
   QTest::addColumn<QString>("expected");  // "@" stands for the test's folder
 
-  const QString data = QStringLiteral("@/data/Kalvero/startup_tests");
+  // The data folder is named for the organisation and the application, not
+  // for the executable.
+  const QString data = QStringLiteral("@/data/Kalvero/Kalvero");
   QTest::newRow("nothing set: the data folder, as the test's folder is not the program's")
       << QByteArray() << QByteArray() << data + "\n\n";
   QTest::newRow("system-wide folder") << QByteArray() << QByteArray("[reports]\nfolder=@/lab\n[pdf]\nfolder=@/handin\n")

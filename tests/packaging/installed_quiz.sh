@@ -101,7 +101,7 @@ wait "$app" || status=$?
 app=
 [[ $status -eq 0 ]] || fail "Exit ended the program with status $status"
 
-report="$home/.local/share/Kalvero/kalvero/output.html"
+report="$home/.local/share/Kalvero/Kalvero/output.html"
 [[ -f "$report" ]] || fail "no output.html in the pupil's data folder; the program said: $(cat "$runtime/stderr")"
 [[ $(stat -c %U "$report") == "$pupil" ]] || fail "output.html does not belong to the pupil"
 html=$(iconv -f WINDOWS-1250 -t UTF-8 "$report")
