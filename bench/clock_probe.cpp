@@ -28,7 +28,9 @@ double FirstChange() {
   // Nothing here asks the pupil anything; a message would be a fault.
   class SilentDialogs final : public kalvero::PupilDialogs {
   public:
-    std::optional<QString> AskPdfFileName(QWidget *, const QString &) override { return std::nullopt; }
+    std::optional<QString> AskPdfFileName(QWidget *, const QString &, const std::filesystem::path &) override {
+      return std::nullopt;
+    }
     void ShowMessage(QWidget *, const QString &) override {}
     void Quit() override {}
   } dialogs;

@@ -1,6 +1,7 @@
 // One start-up of a window, measured from the inside: started by
 // startup_bench with the monotonic time just before exec, it builds either
-// the quiz window or a minimal window of 40 plain widgets, shows it, and at
+// the quiz window (after the start-up steps of main(), Qt's translations
+// included) or a minimal window of 40 plain widgets, shows it, and at
 // its first paint prints the elapsed microseconds and the peak resident
 // memory in KiB, then quits.
 
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "desktop_dialogs.h"
+#include "startup.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
@@ -75,13 +77,21 @@ int main(int argc, char *argv[]) {
   }
   const std::string_view which = argv[1];
   const long long startedAt = std::atoll(argv[2]);
+  if (which == "kalvero") kalvero::SetIdentity();
   QApplication application(argc, argv);
   FirstPaint firstPaint(startedAt);
 
   std::unique_ptr<QWidget> window;
   kalvero::DesktopDialogs dialogs;
   if (which == "kalvero") {
+    // main()'s steps after the command line: Qt's Slovenian texts, the folders.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
+    if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty())
+      std::fprintf(stderr, "%s\n", warning.c_str());
+    const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt));
     kalvero::WindowSettings settings;
+    settings.reportFolder = folders.reportFolder;
+    settings.pdfFolder = folders.pdfFolder;
     settings.regional = kalvero::ReadSystemSettings();
     window = std::make_unique<kalvero::TfrmKalvero>(std::move(settings), dialogs);
   } else {

@@ -4,7 +4,7 @@
 # Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DAPP_ID=... -DVALIDATE=... -P check_archive.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}/unpacked")
-execute_process(COMMAND cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
+execute_process(COMMAND cpack -G TGZ --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK_DIR}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
 file(GLOB archives "${WORK_DIR}/*.tar.gz")
 list(LENGTH archives archive_count)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the answer-reading fuzz target with clang and libFuzzer and runs it.
-# FUZZ_RUNS sets the number of executions (10 million by default); new
-# inputs it finds go to a scratch copy of the corpus, not into the tree.
+# Builds a fuzz target with clang and libFuzzer and runs it: FUZZ_TARGET is
+# answer_parsing (the default) or report_build. FUZZ_RUNS sets the number of
+# executions (10 million by default), FUZZ_WORKERS the processes sharing
+# them (1); new inputs found go to a scratch copy of the corpus, not into
+# the tree.
 # Its own build folder (build-fuzz/, or $FUZZ_BUILD_DIR), whatever compiler
 # build/ was configured with.
 set -euo pipefail
@@ -22,8 +24,22 @@ if [[ ! -f "$build_dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then
 fi
 cmake -S . -B "$build_dir" "${fresh[@]}" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DKALVERO_FUZZ=ON \
   -DBUILD_TESTING=OFF -DKALVERO_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" --target answer_parsing_fuzz --parallel "${JOBS:-$(nproc)}"
+target="${FUZZ_TARGET:-answer_parsing}"
+case "$target" in
+  answer_parsing) corpus=fuzz/corpus max_len=64 ;;
+  report_build) corpus=fuzz/report_corpus max_len=4096 ;;
+  *) echo "FUZZ_TARGET is answer_parsing or report_build" >&2; exit 2 ;;
+esac
+cmake --build "$build_dir" --target "${target}_fuzz" --parallel "${JOBS:-$(nproc)}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp fuzz/corpus/* "$work"/
-"$build_dir/fuzz/answer_parsing_fuzz" -runs="${FUZZ_RUNS:-10000000}" -max_len=64 -print_final_stats=1 "$work"
+cp "$corpus"/* "$work"/
+workers="${FUZZ_WORKERS:-1}"
+runs="${FUZZ_RUNS:-10000000}"
+if [[ $workers -gt 1 ]]; then
+  # Each worker runs its share; libFuzzer sums nothing, so the shares are given.
+  "$build_dir/fuzz/${target}_fuzz" -runs=$((runs / workers)) -jobs="$workers" -workers="$workers" \
+    -max_len="$max_len" -print_final_stats=1 "$work"
+else
+  "$build_dir/fuzz/${target}_fuzz" -runs="$runs" -max_len="$max_len" -print_final_stats=1 "$work"
+fi

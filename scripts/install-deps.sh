@@ -12,12 +12,18 @@ build_packages=(
   qt6-base-dev qt6-qpa-plugins
   libhpdf-dev
   fonts-liberation
-  locales
+  locales qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
+  # --- lab install: the .deb and its checks, the Wayland run (weston
+  # headless) ---
+  shared-mime-info
+  dpkg-dev lintian file man-db x11-utils
+  weston qt6-wayland
+  # --- end lab install ---
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

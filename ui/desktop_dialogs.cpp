@@ -6,8 +6,9 @@
 
 namespace kalvero {
 
-std::optional<QString> DesktopDialogs::AskPdfFileName(QWidget *parent, const QString &suggestedName) {
-  return kalvero::AskPdfFileName(parent, suggestedName);
+std::optional<QString> DesktopDialogs::AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                                      const std::filesystem::path &startFolder) {
+  return kalvero::AskPdfFileName(parent, suggestedName, startFolder);
 }
 
 void DesktopDialogs::ShowMessage(QWidget *parent, const QString &text) { ShowPlainMessage(parent, text); }

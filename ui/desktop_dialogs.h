@@ -9,7 +9,8 @@ namespace kalvero {
 
 class DesktopDialogs final : public PupilDialogs {
 public:
-  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) override;
+  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                        const std::filesystem::path &startFolder) override;
   void ShowMessage(QWidget *parent, const QString &text) override;
   void Quit() override;
 };

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <optional>
 
 class QWidget;
@@ -18,9 +19,11 @@ class PupilDialogs {
 public:
   virtual ~PupilDialogs() = default;
 
-  // The save-file dialog for the PDF report: the suggested name in, the
-  // confirmed path out, nothing when the pupil cancels.
-  virtual std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) = 0;
+  // The save-file dialog for the PDF report: the suggested name in, opened
+  // in `startFolder` (empty: Qt's default), the confirmed path out, nothing
+  // when the pupil cancels.
+  virtual std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                                const std::filesystem::path &startFolder) = 0;
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   virtual void ShowMessage(QWidget *parent, const QString &text) = 0;

@@ -1,6 +1,7 @@
 #include "save_dialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ public:
       return;
     }
     chosen = path;
-    // Past QFileDialog's own accept, which would split the quoted name again.
+    // Past QFileDialog's own accept, which would read the quotes again.
     QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
   }
 };
@@ -83,7 +84,8 @@ QString SuggestedPdfFileName(const QString &pupilName) {
   return name + QStringLiteral(".pdf");
 }
 
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) {
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                      const std::filesystem::path &startFolder) {
   const SharedDialogSettingsKept kept;
   SaveDialog SaveDialog1(parent);
   SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
@@ -94,7 +96,8 @@ std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedN
   SaveDialog1.setNameFilter(kPdfFilter);
   // Where an earlier pupil of this account saved is not shown.
   SaveDialog1.setHistory({});
-  SaveDialog1.setDirectory(QDir::currentPath());
+  SaveDialog1.setDirectory(startFolder.empty() ? QDir::currentPath()
+                                               : QFile::decodeName(QByteArray::fromStdString(startFolder.native())));
   SaveDialog1.selectFile(suggestedName);
   if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.chosen.isEmpty()) return std::nullopt;
   return SaveDialog1.chosen;

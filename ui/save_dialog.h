@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <optional>
 
 namespace kalvero {
@@ -19,7 +20,9 @@ QString SuggestedPdfFileName(const QString &pupilName);
 // name the pupil confirmed out, nothing when the pupil cancels. It asks no
 // overwrite question and adds no extension; it keeps no history of folders
 // in Qt's shared settings, where the next pupil of a shared account would
-// see where this one saved.
-std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName);
+// see where this one saved. It opens in startFolder, or where the program
+// was started when that is empty.
+std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                      const std::filesystem::path &startFolder);
 
 } // namespace kalvero

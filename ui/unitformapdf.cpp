@@ -330,7 +330,7 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
 
-  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name));
+  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   if (!chosen) return;
   const FinishResult saved =
       PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(), sources_.pdfWriter);

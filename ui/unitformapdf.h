@@ -63,6 +63,7 @@ struct WindowSettings {
   RegionalSettings regional;
   bool testMode = false;              // the stored state of chkTestMode
   std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
+  std::filesystem::path pdfFolder;    // where the save dialog opens; empty: Qt's default
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are

@@ -47,9 +47,11 @@ WindowHarness::WindowHarness(HarnessOptions options)
 
 WindowHarness::~WindowHarness() = default;
 
-std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QString &suggestedName) {
+std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                                     const std::filesystem::path &startFolder) {
   suggestedNames << suggestedName;
-  if (realSaveDialog_) return kalvero::AskPdfFileName(parent, suggestedName);
+  startFolders << QFile::decodeName(QByteArray::fromStdString(startFolder.native()));
+  if (realSaveDialog_) return kalvero::AskPdfFileName(parent, suggestedName, startFolder);
   return pdfName;
 }
 

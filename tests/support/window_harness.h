@@ -54,7 +54,8 @@ public:
   WindowHarness(const WindowHarness &) = delete;
   WindowHarness &operator=(const WindowHarness &) = delete;
 
-  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName) override;
+  std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
+                                        const std::filesystem::path &startFolder) override;
   void ShowMessage(QWidget *parent, const QString &text) override;
   void Quit() override;
 
@@ -89,6 +90,7 @@ public:
   QTemporaryDir folder;
   QStringList messages;
   QStringList suggestedNames; // what each save dialog offered
+  QStringList startFolders;   // and the folder it opened in
   int quits = 0;
   double now;                      // the system clock's time of day, a fraction of a day
   std::int64_t steady = 1'000'000; // the monotonic clock, in nanoseconds

@@ -1,0 +1,88 @@
+#include "report_folder.h"
+
+#include <system_error>
+
+namespace kalvero {
+
+namespace {
+
+using Path = std::filesystem::path;
+
+// Appended piece by piece: GCC 12 warns (-Wrestrict) about "\"" + text + "\"".
+std::string Quoted(const Path &path) {
+  std::string text(1, '"');
+  text += path.string();
+  text += '"';
+  return text;
+}
+
+// Without a trailing separator, so messages name the folder one way.
+Path Tidy(const Path &folder) {
+  const Path normal = folder.lexically_normal();
+  return normal.has_filename() ? normal : normal.parent_path();
+}
+
+// Empty when the folder can be used, otherwise why not.
+std::string FolderProblem(const Path &folder) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "it does not exist";
+  if (error) return error.message();
+  if (!std::filesystem::is_directory(status)) return "it is not a folder";
+  return {};
+}
+
+// The first usable value of a key, the user's file before the system's.
+std::optional<Path> FolderSetting(const std::vector<SettingsFile> &files,
+                                  std::optional<std::string> SettingsFile::*member, const char *key,
+                                  std::vector<std::string> &warnings) {
+  for (const SettingsFile &file : files) {
+    const std::optional<std::string> &value = file.*member;
+    if (!file.readError.empty() || !value || value->empty()) continue;
+    const Path folder(*value);
+    std::string problem;
+    if (!folder.is_absolute())
+      problem = "it is not an absolute path";
+    else
+      problem = FolderProblem(folder);
+    if (problem.empty()) return Tidy(folder);
+    warnings.push_back(std::string(key) + " in " + Quoted(file.path) + " is " + Quoted(folder) + ", but " + problem +
+                       ", so it is not used");
+  }
+  return std::nullopt;
+}
+
+Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
+  if (inputs.commandLine && !inputs.commandLine->empty()) {
+    Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
+    const std::string problem = FolderProblem(folder);
+    if (problem.empty()) return folder;
+    warnings.push_back("--report-dir " + Quoted(folder) + " cannot be used: " + problem);
+  }
+  if (const std::optional<Path> folder =
+          FolderSetting(inputs.settings, &SettingsFile::reportFolder, kReportFolderKey, warnings))
+    return *folder;
+  if (inputs.isWritable(inputs.executableFolder)) return inputs.executableFolder;
+  if (!inputs.makeFolder(inputs.dataFolder))
+    warnings.push_back("the data folder " + Quoted(inputs.dataFolder) + " could not be made");
+  return inputs.dataFolder;
+}
+
+} // namespace
+
+FolderChoice ChooseFolders(const FolderInputs &inputs) {
+  FolderChoice choice;
+  for (const SettingsFile &file : inputs.settings)
+    if (!file.readError.empty())
+      choice.warnings.push_back("the settings file " + Quoted(file.path) + " could not be read (" + file.readError +
+                                "), so it is not used");
+  if (const std::optional<Path> pdf =
+          FolderSetting(inputs.settings, &SettingsFile::pdfFolder, kPdfFolderKey, choice.warnings))
+    choice.pdfFolder = *pdf;
+  choice.reportFolder = ChooseReportFolder(inputs, choice.warnings);
+  // A value passed over must not leave the teacher guessing where the report went.
+  if (!choice.warnings.empty()) choice.warnings.push_back("output.html goes to " + Quoted(choice.reportFolder));
+  return choice;
+}
+
+} // namespace kalvero

@@ -1,0 +1,53 @@
+#pragma once
+
+// Where output.html goes and where the save dialog opens, chosen once at
+// start-up from plain values, so every row of the choice can be tested
+// without a desktop or real settings files.
+//
+// The report folder, first that applies: the folder given with
+// --report-dir; the folder the settings name (reports/folder, the user's
+// file before the system-wide one); the executable's folder when it is
+// writable; the user's data folder. A value that cannot be used (not
+// absolute, missing, not a folder, or in a settings file that cannot be
+// read) is passed over with a warning that names it, and then a last
+// warning says where output.html goes instead.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kalvero {
+
+inline constexpr char kReportFolderKey[] = "reports/folder";
+inline constexpr char kPdfFolderKey[] = "pdf/folder";
+
+// What one settings file holds for us.
+struct SettingsFile {
+  std::string path;      // for warnings
+  std::string readError; // not empty: the file exists but could not be read
+  std::optional<std::string> reportFolder;
+  std::optional<std::string> pdfFolder;
+};
+
+struct FolderInputs {
+  std::optional<std::string> commandLine; // --report-dir, as typed
+  std::filesystem::path currentFolder;    // a relative --report-dir is taken from here
+  std::vector<SettingsFile> settings;     // the user's first, then the system-wide one
+  std::filesystem::path executableFolder;
+  std::filesystem::path dataFolder; // QStandardPaths::AppDataLocation
+  std::function<bool(const std::filesystem::path &)> isWritable;
+  // Makes the data folder and its parents if missing; false when that fails.
+  std::function<bool(const std::filesystem::path &)> makeFolder;
+};
+
+struct FolderChoice {
+  std::filesystem::path reportFolder;
+  std::filesystem::path pdfFolder; // empty: the save dialog's own default
+  std::vector<std::string> warnings;
+};
+
+FolderChoice ChooseFolders(const FolderInputs &inputs);
+
+} // namespace kalvero

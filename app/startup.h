@@ -1,0 +1,66 @@
+#pragma once
+
+// What main() does before the window exists: the program's identity, the
+// command line, the folders from the settings, Qt's Slovenian texts. Kept
+// out of main() so the start-up benchmark and the tests run the same steps.
+
+#include <QStringList>
+#include <QTranslator>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report_folder.h"
+
+class QCoreApplication;
+
+namespace kalvero {
+
+// The settings files are <config>/Kalvero/Kalvero.conf, system-wide under
+// /etc/xdg and the user's under ~/.config.
+inline constexpr char kOrganisationName[] = "Kalvero";
+inline constexpr char kSettingsName[] = "Kalvero";
+inline constexpr char kDesktopFileName[] = "si.kalvero.Kalvero";
+
+// Organisation and version. The application name stays Qt's default, the
+// executable's name, which the reports and message boxes carry as title.
+void SetIdentity();
+
+struct CommandLine {
+  bool run = true;    // false: print output and end with exitStatus
+  int exitStatus = 0; // 2 for a command line that is not understood
+  bool toStderr = false;
+  QString output;
+  std::optional<std::string> reportDir;
+};
+
+// Needs a QCoreApplication (any kind), but no display.
+CommandLine ReadCommandLine(const QStringList &arguments);
+
+// The user's settings file, then the system-wide one.
+std::vector<SettingsFile> ReadSettingsFiles();
+
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir);
+
+// Answers the lookups that Qt 6 makes under contexts the Qt 6.4 catalogue
+// lacks, from the same catalogue's older contexts: the standard buttons
+// (QPlatformTheme, kept under QDialogButtonBox) and the file dialog's type
+// column (QAbstractFileIconProvider, kept under QFileDialog).
+class OlderContextTexts : public QTranslator {
+public:
+  explicit OlderContextTexts(const QTranslator &catalogue, QObject *parent = nullptr);
+  QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                    int n = -1) const override;
+  bool isEmpty() const override { return false; }
+
+private:
+  const QTranslator &catalogue_;
+};
+
+// Installs Qt's Slovenian catalogue and the standard buttons' texts on the
+// application; the translators become its children. Empty on success,
+// otherwise a warning to print.
+std::string InstallSlovenianTranslations(QCoreApplication &application);
+
+} // namespace kalvero

@@ -1,0 +1,164 @@
+// Choosing the folder of output.html and of the save dialog: every row of
+// the order, and every value that has to be passed over, on a real folder
+// tree (the folder checks look at the disk) with a stand-in for the
+// writability probe and for making the data folder.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report_folder.h"
+
+// The case table names only the fields a row needs; the rest keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace kalvero {
+namespace {
+
+namespace fs = std::filesystem;
+
+// In texts, "@" stands for the test's root folder.
+std::string At(const std::string &text, const fs::path &root) {
+  std::string out;
+  for (const char c : text) out += c == '@' ? root.string() : std::string(1, c);
+  return out;
+}
+
+struct FolderCase {
+  const char *name;
+  std::optional<std::string> commandLine;
+  std::optional<std::string> userReports, systemReports; // reports/folder
+  std::optional<std::string> userPdf;                    // pdf/folder
+  bool userUnreadable = false;
+  bool executableWritable = true;
+  bool dataCanBeMade = true;
+  std::string reportFolder;
+  std::string pdfFolder;
+  std::vector<std::string> warnings;
+};
+
+void PrintTo(const FolderCase &c, std::ostream *out) { *out << c.name; }
+std::string CaseName(const testing::TestParamInfo<FolderCase> &info) { return info.param.name; }
+
+class ChooseFoldersTest : public testing::TestWithParam<FolderCase> {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("kalvero-folders-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    for (const char *folder : {"cmd", "cwd/rel", "user", "system", "bin", "handin"})
+      fs::create_directories(root_ / folder);
+    std::ofstream(root_ / "a-file") << "not a folder";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+};
+
+TEST_P(ChooseFoldersTest, Chooses) {
+  const FolderCase &c = GetParam();
+  const auto at = [this](const std::optional<std::string> &v) -> std::optional<std::string> {
+    if (!v) return std::nullopt;
+    return At(*v, root_);
+  };
+  FolderInputs inputs;
+  inputs.commandLine = at(c.commandLine);
+  inputs.currentFolder = root_ / "cwd";
+  SettingsFile user{.path = "~/.config/Kalvero/Kalvero.conf",
+                    .readError = "",
+                    .reportFolder = at(c.userReports),
+                    .pdfFolder = at(c.userPdf)};
+  if (c.userUnreadable)
+    user = {.path = "~/.config/Kalvero/Kalvero.conf",
+            .readError = "it cannot be opened",
+            .reportFolder = std::nullopt,
+            .pdfFolder = std::nullopt};
+  inputs.settings = {user,
+                     {.path = "/etc/xdg/Kalvero/Kalvero.conf",
+                      .readError = "",
+                      .reportFolder = at(c.systemReports),
+                      .pdfFolder = std::nullopt}};
+  inputs.executableFolder = root_ / "bin";
+  inputs.dataFolder = root_ / "data/Kalvero/kalvero";
+  std::vector<fs::path> probed, made;
+  inputs.isWritable = [&](const fs::path &folder) {
+    probed.push_back(folder);
+    return c.executableWritable;
+  };
+  inputs.makeFolder = [&](const fs::path &folder) {
+    made.push_back(folder);
+    return c.dataCanBeMade;
+  };
+
+  const FolderChoice choice = ChooseFolders(inputs);
+
+  EXPECT_EQ(choice.reportFolder, fs::path(At(c.reportFolder, root_)));
+  EXPECT_EQ(choice.pdfFolder, fs::path(At(c.pdfFolder, root_)));
+  std::vector<std::string> warnings;
+  for (const std::string &w : c.warnings) warnings.push_back(At(w, root_));
+  EXPECT_EQ(choice.warnings, warnings);
+  // The data folder is made only when it is the choice.
+  if (c.reportFolder == "@/data/Kalvero/kalvero")
+    EXPECT_EQ(made, std::vector<fs::path>{root_ / "data/Kalvero/kalvero"});
+  else
+    EXPECT_TRUE(made.empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Order, ChooseFoldersTest, testing::Values(
+    FolderCase{.name = "CommandLineBeforeEverything", .commandLine = "@/cmd", .userReports = "@/user", .systemReports = "@/system",
+               .reportFolder = "@/cmd"},
+    FolderCase{.name = "RelativeCommandLineFromTheCurrentFolder", .commandLine = "rel/", .userReports = "@/user",
+               .reportFolder = "@/cwd/rel"},
+    FolderCase{.name = "UserSettingBeforeSystemSetting", .userReports = "@/user", .systemReports = "@/system",
+               .reportFolder = "@/user"},
+    FolderCase{.name = "SystemSettingWhenTheUserSetsNone", .systemReports = "@/system/", .reportFolder = "@/system"},
+    FolderCase{.name = "SettingBeforeAWritableProgramFolder", .systemReports = "@/system", .reportFolder = "@/system"},
+    FolderCase{.name = "WritableProgramFolderWhenNothingIsSet", .reportFolder = "@/bin"},
+    FolderCase{.name = "EmptySettingCountsAsUnset", .userReports = "", .reportFolder = "@/bin"},
+    FolderCase{.name = "DataFolderWhenTheProgramFolderIsReadOnly", .executableWritable = false,
+               .reportFolder = "@/data/Kalvero/kalvero"},
+    FolderCase{.name = "PdfFolderFromTheSettings", .userPdf = "@/handin", .reportFolder = "@/bin", .pdfFolder = "@/handin"}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(BadValues, ChooseFoldersTest, testing::Values(
+    FolderCase{.name = "MissingCommandLineFolder", .commandLine = "@/nowhere", .systemReports = "@/system",
+               .reportFolder = "@/system",
+               .warnings = {"--report-dir \"@/nowhere\" cannot be used: it does not exist",
+                            "output.html goes to \"@/system\""}},
+    FolderCase{.name = "CommandLineNamesAFile", .commandLine = "@/a-file", .executableWritable = false,
+               .reportFolder = "@/data/Kalvero/kalvero",
+               .warnings = {"--report-dir \"@/a-file\" cannot be used: it is not a folder",
+                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+    FolderCase{.name = "RelativeSetting", .userReports = "reports", .reportFolder = "@/bin",
+               .warnings = {"reports/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"reports\", but it is not an absolute path, so it is not used",
+                            "output.html goes to \"@/bin\""}},
+    FolderCase{.name = "MissingSettingFolderFallsToTheSystemOne", .userReports = "@/gone", .systemReports = "@/system",
+               .reportFolder = "@/system",
+               .warnings = {"reports/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"@/gone\", but it does not exist, so it is not used",
+                            "output.html goes to \"@/system\""}},
+    FolderCase{.name = "SettingNamesAFile", .systemReports = "@/a-file", .executableWritable = false,
+               .reportFolder = "@/data/Kalvero/kalvero",
+               .warnings = {"reports/folder in \"/etc/xdg/Kalvero/Kalvero.conf\" is \"@/a-file\", but it is not a folder, so it is not used",
+                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+    FolderCase{.name = "UnreadableUserFileLeavesTheSystemOne", .systemReports = "@/system", .userUnreadable = true,
+               .reportFolder = "@/system",
+               .warnings = {"the settings file \"~/.config/Kalvero/Kalvero.conf\" could not be read (it cannot be opened), so it is not used",
+                            "output.html goes to \"@/system\""}},
+    FolderCase{.name = "DataFolderCannotBeMade", .executableWritable = false, .dataCanBeMade = false,
+               .reportFolder = "@/data/Kalvero/kalvero",
+               .warnings = {"the data folder \"@/data/Kalvero/kalvero\" could not be made",
+                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+    FolderCase{.name = "MissingPdfFolder", .userPdf = "@/gone", .reportFolder = "@/bin",
+               .warnings = {"pdf/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"@/gone\", but it does not exist, so it is not used",
+                            "output.html goes to \"@/bin\""}}),
+    CaseName);
+// clang-format on
+
+} // namespace
+} // namespace kalvero

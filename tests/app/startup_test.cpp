@@ -1,0 +1,191 @@
+// The start-up of the real program: its command line without a display,
+// the settings files as Qt reads them, each in a child process with its own
+// environment (Qt reads the settings paths once per process).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "startup.h"
+
+namespace {
+
+constexpr char kProbe[] = "--probe";
+
+// The folders the program would choose, one line each: the report folder,
+// the save dialog's folder, then the warnings.
+int Probe(int argc, char **argv) {
+  kalvero::SetIdentity();
+  QCoreApplication application(argc, argv);
+  const kalvero::FolderChoice choice = kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt));
+  std::printf("%s\n%s\n", choice.reportFolder.c_str(), choice.pdfFolder.c_str());
+  for (const std::string &warning : choice.warnings) std::printf("%s\n", warning.c_str());
+  return 0;
+}
+
+QProcessEnvironment Clean() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char *name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
+    environment.remove(QString::fromLatin1(name));
+  return environment;
+}
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void commandLine_data();
+  void commandLine();
+  void settingsFiles_data();
+  void settingsFiles();
+};
+
+void StartupTest::commandLine_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("out");
+  QTest::addColumn<QString>("err");
+
+  const QString help =
+      QStringLiteral("A quiz on converting units of measurement, in Slovenian.\n"
+                     "\n"
+                     "Options:\n"
+                     "  -h, --help             Displays this help.\n"
+                     "  -v, --version          Displays version information.\n"
+                     "  --report-dir <folder>  Write output.html into <folder>, before any folder the\n"
+                     "                         settings name.\n");
+  QTest::newRow("help") << QStringList{"--help"} << 0 << help << "";
+  QTest::newRow("short help") << QStringList{"-h"} << 0 << help << "";
+  QTest::newRow("version") << QStringList{"--version"} << 0 << "kalvero 0.1.0\n"
+                           << "";
+  QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                  << "kalvero: Unknown option 'bogus'.\nTry 'kalvero --help' for the options.\n";
+  QTest::newRow("Qt's own option") << QStringList{"--help-all"} << 2 << ""
+                                   << "kalvero: Unknown option 'help-all'.\nTry 'kalvero --help' for the options.\n";
+  QTest::newRow("report-dir without a folder")
+      << QStringList{"--report-dir"} << 2 << ""
+      << "kalvero: Missing value after '--report-dir'.\nTry 'kalvero --help' for the options.\n";
+  QTest::newRow("a file name") << QStringList{"quiz.txt"} << 2 << ""
+                               << "kalvero: unexpected argument 'quiz.txt'\nTry 'kalvero --help' for the options.\n";
+}
+
+// No display at all: an admin at a console or a package script.
+void StartupTest::commandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QFETCH(QString, out);
+  QFETCH(QString, err);
+
+  QProcess child;
+  child.setProcessEnvironment(Clean());
+  child.start(QStringLiteral(KALVERO_PROGRAM), arguments);
+  QVERIFY(child.waitForFinished());
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), status);
+  QString output = QString::fromUtf8(child.readAllStandardOutput());
+  if (output.startsWith(QStringLiteral("Usage: "))) output = output.section(QLatin1Char('\n'), 1);
+  QCOMPARE(output, out);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardError()), err);
+}
+
+void StartupTest::settingsFiles_data() {
+  QTest::addColumn<QByteArray>("user");   // the user's file; "dir" makes a folder in its place
+  QTest::addColumn<QByteArray>("system"); // the system-wide file
+  QTest::addColumn<QString>("expected");  // "@" stands for the test's folder
+
+  // The data folder is named for the organisation and the application, not
+  // for the executable.
+  const QString data = QStringLiteral("@/data/Kalvero/Kalvero");
+  QTest::newRow("nothing set: the data folder, as the test's folder is not the program's")
+      << QByteArray() << QByteArray() << data + "\n\n";
+  QTest::newRow("system-wide folder") << QByteArray() << QByteArray("[reports]\nfolder=@/lab\n[pdf]\nfolder=@/handin\n")
+                                      << "@/lab\n@/handin\n";
+  QTest::newRow("the user's folder first")
+      << QByteArray("[reports]\nfolder=@/mine\n") << QByteArray("[reports]\nfolder=@/lab\n") << "@/mine\n\n";
+  QTest::newRow("an unreadable user file")
+      << QByteArray("dir") << QByteArray("[reports]\nfolder=@/lab\n")
+      << "@/lab\n\nthe settings file \"@/home/Kalvero/Kalvero.conf\" could not be read (it cannot be opened), so it "
+         "is not used\noutput.html goes to \"@/lab\"\n";
+  QTest::newRow("a relative system folder")
+      << QByteArray() << QByteArray("[reports]\nfolder=reports\n")
+      << data +
+             "\n\nreports/folder in \"@/etc/Kalvero/Kalvero.conf\" is \"reports\", but it is not an absolute path, "
+             "so it is not used\noutput.html goes to \"" +
+             data + "\"\n";
+}
+
+void StartupTest::settingsFiles() {
+  QFETCH(QByteArray, user);
+  QFETCH(QByteArray, system);
+  QFETCH(QString, expected);
+
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QByteArray at = root.path().toUtf8();
+  for (const char *folder : {"lab", "mine", "handin"}) QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+  const QString userFile = root.path() + "/home/Kalvero/Kalvero.conf";
+  if (user == "dir")
+    QVERIFY(QDir().mkpath(userFile));
+  else if (!user.isEmpty())
+    Write(userFile, QByteArray(user).replace('@', at));
+  if (!system.isEmpty()) Write(root.path() + "/etc/Kalvero/Kalvero.conf", QByteArray(system).replace('@', at));
+  // Made by root, read by nobody: folders 0755 and files 0644 by the umask.
+
+  QProcessEnvironment environment = Clean();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + "/home");
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.path() + "/etc");
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + "/data");
+  // The probe runs from the test's folder, which the test keeps read-only
+  // for the program's folder row: a copy in a folder it cannot write to.
+  const QString bin = root.path() + "/bin";
+  QVERIFY(QDir().mkpath(bin));
+  const QString probe = bin + "/startup_tests";
+  QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+  QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+  // Root may write anywhere, so as root the probe runs as nobody, in a tree
+  // it may read and a data folder it may write to.
+  const QFile::Permissions open =
+      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  QVERIFY(QDir(root.path()).mkpath(QStringLiteral("data")));
+  for (const QString &folder : {QString(), QStringLiteral("/data")})
+    QVERIFY(QFile::setPermissions(root.path() + folder, open));
+  QProcess child;
+  child.setChildProcessModifier([] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+  });
+  child.setProcessEnvironment(environment);
+  child.start(probe, {QString::fromLatin1(kProbe)});
+  QVERIFY(child.waitForFinished());
+  QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QString(expected).replace('@', root.path()));
+}
+
+int main(int argc, char **argv) {
+  if (argc > 1 && std::strcmp(argv[1], kProbe) == 0) return Probe(argc, argv);
+  QCoreApplication application(argc, argv);
+  StartupTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_test.moc"

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The lab install as a pupil meets it: a test-mode build of the .deb is
+# installed with dpkg -i, then an ordinary user runs /usr/bin/kalvero under
+# Xvfb through a whole quiz (xdotool presses the test button and Finish,
+# types a file name into the real save dialog and presses Exit). output.html
+# must land in that user's data folder, the PDF where it was saved, and
+# nothing under /usr. The package and the user are removed afterwards, also
+# on failure. Needs root; exits 77 (skipped) without it.
+set -euo pipefail
+source_dir=$1
+work_dir=$2
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[[ $(id -u) -eq 0 ]] || skip "installing a package and adding a user need root"
+
+# One such test at a time on this machine, whichever tree it comes from.
+exec 9>/tmp/kalvero-installed-quiz.lock
+flock 9
+if dpkg-query -W -f='${Status}' kalvero 2>/dev/null | grep -q "install ok installed"; then
+  skip "a kalvero package is already installed here; the test does not replace it"
+fi
+
+pupil=kalvero-pupil-$$
+installed=
+cleanup() {
+  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
+  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
+  [[ -n "$installed" ]] && dpkg --purge kalvero >/dev/null || true
+  id "$pupil" >/dev/null 2>&1 && userdel --remove "$pupil" 2>/dev/null || true
+  rm -rf "${runtime:-}" "${display_file:-}"
+}
+trap cleanup EXIT
+
+# The same sources with the test button; only the package is made.
+build="$work_dir/build"
+generator=()
+[[ -f "$build/CMakeCache.txt" ]] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_TEST_MODE=ON \
+  -DKALVERO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF -DKALVERO_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --parallel 8 >/dev/null
+rm -rf "$work_dir/deb"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work_dir/deb" >/dev/null
+deb=$(ls "$work_dir"/deb/kalvero_*.deb)
+
+installed=yes
+dpkg -i "$deb" >/dev/null
+[[ -x /usr/bin/kalvero ]] || fail "the package installed no /usr/bin/kalvero"
+
+useradd --create-home --shell /bin/bash "$pupil"
+home=$(getent passwd "$pupil" | cut -d: -f6)
+as_pupil() { runuser -u "$pupil" -- "$@"; }
+as_pupil test ! -w /usr/bin || fail "$pupil may write to /usr/bin"
+runtime=$(mktemp -d)
+chown "$pupil:" "$runtime"
+chmod 700 "$runtime"
+
+display_file=$(mktemp)
+exec 3>"$display_file"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
+
+cd /
+runuser -u "$pupil" -- env -i HOME="$home" USER="$pupil" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+  XDG_RUNTIME_DIR="$runtime" LANG=sl_SI.UTF-8 /usr/bin/kalvero 2>"$runtime/stderr" &
+app=$!
+
+window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
+# The window belongs to its menu entry: its class is the entry's StartupWMClass.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
+grep -qx "StartupWMClass=$wm_class" /usr/share/applications/si.kalvero.Kalvero.desktop ||
+  fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Button centres, as in tests/e2e/test_mode_quiz.sh.
+click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
+click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
+click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
+
+dialog=
+for _ in $(seq 100); do
+  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | while read -r w; do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" != "" ]] && echo "$w"
+  done | tail -n 1 || true)
+  [[ -n "$dialog" ]] && break
+  sleep 0.1
+done
+[[ -n "$dialog" ]] || fail "no save dialog"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 20 "$home/Vzorni.pdf"
+xdotool key Return
+for _ in $(seq 100); do [[ -s "$home/Vzorni.pdf" ]] && break; sleep 0.1; done
+[[ -s "$home/Vzorni.pdf" ]] || fail "no PDF was saved; the program said: $(cat "$runtime/stderr")"
+sleep 0.5
+click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+status=0
+wait "$app" || status=$?
+app=
+[[ $status -eq 0 ]] || fail "Exit ended the program with status $status"
+
+report="$home/.local/share/Kalvero/Kalvero/output.html"
+[[ -f "$report" ]] || fail "no output.html in the pupil's data folder; the program said: $(cat "$runtime/stderr")"
+[[ $(stat -c %U "$report") == "$pupil" ]] || fail "output.html does not belong to the pupil"
+html=$(iconv -f WINDOWS-1250 -t UTF-8 "$report")
+grep -qF '<h3>Vzorni Ucenec</h3>' <<<"$html" || fail "output.html lacks the sample name"
+grep -qF '  Ocena: Odlično(5)</PRE></h3>' <<<"$html" || fail "output.html lacks grade 5"
+pdftotext -raw "$home/Vzorni.pdf" - | grep -qF 'Vzorni Ucenec' || fail "the PDF lacks the sample name"
+[[ $(stat -c %U "$home/Vzorni.pdf") == "$pupil" ]] || fail "the PDF does not belong to the pupil"
+
+# Nothing written under /usr: no file of the pupil's, no report.
+leftovers=$(find /usr -xdev \( -user "$pupil" -o -name output.html \) -print 2>/dev/null | head)
+[[ -z "$leftovers" ]] || fail "written under /usr: $leftovers"
+[[ ! -s "$runtime/stderr" ]] || grep -v '^qt\.' "$runtime/stderr" | { ! grep -q .; } ||
+  fail "the program warned: $(cat "$runtime/stderr")"
+
+echo "installed package: $(dpkg-query -W -f='${Package} ${Version}' kalvero)"
+echo "files of the pupil's quiz:"
+find "$home" -type f \( -name output.html -o -name '*.pdf' \) -printf '  %p %u %m\n' | sort
+echo "the package's files:"
+dpkg -L kalvero | sed 's/^/  /'
