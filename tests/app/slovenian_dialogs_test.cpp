@@ -78,13 +78,16 @@ void SlovenianDialogsTest::saveDialog() {
   pdf.close();
 
   QStringList texts;
-  QTimer::singleShot(500, [&texts] {
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [&texts] {
     QWidget *dialog = QApplication::activeModalWidget();
     QVERIFY(qobject_cast<QFileDialog *>(dialog));
     texts = ShownTexts(dialog);
     Shoot(dialog, "save-dialog.png");
     qobject_cast<QFileDialog *>(dialog)->reject();
   });
+  closer.start(500);
   kalvero::DesktopDialogs dialogs;
   QCOMPARE(dialogs.AskPdfFileName(nullptr, QStringLiteral("Vzorni Ucenec.pdf"), folder.path().toStdString()),
            std::nullopt);
@@ -117,13 +120,16 @@ void SlovenianDialogsTest::saveDialog() {
 
 void SlovenianDialogsTest::messageBox() {
   QStringList texts;
-  QTimer::singleShot(300, [&texts] {
+  QTimer closer;
+  closer.setSingleShot(true);
+  QObject::connect(&closer, &QTimer::timeout, [&texts] {
     QWidget *box = QApplication::activeModalWidget();
     QVERIFY(qobject_cast<QMessageBox *>(box));
     texts = ShownTexts(box);
     Shoot(box, "message-box.png");
     qobject_cast<QMessageBox *>(box)->accept();
   });
+  closer.start(300);
   kalvero::DesktopDialogs dialogs;
   dialogs.ShowMessage(nullptr, QStringLiteral("Vnesi ime, priimek in razred!"));
   const QStringList expected{"button: V redu", "label: Vnesi ime, priimek in razred!"};
