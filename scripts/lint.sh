@@ -11,7 +11,7 @@ root=$PWD
 
 scripts/install-deps.sh
 build_dir="${BUILD_DIR:-build-lint}"
-folders=(app quiz grading report ui tests bench fuzz)
+folders=(app quiz grading report results classview ui tests bench fuzz)
 
 # Tracked and new files alike; generated files live in the build folders.
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- "${folders[@]}" |
