@@ -12,6 +12,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
+  # --- class overview (kalvero-razred) and result files: begin ---
+  # a Samba share on 127.0.0.1 mounted through FUSE for the load test, and
+  # LibreOffice Calc headless to open the exported CSV
+  samba smbnetfs fuse3 libreoffice-calc-nogui
+  # --- class overview: end ---
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang libclang-rt-14-dev)
