@@ -1,5 +1,6 @@
 #include "class_window.h"
 
+#include <QColor>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -7,8 +8,12 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSaveFile>
+#include <QStyledItemDelegate>
 #include <QTime>
+
+#include <algorithm>
 
 #include "class_pdf.h"
 #include "ui_class_window.h"
@@ -24,9 +29,27 @@ void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemMo
   proxy.setSortRole(SortRole);
   table->setModel(&proxy);
   table->verticalHeader()->hide();
+  // Compact rows: a class of thirty fits on one screen.
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->horizontalHeader()->setStretchLastSection(true);
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
+
+// The share of pupils who got a question right, as a bar behind its text:
+// the hard conversions stand out at a glance.
+class ShareBarDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const double share = std::clamp(index.data(SortRole).toDouble(), 0.0, 100.0);
+    QRectF bar = QRectF(option.rect).adjusted(2, 3, -2, -3);
+    bar.setWidth(bar.width() * share / 100);
+    painter->fillRect(bar, share < 50 ? QColor(239, 154, 154) : QColor(165, 214, 167));
+    QStyleOptionViewItem plain = option;
+    plain.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, plain, index);
+  }
+};
 
 } // namespace
 
@@ -38,6 +61,8 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
+  ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
+  ui_->tableQuestions->setItemDelegateForColumn(QuestionsModel::Share, new ShareBarDelegate(ui_->tableQuestions));
 
   soon_.setSingleShot(true);
   soon_.setInterval(kSoonMs);

@@ -109,9 +109,7 @@ QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
     case ColumnCount: break;
     }
   } else if (role == Qt::TextAlignmentRole && column != Topic) {
-    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-  } else if (role == Qt::BackgroundRole && column == Share && summary_.pupils > 0 && share < 50) {
-    return QBrush(QColor(255, 205, 210)); // a question fewer than half got right
+    return QVariant::fromValue((column == Share ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
   }
   return {};
 }
