@@ -78,7 +78,7 @@ std::vector<ClassRow> FolderReader::Rows() const {
     ClassRow row;
     row.fileName = name;
     row.result = seen.result;
-    row.finished = QDateTime::fromString(QString::fromStdString(seen.result.finished), Qt::ISODate);
+    row.finished = results::IsoDateTimeWithZone(seen.result.finished);
     rows.push_back(std::move(row));
   }
   return BuildRows(std::move(rows));
@@ -103,15 +103,25 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
       group[i]->attempts = static_cast<int>(group.size());
     }
   }
+  // One sort key per row: comparing through the collator each time costs
+  // most of the loading of a large folder.
   QCollator collator{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(rows.begin(), rows.end(), [&](const ClassRow &a, const ClassRow &b) {
-    const int byNameOrder =
-        collator.compare(QString::fromStdString(a.result.name), QString::fromStdString(b.result.name));
+  std::vector<QCollatorSortKey> keys;
+  keys.reserve(rows.size());
+  for (const auto &row : rows) keys.push_back(collator.sortKey(QString::fromStdString(row.result.name)));
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int byNameOrder = keys[a].compare(keys[b]);
     if (byNameOrder != 0) return byNameOrder < 0;
-    if (a.finished != b.finished) return a.finished < b.finished;
-    return a.fileName < b.fileName;
+    if (rows[a].finished != rows[b].finished) return rows[a].finished < rows[b].finished;
+    return rows[a].fileName < rows[b].fileName;
   });
+  std::vector<ClassRow> sorted;
+  sorted.reserve(rows.size());
+  for (const size_t i : order) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
   return rows;
 }
 

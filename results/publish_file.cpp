@@ -49,7 +49,10 @@ PublishOutcome FillAndClose(int fd, std::string_view bytes, int mode) {
 std::filesystem::path Candidate(const std::filesystem::path &folder, std::string_view stem, std::string_view extension,
                                 int attempt) {
   std::string name(stem);
-  if (attempt > 1) name += "_" + std::to_string(attempt);
+  if (attempt > 1) {
+    name.push_back('_'); // not "_" + to_string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
+    name += std::to_string(attempt);
+  }
   name += extension;
   return folder / name;
 }

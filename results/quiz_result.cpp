@@ -58,8 +58,7 @@ public:
     std::string text = Text(object, prefix, key);
     // The zone must be written: a file from a machine with another zone
     // still sorts right.
-    const QDateTime when = QDateTime::fromString(Q(text), Qt::ISODate);
-    if (!failure && (!when.isValid() || when.timeSpec() == Qt::LocalTime)) Invalid(prefix, key);
+    if (!failure && !IsoDateTimeWithZone(text).isValid()) Invalid(prefix, key);
     return text;
   }
   void Invalid(const QString &prefix, const char *key) {
@@ -75,7 +74,40 @@ private:
   }
 };
 
+// Digits at [from, from + count), or -1.
+int Digits(const std::string &text, size_t from, size_t count) {
+  int value = 0;
+  for (size_t i = from; i < from + count; ++i) {
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
 } // namespace
+
+// By hand rather than QDateTime::fromString: a class of thousands of files
+// reads two of these per file, and Qt's general parser costs most of that.
+QDateTime IsoDateTimeWithZone(const std::string &text) {
+  const bool shapeOk =
+      text.size() >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':';
+  if (!shapeOk) return {};
+  const QDate date(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+  const QTime time(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2));
+  int offset = 0;
+  if (text.size() == 20 && text[19] == 'Z') {
+    offset = 0;
+  } else if (text.size() == 25 && (text[19] == '+' || text[19] == '-') && text[22] == ':') {
+    const int hours = Digits(text, 20, 2);
+    const int minutes = Digits(text, 23, 2);
+    if (hours < 0 || hours > 14 || minutes < 0 || minutes > 59) return {};
+    offset = (text[19] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+  } else {
+    return {};
+  }
+  if (!date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+}
 
 QByteArray ResultJson(const QuizResult &result) {
   QJsonArray slotArray;

@@ -9,6 +9,7 @@
 // says in Slovenian why anything else is refused.
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <array>
 #include <string>
@@ -60,6 +61,10 @@ struct QuizResult {
 
   bool operator==(const QuizResult &) const = default;
 };
+
+// "2026-12-20T11:30:05+01:00" (or "...Z") as a date-time at that offset;
+// invalid for any other form, a missing zone included.
+QDateTime IsoDateTimeWithZone(const std::string &text);
 
 // Indented UTF-8 JSON; the keys come out sorted, as QJsonObject keeps them.
 QByteArray ResultJson(const QuizResult &result);
