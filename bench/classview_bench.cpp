@@ -37,7 +37,7 @@ const QString &ClassFolder() {
 
 // The floor: list the folder and read every file's bytes, nothing more.
 void BM_ReadClassFolderBaseline(benchmark::State &state) {
-  const QString folder = ClassFolder();
+  const QString &folder = ClassFolder();
   for ([[maybe_unused]] auto _ : state) {
     qint64 bytes = 0;
     for (const QFileInfo &info : QDir(folder).entryInfoList({"*.json"}, QDir::Files, QDir::Name)) {
@@ -52,7 +52,7 @@ BENCHMARK(BM_ReadClassFolderBaseline)->Unit(benchmark::kMillisecond)->Iterations
 // What the overview does on opening a folder: read and check every file,
 // build the rows with repeated names marked, fill the table's model.
 void BM_LoadClassFolder(benchmark::State &state) {
-  const QString folder = ClassFolder();
+  const QString &folder = ClassFolder();
   for ([[maybe_unused]] auto _ : state) {
     kalvero::classview::FolderReader reader(folder);
     reader.Refresh();

@@ -34,9 +34,8 @@ bool Unsupported(int error) { return error == EPERM || error == ENOTSUP || error
 // Mode, contents, flush and close of a file we created; step and error on failure.
 PublishOutcome FillAndClose(int fd, std::string_view bytes, int mode) {
   PublishOutcome outcome;
-  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0 && !Unsupported(errno)) {
-    outcome = {{}, LastError(), PublishStep::Write};
-  } else if (!WriteAll(fd, bytes)) {
+  const bool modeSet = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || Unsupported(errno);
+  if (!modeSet || !WriteAll(fd, bytes)) {
     outcome = {{}, LastError(), PublishStep::Write};
   } else if (::fsync(fd) != 0 && !Unsupported(errno)) {
     outcome = {{}, LastError(), PublishStep::Flush};

@@ -29,7 +29,7 @@ public:
   std::optional<std::string> failure;
 
   QJsonValue Field(const QJsonObject &object, const QString &prefix, const char *key) {
-    const QJsonValue value = object.value(QLatin1String(key));
+    QJsonValue value = object.value(QLatin1String(key));
     if (value.isUndefined()) Fail("V datoteki manjka podatek »" + Path(prefix, key) + "«.");
     return value;
   }

@@ -57,6 +57,7 @@ std::vector<ClassRow> SampleRows() {
 TEST(ClassRows, SortByNameThenTimeAndMarkSeveralResultsOfOneName) {
   const auto rows = SampleRows();
   std::vector<std::string> seen;
+  seen.reserve(rows.size());
   for (const auto &row : rows)
     seen.push_back(row.result.name + " " + std::to_string(row.attempt) + "/" + std::to_string(row.attempts));
   EXPECT_EQ(seen, (std::vector<std::string>{"=1+1 1/1", "Ana Novak 1/2", "ANA NOVAK 2/2", "Miha \"Mišo\" Kos 1/1",
@@ -115,7 +116,7 @@ std::map<std::string, std::string> Snapshot(const fs::path &folder) {
 
 TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
   TemporaryDirectory folder;
-  const fs::path dir = folder.path();
+  const fs::path &dir = folder.path();
   ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).ok());
   const QByteArray good = results::ResultJson(testing::SampleResult());
   QByteArray newer = good;

@@ -29,7 +29,7 @@ constexpr int kProcesses = 30;
 fs::path LoadFolder(const std::string &mode) {
   const char *given = std::getenv("KALVERO_LOAD_DIR");
   const fs::path base = given && *given ? fs::path(given) : fs::temp_directory_path();
-  const fs::path folder = base / ("kalvero-load-" + mode + "-" + std::to_string(::getpid()));
+  fs::path folder = base / ("kalvero-load-" + mode + "-" + std::to_string(::getpid()));
   fs::create_directory(folder);
   return folder;
 }
