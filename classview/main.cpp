@@ -15,11 +15,31 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "class_results.h"
 #include "class_window.h"
 
 namespace {
+
+// Debian 12's qt_sl catalogue holds the standard buttons under Qt 5's
+// names only, so Qt 6 would show "Cancel" in a Slovenian dialog. The few
+// button texts our dialogs show, under the context Qt 6 looks them up in.
+class StandardButtonTexts : public QTranslator {
+public:
+  bool isEmpty() const override { return false; }
+  QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/,
+                    int /*n*/) const override {
+    if (std::string_view(context) != "QPlatformTheme") return {};
+    static const std::pair<std::string_view, const char *> kTexts[] = {
+        {"OK", "V redu"},   {"Cancel", "Prekliči"}, {"Save", "Shrani"}, {"Open", "Odpri"},
+        {"Close", "Zapri"}, {"Yes", "Da"},          {"No", "Ne"},
+    };
+    for (const auto &[english, slovenian] : kTexts)
+      if (english == sourceText) return QString::fromUtf8(slovenian);
+    return {};
+  }
+};
 
 bool WantsNoWindow(int argc, char *argv[]) {
   for (int i = 1; i < argc; ++i) {
@@ -63,9 +83,11 @@ int main(int argc, char *argv[]) {
 
   // Qt's own dialogs in Slovenian, where the catalogue is installed.
   QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Slovenian), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (qtTexts.load(QLocale(QLocale::Slovenian), QStringLiteral("qt"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&qtTexts);
+  StandardButtonTexts buttonTexts;
+  QCoreApplication::installTranslator(&buttonTexts);
 
   QCommandLineParser parser;
   parser.setApplicationDescription(

@@ -16,6 +16,8 @@ packages=(
   # a Samba share on 127.0.0.1 mounted through FUSE for the load test, and
   # LibreOffice Calc headless to open the exported CSV
   samba smbnetfs fuse3 libreoffice-calc-nogui
+  # Qt's own dialogs in Slovenian
+  qt6-translations-l10n
   # --- class overview: end ---
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
