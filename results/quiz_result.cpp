@@ -86,14 +86,23 @@ int Digits(const std::string &text, size_t from, size_t count) {
 
 } // namespace
 
+std::string IsoDateTimeText(const QDateTime &when) {
+  // A local time prints no offset in Qt::ISODate; its offset-from-UTC twin does.
+  return when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+}
+
 // By hand rather than QDateTime::fromString: a class of thousands of files
 // reads two of these per file, and Qt's general parser costs most of that.
 QDateTime IsoDateTimeWithZone(const std::string &text) {
   const bool shapeOk =
       text.size() >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':';
   if (!shapeOk) return {};
-  const QDate date(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
-  const QTime time(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2));
+  const int parts[] = {Digits(text, 0, 4),  Digits(text, 5, 2),  Digits(text, 8, 2),
+                       Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2)};
+  for (const int part : parts)
+    if (part < 0) return {}; // -1 would pass as a year before Christ
+  const QDate date(parts[0], parts[1], parts[2]);
+  const QTime time(parts[3], parts[4], parts[5]);
   int offset = 0;
   if (text.size() == 20 && text[19] == 'Z') {
     offset = 0;

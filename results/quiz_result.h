@@ -62,6 +62,10 @@ struct QuizResult {
   bool operator==(const QuizResult &) const = default;
 };
 
+// A moment as the file writes it: local time with its offset, whole
+// seconds, e.g. "2026-12-20T11:30:05+01:00" ("Z" where the offset is 0).
+std::string IsoDateTimeText(const QDateTime &when);
+
 // "2026-12-20T11:30:05+01:00" (or "...Z") as a date-time at that offset;
 // invalid for any other form, a missing zone included.
 QDateTime IsoDateTimeWithZone(const std::string &text);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <filesystem>
@@ -210,6 +211,22 @@ TEST(ResultJson, AWholeQuizIsWrittenExactlyAndReadsBackTheSame) {
   const auto parsed = ParseQuizResult(json);
   ASSERT_TRUE(std::holds_alternative<QuizResult>(parsed)) << std::get<ParseFailure>(parsed).reason;
   EXPECT_EQ(std::get<QuizResult>(parsed), sample);
+}
+
+TEST(IsoDateTime, IsWrittenWithItsZoneAndReadBackOnlyWithOne) {
+  const QDateTime ljubljana(QDate(2026, 12, 20), QTime(11, 30, 5, 700), QTimeZone("Europe/Ljubljana"));
+  EXPECT_EQ(IsoDateTimeText(ljubljana), "2026-12-20T11:30:05+01:00");
+  const QDateTime summer(QDate(2026, 6, 1), QTime(8, 0, 0), QTimeZone("Europe/Ljubljana"));
+  EXPECT_EQ(IsoDateTimeText(summer), "2026-06-01T08:00:00+02:00");
+  EXPECT_EQ(IsoDateTimeText(QDateTime(QDate(2026, 12, 20), QTime(10, 30, 5), QTimeZone::utc())),
+            "2026-12-20T10:30:05Z");
+  EXPECT_EQ(IsoDateTimeWithZone("2026-12-20T11:30:05+01:00").toSecsSinceEpoch(),
+            QDateTime(QDate(2026, 12, 20), QTime(10, 30, 5), QTimeZone::utc()).toSecsSinceEpoch());
+  EXPECT_EQ(IsoDateTimeWithZone("2026-12-20T05:30:05-05:00").toSecsSinceEpoch(),
+            QDateTime(QDate(2026, 12, 20), QTime(10, 30, 5), QTimeZone::utc()).toSecsSinceEpoch());
+  for (const char *bad : {"2026-12-20T11:30:05", "2026-12-20 11:30:05+01:00", "2026-13-01T00:00:00Z",
+                          "2026-12-20T24:00:00Z", "2026-12-20T11:30:05+0100", "x026-12-20T11:30:05Z", ""})
+    EXPECT_FALSE(IsoDateTimeWithZone(bad).isValid()) << bad;
 }
 
 TEST(ResultFileName, IsSafeOnLinuxAndWindowsAndNamesTimeNameHostAndProcess) {
