@@ -31,6 +31,7 @@ int main(int argc, char *argv[]) {
   kalvero::KeepLayoutUnscaled();
   kalvero::SetIdentity();
   std::optional<std::string> reportDir;
+  std::optional<std::string> resultsDir;
   {
     const QCoreApplication console(argc, argv);
     const kalvero::CommandLine line = kalvero::ReadCommandLine(QCoreApplication::arguments());
@@ -39,12 +40,13 @@ int main(int argc, char *argv[]) {
       return line.exitStatus;
     }
     reportDir = line.reportDir;
+    resultsDir = line.resultsDir;
   }
 
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
   if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty()) Warn(warning);
-  const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(reportDir));
+  const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(reportDir, resultsDir));
   for (const std::string &warning : folders.warnings) Warn(warning);
 
   kalvero::WindowServices services;
@@ -52,6 +54,7 @@ int main(int argc, char *argv[]) {
   services.testMode = kalvero::build::kTestMode;
   services.reportFolder = folders.reportFolder;
   services.pdfFolder = folders.pdfFolder;
+  services.resultsFolder = folders.resultsFolder;
   kalvero::TfrmKalvero frmKalvero(std::move(services));
   frmKalvero.show();
   return QApplication::exec();

@@ -62,9 +62,10 @@ struct WindowServices {
   std::function<std::optional<QString>(QWidget *parent, const QString &suggestedName,
                                        const std::filesystem::path &startFolder)>
       askPdfFileName = AskPdfFileName;
-  ChunkWriter pdfWriter;              // empty: plain writes to the file
-  std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
-  std::filesystem::path pdfFolder;    // where the save dialog opens; empty: Qt's default
+  ChunkWriter pdfWriter;               // empty: plain writes to the file
+  std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
+  std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
+  std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   std::function<void(QWidget *parent, const QString &text)> showMessage;
