@@ -32,6 +32,7 @@ int main(int argc, char *argv[]) {
   kalvero::KeepLayoutUnscaled();
   kalvero::SetIdentity();
   std::optional<std::string> reportDir;
+  std::optional<std::string> resultsDir;
   {
     const QCoreApplication console(argc, argv);
     const kalvero::CommandLine line = kalvero::ReadCommandLine(QCoreApplication::arguments());
@@ -40,12 +41,13 @@ int main(int argc, char *argv[]) {
       return line.exitStatus;
     }
     reportDir = line.reportDir;
+    resultsDir = line.resultsDir;
   }
 
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
   if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty()) Warn(warning);
-  const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(reportDir));
+  const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(reportDir, resultsDir));
   for (const std::string &warning : folders.warnings) Warn(warning);
 
   kalvero::WindowSettings settings;
@@ -53,6 +55,7 @@ int main(int argc, char *argv[]) {
   settings.testMode = kalvero::build::kTestMode;
   settings.reportFolder = folders.reportFolder;
   settings.pdfFolder = folders.pdfFolder;
+  settings.resultsFolder = folders.resultsFolder;
   kalvero::DesktopDialogs dialogs;
   kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs);
   frmKalvero.show();

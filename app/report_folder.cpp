@@ -52,6 +52,18 @@ std::optional<Path> FolderSetting(const std::vector<SettingsFile> &files,
   return std::nullopt;
 }
 
+Path ChooseResultsFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
+  if (inputs.resultsDir && !inputs.resultsDir->empty()) return Tidy(inputs.currentFolder / *inputs.resultsDir);
+  for (const SettingsFile &file : inputs.settings) {
+    if (!file.readError.empty() || !file.resultsFolder || file.resultsFolder->empty()) continue;
+    const Path folder(*file.resultsFolder);
+    if (folder.is_absolute()) return Tidy(folder);
+    warnings.push_back(std::string(kResultsFolderKey) + " in " + Quoted(file.path) + " is " + Quoted(folder) +
+                       ", but it is not an absolute path, so it is not used and no result files are written");
+  }
+  return {};
+}
+
 Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
   if (inputs.commandLine && !inputs.commandLine->empty()) {
     Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
@@ -79,6 +91,7 @@ FolderChoice ChooseFolders(const FolderInputs &inputs) {
   if (const std::optional<Path> pdf =
           FolderSetting(inputs.settings, &SettingsFile::pdfFolder, kPdfFolderKey, choice.warnings))
     choice.pdfFolder = *pdf;
+  choice.resultsFolder = ChooseResultsFolder(inputs, choice.warnings);
   choice.reportFolder = ChooseReportFolder(inputs, choice.warnings);
   // A value passed over must not leave the teacher guessing where the report went.
   if (!choice.warnings.empty()) choice.warnings.push_back("output.html goes to " + Quoted(choice.reportFolder));

@@ -11,6 +11,9 @@
 // absolute, missing, not a folder, or in a settings file that cannot be
 // read) is passed over with a warning that names it, and then a last
 // warning says where output.html goes instead.
+//
+// The results folder: --results-dir, else results/folder of the settings;
+// only a relative value in the settings is passed over.
 
 #include <filesystem>
 #include <functional>
@@ -22,6 +25,7 @@ namespace kalvero {
 
 inline constexpr char kReportFolderKey[] = "reports/folder";
 inline constexpr char kPdfFolderKey[] = "pdf/folder";
+inline constexpr char kResultsFolderKey[] = "results/folder";
 
 // What one settings file holds for us.
 struct SettingsFile {
@@ -29,10 +33,12 @@ struct SettingsFile {
   std::string readError; // not empty: the file exists but could not be read
   std::optional<std::string> reportFolder;
   std::optional<std::string> pdfFolder;
+  std::optional<std::string> resultsFolder;
 };
 
 struct FolderInputs {
   std::optional<std::string> commandLine; // --report-dir, as typed
+  std::optional<std::string> resultsDir;  // --results-dir, as typed
   std::filesystem::path currentFolder;    // a relative --report-dir is taken from here
   std::vector<SettingsFile> settings;     // the user's first, then the system-wide one
   std::filesystem::path executableFolder;
@@ -45,6 +51,10 @@ struct FolderInputs {
 struct FolderChoice {
   std::filesystem::path reportFolder;
   std::filesystem::path pdfFolder; // empty: the save dialog's own default
+  // Where each finished quiz leaves its result file; empty: none is written.
+  // A folder that is missing now is kept (a share may be mounted later): a
+  // result that cannot be written is the pupil's message at Finish.
+  std::filesystem::path resultsFolder;
   std::vector<std::string> warnings;
 };
 

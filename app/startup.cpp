@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "build_config.h"
+#include "executable.h"
 
 namespace kalvero {
 
@@ -32,10 +34,11 @@ SettingsFile ReadSettingsFile(QSettings &settings) {
   const auto read = [&settings](const char *key) -> std::optional<std::string> {
     const QString name = QString::fromLatin1(key);
     if (!settings.contains(name)) return std::nullopt;
-    return settings.value(name).toString().toStdString();
+    return QFile::encodeName(settings.value(name).toString()).toStdString();
   };
   file.reportFolder = read(kReportFolderKey);
   file.pdfFolder = read(kPdfFolderKey);
+  file.resultsFolder = read(kResultsFolderKey);
   return file;
 }
 
@@ -76,6 +79,11 @@ CommandLine ReadCommandLine(const QStringList &arguments) {
                                                     "the settings name."),
                                      QStringLiteral("folder"));
   parser.addOption(reportDir);
+  const QCommandLineOption resultsDir(QStringLiteral("results-dir"),
+                                      QStringLiteral("Leave a result file of every finished quiz in <folder>, "
+                                                     "for the class overview kalvero-razred."),
+                                      QStringLiteral("folder"));
+  parser.addOption(resultsDir);
 
   if (!parser.parse(arguments)) return Stop(2, Refused(parser.errorText()));
   if (!parser.positionalArguments().isEmpty())
@@ -83,7 +91,8 @@ CommandLine ReadCommandLine(const QStringList &arguments) {
   if (parser.isSet(help)) return Stop(0, parser.helpText());
   if (parser.isSet(version)) return Stop(0, QStringLiteral("kalvero %1\n").arg(QString::fromLatin1(build::kVersion)));
   CommandLine line;
-  if (parser.isSet(reportDir)) line.reportDir = parser.value(reportDir).toStdString();
+  if (parser.isSet(reportDir)) line.reportDir = QFile::encodeName(parser.value(reportDir)).toStdString();
+  if (parser.isSet(resultsDir)) line.resultsDir = QFile::encodeName(parser.value(resultsDir)).toStdString();
   return line;
 }
 
@@ -96,13 +105,16 @@ std::vector<SettingsFile> ReadSettingsFiles() {
   return {ReadSettingsFile(user), ReadSettingsFile(system)};
 }
 
-FolderInputs GatherFolderInputs(std::optional<std::string> reportDir) {
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir) {
   FolderInputs inputs;
   inputs.commandLine = std::move(reportDir);
-  inputs.currentFolder = QDir::currentPath().toStdString();
+  inputs.resultsDir = std::move(resultsDir);
+  // As bytes: a folder name that is not valid UTF-8 must survive.
+  inputs.currentFolder = QFile::encodeName(QDir::currentPath()).toStdString();
   inputs.settings = ReadSettingsFiles();
-  inputs.executableFolder = QCoreApplication::applicationDirPath().toStdString();
-  inputs.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  inputs.executableFolder = ExecutableFolder();
+  inputs.dataFolder =
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
   inputs.isWritable = [](const std::filesystem::path &folder) { return ::access(folder.c_str(), W_OK) == 0; };
   inputs.makeFolder = [](const std::filesystem::path &folder) {
     if (folder.empty()) return false;

@@ -23,8 +23,8 @@ inline constexpr char kOrganisationName[] = "Kalvero";
 inline constexpr char kSettingsName[] = "Kalvero";
 inline constexpr char kDesktopFileName[] = "si.kalvero.Kalvero";
 
-// Organisation and version. The application name stays Qt's default, the
-// executable's name, which the reports and message boxes carry as title.
+// Organisation, application name and version. The title the reports and
+// message boxes carry is the executable's file name, whatever is set here.
 void SetIdentity();
 
 struct CommandLine {
@@ -33,6 +33,7 @@ struct CommandLine {
   bool toStderr = false;
   QString output;
   std::optional<std::string> reportDir;
+  std::optional<std::string> resultsDir;
 };
 
 // Needs a QCoreApplication (any kind), but no display.
@@ -41,7 +42,7 @@ CommandLine ReadCommandLine(const QStringList &arguments);
 // The user's settings file, then the system-wide one.
 std::vector<SettingsFile> ReadSettingsFiles();
 
-FolderInputs GatherFolderInputs(std::optional<std::string> reportDir);
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
 
 // Answers the lookups that Qt 6 makes under contexts the Qt 6.4 catalogue
 // lacks, from the same catalogue's older contexts: the standard buttons

@@ -25,11 +25,16 @@ struct TimeTarget {
 const RatioTarget kRatioTargets[] = {
     {"BM_PrepareTasks", "BM_PrepareTasksBaseline", 2.0},
     {"BM_GeneralNumberText", "BM_GeneralNumberTextBaseline", 1.5},
+    // 10 000 result files: first measured at 6.3 times the plain read, 3.5 once
+    // the dates were read by hand and the rows sorted by collation keys.
+    {"BM_LoadClassFolder", "BM_ReadClassFolderBaseline", 5.0},
 };
 
 const TimeTarget kTimeTargets[] = {
     {"BM_GradeWholeQuiz", 20000},
     {"BM_FinishReports", 2000000},
+    {"BM_LoadClassFolder", 1e9},  // a class of 10 000 files opens in under a second
+    {"BM_WriteResultFile", 20e6}, // fsync-bound: first measured at 2.6 ms on this machine's disk
 };
 
 // Keeps the median real time of each benchmark, in nanoseconds.

@@ -43,7 +43,7 @@ foreach(member IN LISTS members)
     endif()
   else()
     list(APPEND files "${path}")
-    if(path STREQUAL "./usr/bin/kalvero")
+    if(path STREQUAL "./usr/bin/kalvero" OR path STREQUAL "./usr/bin/kalvero-razred")
       set(expected_mode "-rwxr-xr-x")
     else()
       set(expected_mode "-rw-r--r--")
@@ -55,10 +55,14 @@ foreach(member IN LISTS members)
 endforeach()
 set(expected_files
     ./usr/bin/kalvero
+    ./usr/bin/kalvero-razred
     ./usr/share/applications/si.kalvero.Kalvero.desktop
+    ./usr/share/applications/si.kalvero.KalveroRazred.desktop
     ./usr/share/doc/kalvero/changelog.gz
     ./usr/share/doc/kalvero/copyright
     ./usr/share/icons/hicolor/scalable/apps/si.kalvero.Kalvero.svg
+    ./usr/share/icons/hicolor/scalable/apps/si.kalvero.KalveroRazred.svg
+    ./usr/share/man/man1/kalvero-razred.1.gz
     ./usr/share/man/man1/kalvero.1.gz
     ./usr/share/metainfo/si.kalvero.Kalvero.metainfo.xml)
 list(SORT files)

@@ -24,6 +24,11 @@ test_packages=(
   dpkg-dev lintian file man-db x11-utils
   weston qt6-wayland
   # --- end lab install ---
+  # --- class overview (kalvero-razred) and result files: a Samba share on
+  # 127.0.0.1 mounted through FUSE for the load test, and LibreOffice Calc
+  # headless to open the exported CSV ---
+  samba smbnetfs fuse3 libreoffice-calc-nogui
+  # --- class overview: end ---
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

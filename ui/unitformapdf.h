@@ -61,9 +61,10 @@ void ShowPlainMessage(QWidget *parent, const QString &text);
 // Plain values, read once at start-up.
 struct WindowSettings {
   RegionalSettings regional;
-  bool testMode = false;              // the stored state of chkTestMode
-  std::filesystem::path reportFolder; // of output.html; empty: the executable's folder
-  std::filesystem::path pdfFolder;    // where the save dialog opens; empty: Qt's default
+  bool testMode = false;               // the stored state of chkTestMode
+  std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
+  std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
+  std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are

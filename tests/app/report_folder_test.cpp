@@ -160,5 +160,52 @@ INSTANTIATE_TEST_SUITE_P(BadValues, ChooseFoldersTest, testing::Values(
     CaseName);
 // clang-format on
 
+// The folder of the result files: the command line, else the settings, else
+// none. A folder missing now is kept; the pupil hears of it at Finish.
+struct ResultsCase {
+  const char *name;
+  std::optional<std::string> commandLine;
+  std::optional<std::string> user, system; // results/folder
+  std::string resultsFolder;               // "" for none
+  std::vector<std::string> warnings;
+};
+
+void PrintTo(const ResultsCase &c, std::ostream *out) { *out << c.name; }
+
+class ResultsFolderTest : public testing::TestWithParam<ResultsCase> {};
+
+TEST_P(ResultsFolderTest, Chooses) {
+  const ResultsCase &c = GetParam();
+  FolderInputs inputs;
+  inputs.resultsDir = c.commandLine;
+  inputs.currentFolder = "/home/ucitelj";
+  inputs.settings = {{.path = "~/.config/Kalvero/Kalvero.conf", .resultsFolder = c.user},
+                     {.path = "/etc/xdg/Kalvero/Kalvero.conf", .resultsFolder = c.system}};
+  inputs.executableFolder = "/usr/bin";
+  inputs.dataFolder = "/home/ucitelj/.local/share/Kalvero/Kalvero";
+  inputs.isWritable = [](const fs::path &) { return false; };
+  inputs.makeFolder = [](const fs::path &) { return true; };
+  const FolderChoice choice = ChooseFolders(inputs);
+  EXPECT_EQ(choice.resultsFolder, fs::path(c.resultsFolder));
+  EXPECT_EQ(choice.warnings, c.warnings);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Results, ResultsFolderTest, testing::Values(
+    ResultsCase{.name = "NoneSet", .resultsFolder = ""},
+    ResultsCase{.name = "CommandLineFirst", .commandLine = "/srv/rezultati/7a", .user = "/u", .system = "/s",
+                .resultsFolder = "/srv/rezultati/7a"},
+    ResultsCase{.name = "RelativeCommandLine", .commandLine = "rezultati/", .resultsFolder = "/home/ucitelj/rezultati"},
+    ResultsCase{.name = "UserBeforeSystem", .user = "/u/7a", .system = "/s/7a", .resultsFolder = "/u/7a"},
+    ResultsCase{.name = "SystemWhenTheUserSetsNone", .system = "/srv/rezultati/7a/", .resultsFolder = "/srv/rezultati/7a"},
+    ResultsCase{.name = "MissingFolderIsKept", .system = "/mnt/share/not-mounted-yet",
+                .resultsFolder = "/mnt/share/not-mounted-yet"},
+    ResultsCase{.name = "RelativeSettingIsNotUsed", .user = "rezultati", .system = "/srv/rezultati",
+                .resultsFolder = "/srv/rezultati",
+                .warnings = {"results/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"rezultati\", but it is not an absolute path, so it is not used and no result files are written",
+                             "output.html goes to \"/home/ucitelj/.local/share/Kalvero/Kalvero\""}}),
+    [](const testing::TestParamInfo<ResultsCase> &info) { return std::string(info.param.name); });
+// clang-format on
+
 } // namespace
 } // namespace kalvero

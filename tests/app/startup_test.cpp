@@ -65,14 +65,15 @@ void StartupTest::commandLine_data() {
   QTest::addColumn<QString>("out");
   QTest::addColumn<QString>("err");
 
-  const QString help =
-      QStringLiteral("A quiz on converting units of measurement, in Slovenian.\n"
-                     "\n"
-                     "Options:\n"
-                     "  -h, --help             Displays this help.\n"
-                     "  -v, --version          Displays version information.\n"
-                     "  --report-dir <folder>  Write output.html into <folder>, before any folder the\n"
-                     "                         settings name.\n");
+  const QString help = QStringLiteral("A quiz on converting units of measurement, in Slovenian.\n"
+                                      "\n"
+                                      "Options:\n"
+                                      "  -h, --help              Displays this help.\n"
+                                      "  -v, --version           Displays version information.\n"
+                                      "  --report-dir <folder>   Write output.html into <folder>, before any folder\n"
+                                      "                          the settings name.\n"
+                                      "  --results-dir <folder>  Leave a result file of every finished quiz in\n"
+                                      "                          <folder>, for the class overview kalvero-razred.\n");
   QTest::newRow("help") << QStringList{"--help"} << 0 << help << "";
   QTest::newRow("short help") << QStringList{"-h"} << 0 << help << "";
   QTest::newRow("version") << QStringList{"--version"} << 0 << "kalvero 0.1.0\n"

@@ -1,0 +1,199 @@
+#include "class_window.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStyledItemDelegate>
+#include <QTime>
+
+#include <algorithm>
+
+#include "class_pdf.h"
+#include "ui_class_window.h"
+
+namespace kalvero::classview {
+namespace {
+
+constexpr int kSoonMs = 150;
+constexpr int kPollMs = 1000;
+
+void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model) {
+  proxy.setSourceModel(&model);
+  proxy.setSortRole(SortRole);
+  table->setModel(&proxy);
+  table->verticalHeader()->hide();
+  // Compact rows: a class of thirty fits on one screen.
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+  table->horizontalHeader()->setStretchLastSection(true);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+// The share of pupils who got a question right, as a bar behind its text:
+// the hard conversions stand out at a glance.
+class ShareBarDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    const double share = std::clamp(index.data(SortRole).toDouble(), 0.0, 100.0);
+    QRectF bar = QRectF(option.rect).adjusted(2, 3, -2, -3);
+    bar.setWidth(bar.width() * share / 100);
+    painter->fillRect(bar, share < 50 ? QColor(239, 154, 154) : QColor(165, 214, 167));
+    QStyleOptionViewItem plain = option;
+    plain.backgroundBrush = Qt::NoBrush;
+    QStyledItemDelegate::paint(painter, plain, index);
+  }
+};
+
+} // namespace
+
+ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::ClassWindow>()) {
+  ui_->setupUi(this);
+  SetUpTable(ui_->tableResults, resultsSorted_, results_);
+  SetUpTable(ui_->tableQuestions, questionsSorted_, questions_);
+  ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
+  ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
+  ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
+  ui_->tableRefused->verticalHeader()->hide();
+  ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
+  ui_->tableQuestions->setItemDelegateForColumn(QuestionsModel::Share, new ShareBarDelegate(ui_->tableQuestions));
+
+  soon_.setSingleShot(true);
+  soon_.setInterval(kSoonMs);
+  poll_.setInterval(kPollMs);
+  connect(&soon_, &QTimer::timeout, this, &ClassWindow::Refresh);
+  connect(&poll_, &QTimer::timeout, this, &ClassWindow::Refresh);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { soon_.start(); });
+  connect(ui_->btnOpen, &QPushButton::clicked, this, &ClassWindow::ChooseFolder);
+  connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
+  connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
+  Show();
+}
+
+ClassWindow::~ClassWindow() = default;
+
+void ClassWindow::OpenFolder(const QString &folder) {
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  reader_ = std::make_unique<FolderReader>(QDir(folder).absolutePath());
+  watcher_.addPath(reader_->folder());
+  poll_.start();
+  reader_->Refresh();
+  Show();
+}
+
+void ClassWindow::Refresh() {
+  if (!reader_) return;
+  // The folder may have appeared since, or been replaced.
+  if (watcher_.directories().isEmpty()) watcher_.addPath(reader_->folder());
+  if (reader_->Refresh()) Show();
+}
+
+void ClassWindow::Show() {
+  const bool open = reader_ != nullptr;
+  const std::vector<ClassRow> rows = open ? reader_->Rows() : std::vector<ClassRow>{};
+  const std::vector<RefusedFile> refused = open ? reader_->Refused() : std::vector<RefusedFile>{};
+  results_.SetRows(rows);
+  const ClassSummary summary = SummaryOf(rows);
+  questions_.SetSummary(summary);
+
+  ui_->tableRefused->setRowCount(static_cast<int>(refused.size()));
+  for (int i = 0; i < static_cast<int>(refused.size()); ++i) {
+    ui_->tableRefused->setItem(i, 0, new QTableWidgetItem(refused[static_cast<size_t>(i)].fileName));
+    ui_->tableRefused->setItem(i, 1, new QTableWidgetItem(refused[static_cast<size_t>(i)].reason));
+  }
+  ui_->tableRefused->resizeColumnToContents(0);
+  const int refusedTab = ui_->tabs->indexOf(ui_->tabRefused);
+  ui_->tabs->setTabText(refusedTab, refused.empty() ? QStringLiteral("Neberljive datoteke")
+                                                    : QStringLiteral("Neberljive datoteke (%1)").arg(refused.size()));
+
+  const QStringList gradeLabels = {"1\nnezadostno", "2\nzadostno", "3\ndobro", "4\nprav dobro", "5\nodlično"};
+  const std::vector<QColor> gradeColours = {QColor(229, 57, 53), QColor(251, 140, 0), QColor(253, 216, 53),
+                                            QColor(124, 179, 66), QColor(67, 160, 71)};
+  ui_->chartGrades->SetData(
+      QStringLiteral("Ocene (%1)").arg(CountText(summary.pupils, "učenec", "učenca", "učenci", "učencev")), gradeLabels,
+      {summary.grades.begin(), summary.grades.end()}, gradeColours);
+  QStringList bandLabels;
+  for (int band = 0; band < 10; ++band)
+    bandLabels << (band < 9 ? QStringLiteral("%1–%2").arg(band * 10).arg(band * 10 + 9) : QStringLiteral("90–100"));
+  ui_->chartPercent->SetData(QStringLiteral("Odstotki točk"), bandLabels,
+                             {summary.percentBands.begin(), summary.percentBands.end()});
+
+  ui_->btnCsv->setEnabled(!rows.empty());
+  ui_->btnPdf->setEnabled(!rows.empty());
+  if (!open) {
+    ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati ni izbrana."));
+    statusBar()->showMessage(QStringLiteral("Izberite mapo z rezultati z gumbom »Odpri mapo …«."));
+    return;
+  }
+  ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati: ") + QDir::toNativeSeparators(reader_->folder()));
+  QString status = reader_->problem().isEmpty()
+                       ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
+                       : reader_->problem();
+  if (!refused.empty())
+    status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
+                                               "neberljivi datoteki", "neberljive datoteke", "neberljivih datotek");
+  status += QStringLiteral(" · osveženo ob ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+  statusBar()->showMessage(status);
+}
+
+void ClassWindow::ChooseFolder() {
+  const QString start = reader_ ? reader_->folder() : QDir::homePath();
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Izberite mapo z rezultati"), start);
+  if (!folder.isEmpty()) OpenFolder(folder);
+}
+
+void ClassWindow::SaveBytes(const QString &path, const QByteArray &bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Datoteke %1 ni bilo mogoče shraniti: %2")
+                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+  else
+    statusBar()->showMessage(QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path), 5000);
+}
+
+namespace {
+
+// A name the teacher typed, with the export's suffix; never a .json, so an
+// export cannot take a result file's place.
+QString ExportPath(QString path, const QString &suffix) {
+  if (path.isEmpty()) return {};
+  if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) != 0) path += QLatin1Char('.') + suffix;
+  return path;
+}
+
+} // namespace
+
+void ClassWindow::ExportCsv() {
+  const QString suggested =
+      QDir::home().filePath(QStringLiteral("razred-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi preglednico CSV"),
+                                                               suggested, QStringLiteral("Preglednica CSV (*.csv)")),
+                                  QStringLiteral("csv"));
+  if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale().decimalPoint().front()));
+}
+
+void ClassWindow::ExportPdf() {
+  const QString suggested =
+      QDir::home().filePath(QStringLiteral("razred-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
+  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi pregled PDF"), suggested,
+                                                               QStringLiteral("Dokument PDF (*.pdf)")),
+                                  QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  try {
+    SaveBytes(path,
+              ClassSummaryPdf(results_.rows(), reader_ ? reader_->folder() : QString(), QDateTime::currentDateTime()));
+  } catch (const std::exception &error) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
+                             QString::fromLocal8Bit(error.what()));
+  }
+}
+
+} // namespace kalvero::classview

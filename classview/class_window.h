@@ -1,0 +1,59 @@
+#pragma once
+
+// The class overview's window: the results folder as a sortable table, the
+// per-question counts, the grade and percentage charts, the files that are
+// no results, and the CSV and PDF exports.
+//
+// A FolderReader does the reading; the window refreshes it when the folder
+// changes (QFileSystemWatcher) and once a second besides, because a network
+// share does not report files that other machines write.
+
+#include <QMainWindow>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QTimer>
+
+#include <QFileSystemWatcher>
+#include <memory>
+
+#include "class_results.h"
+#include "results_model.h"
+
+namespace Ui {
+class ClassWindow;
+}
+
+namespace kalvero::classview {
+
+class ClassWindow : public QMainWindow {
+public:
+  explicit ClassWindow(QWidget *parent = nullptr);
+  ~ClassWindow() override;
+
+  void OpenFolder(const QString &folder);
+  // Reads what changed now, as the watcher and the timer do.
+  void Refresh();
+
+  ResultsTableModel &resultsModel() { return results_; }
+  QuestionsModel &questionsModel() { return questions_; }
+  Ui::ClassWindow &ui() { return *ui_; }
+
+private:
+  void ChooseFolder();
+  void ExportCsv();
+  void ExportPdf();
+  void Show();
+  void SaveBytes(const QString &path, const QByteArray &bytes);
+
+  std::unique_ptr<Ui::ClassWindow> ui_;
+  std::unique_ptr<FolderReader> reader_;
+  ResultsTableModel results_;
+  QuestionsModel questions_;
+  QSortFilterProxyModel resultsSorted_;
+  QSortFilterProxyModel questionsSorted_;
+  QFileSystemWatcher watcher_;
+  QTimer soon_; // a burst of changes is read once
+  QTimer poll_; // network shares send no change notices
+};
+
+} // namespace kalvero::classview

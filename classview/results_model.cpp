@@ -1,0 +1,123 @@
+#include "results_model.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace kalvero::classview {
+namespace {
+
+const QColor kRepeatedName(255, 236, 179); // a soft amber: "look here", not "wrong"
+
+} // namespace
+
+void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int ResultsTableModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultsTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const ClassRow &row = rows_[static_cast<size_t>(index.row())];
+  const auto &totals = row.result.totals;
+  const auto column = static_cast<Column>(index.column());
+  if (role == Qt::DisplayRole) {
+    switch (column) {
+    case Name: return QString::fromStdString(row.result.name);
+    case Finished: return DateTimeText(row.finished);
+    case Elapsed: return QString::fromStdString(row.result.elapsedText);
+    case Correct: return totals.correct;
+    case Wrong: return totals.wrong;
+    case Points: return QString::fromStdString(totals.pointsText);
+    case Percent: return QString::fromStdString(totals.percentText) + QStringLiteral(" %");
+    case Grade: return totals.grade;
+    case Attempt: return AttemptText(row);
+    case ColumnCount: break;
+    }
+  } else if (role == SortRole) {
+    switch (column) {
+    case Name: return QString::fromStdString(row.result.name).toCaseFolded();
+    case Finished: return row.finished.toMSecsSinceEpoch();
+    case Elapsed: return row.result.elapsedSeconds;
+    case Correct: return totals.correct;
+    case Wrong: return totals.wrong;
+    case Points: return totals.points;
+    case Percent: return totals.percent;
+    case Grade: return totals.grade;
+    case Attempt: return row.attempts * 1000 + row.attempt;
+    case ColumnCount: break;
+    }
+  } else if (role == Qt::TextAlignmentRole) {
+    if (column >= Correct && column <= Grade) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  } else if (role == Qt::BackgroundRole && row.attempts > 1) {
+    return QBrush(kRepeatedName);
+  } else if (role == Qt::ToolTipRole) {
+    if (row.attempts > 1)
+      return QStringLiteral("Za to ime je v mapi %1; ta je %2. po vrsti.")
+          .arg(CountText(row.attempts, "rezultat", "rezultata", "rezultati", "rezultatov"))
+          .arg(row.attempt);
+    return QStringLiteral("Datoteka: ") + row.fileName;
+  }
+  return {};
+}
+
+QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char *const kTitles[] = {"Ime",   "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
+                                        "Točke", "Odstotek",     "Ocena",         "Poskus"};
+  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+void QuestionsModel::SetSummary(const ClassSummary &summary) {
+  beginResetModel();
+  summary_ = summary;
+  endResetModel();
+}
+
+int QuestionsModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(summary_.rightBySlot.size());
+}
+
+int QuestionsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid()) return {};
+  const int slot = index.row();
+  const int right = summary_.rightBySlot.at(static_cast<size_t>(slot));
+  const double share = summary_.pupils > 0 ? 100.0 * right / summary_.pupils : 0;
+  const auto column = static_cast<Column>(index.column());
+  if (role == Qt::DisplayRole) {
+    switch (column) {
+    case Slot: return slot + 1;
+    case Topic: return SlotTopic(slot);
+    case Right: return QStringLiteral("%1 od %2").arg(right).arg(summary_.pupils);
+    case Share: return QStringLiteral("%1 %").arg(qRound(share));
+    case ColumnCount: break;
+    }
+  } else if (role == SortRole) {
+    switch (column) {
+    case Slot: return slot;
+    case Topic: return SlotTopic(slot);
+    case Right: return right;
+    case Share: return share;
+    case ColumnCount: break;
+    }
+  } else if (role == Qt::TextAlignmentRole && column != Topic) {
+    return QVariant::fromValue((column == Share ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant QuestionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char *const kTitles[] = {"Naloga", "Vsebina", "Pravilno", "Delež"};
+  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+} // namespace kalvero::classview

@@ -1,0 +1,52 @@
+#pragma once
+
+// The two tables of the overview as Qt models: one row per result, and one
+// row per question slot with how many pupils got it right.
+//
+// Both hand their numbers out under SortRole, so a QSortFilterProxyModel
+// sorts 9 before 10 and dates by time, while DisplayRole shows the texts.
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+#include "class_results.h"
+
+namespace kalvero::classview {
+
+inline constexpr int SortRole = Qt::UserRole + 1;
+
+class ResultsTableModel : public QAbstractTableModel {
+public:
+  enum Column { Name, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, ColumnCount };
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetRows(std::vector<ClassRow> rows);
+  const std::vector<ClassRow> &rows() const { return rows_; }
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  std::vector<ClassRow> rows_;
+};
+
+class QuestionsModel : public QAbstractTableModel {
+public:
+  enum Column { Slot, Topic, Right, Share, ColumnCount };
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetSummary(const ClassSummary &summary);
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  ClassSummary summary_;
+};
+
+} // namespace kalvero::classview

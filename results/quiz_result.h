@@ -1,0 +1,82 @@
+#pragma once
+
+// One finished quiz as the result file carries it, and its JSON form.
+//
+// The quiz fills a QuizResult at each press of Finish from the texts its
+// reports print (so the file and the sheets can never disagree) and hands it
+// to WriteResultFile (result_file.h). The class overview reads files back
+// with ParseQuizResult, which accepts only what this version can show and
+// says in Slovenian why anything else is refused.
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <array>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kalvero::results {
+
+// Raised only for a change a reader of version 1 cannot follow.
+inline constexpr int kFormatVersion = 1;
+inline constexpr int kSlotCount = 12;
+inline constexpr int kSplitSlot = 11;
+inline constexpr const char *kFormatName = "kalvero-result";
+
+struct SlotResult {
+  std::string question;      // the question as shown, e.g. "15,8 km"
+  std::string correctAnswer; // with its unit(s), e.g. "1580000 cm", "12 h 41 min 18 s"
+  // One text for slots 0-10; three for the split, in screen order:
+  // largest unit (txtP14), middle (txtP13), smallest (txtP12).
+  std::vector<std::string> typed;
+  bool right = false;
+  double points = 0; // 0 or 1; for the split 0, 0.5, 1 or 1.5
+
+  bool operator==(const SlotResult &) const = default;
+};
+
+struct Totals {
+  int correct = 0;
+  int wrong = 0;
+  double points = 0;
+  double percent = 0;
+  std::string pointsText;  // as the reports print it, e.g. "12,5"
+  std::string percentText; // e.g. "100,00"
+  int grade = 1;
+
+  bool operator==(const Totals &) const = default;
+};
+
+struct QuizResult {
+  int formatVersion = kFormatVersion;
+  std::string programVersion;
+  std::string name;        // the name field as typed, UTF-8
+  std::string started;     // ISO 8601 with the zone, e.g. "2026-12-20T11:10:05+01:00"
+  std::string finished;    // likewise
+  std::string elapsedText; // the clock's text, e.g. "0:20:00"
+  int elapsedSeconds = 0;
+  std::array<SlotResult, kSlotCount> tasks; // by slot number
+  Totals totals;
+
+  bool operator==(const QuizResult &) const = default;
+};
+
+// A moment as the file writes it: local time with its offset, whole
+// seconds, e.g. "2026-12-20T11:30:05+01:00" ("Z" where the offset is 0).
+std::string IsoDateTimeText(const QDateTime &when);
+
+// "2026-12-20T11:30:05+01:00" (or "...Z") as a date-time at that offset;
+// invalid for any other form, a missing zone included.
+QDateTime IsoDateTimeWithZone(const std::string &text);
+
+// Indented UTF-8 JSON; the keys come out sorted, as QJsonObject keeps them.
+QByteArray ResultJson(const QuizResult &result);
+
+struct ParseFailure {
+  std::string reason; // Slovenian, one sentence, for the overview's list
+};
+// A result, or why the bytes are not one this version can read.
+std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes);
+
+} // namespace kalvero::results

@@ -1,0 +1,229 @@
+// The overview's data: rows with repeated names marked, the class summary,
+// the folder read as it is (and never changed), the CSV bytes, the PDF
+// summary, and the --csv command without a display.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimeZone>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "class_pdf.h"
+#include "class_results.h"
+#include "result_file.h"
+#include "run_program.h"
+#include "sample_result.h"
+
+namespace kalvero::classview {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunProgram;
+using testing::TemporaryDirectory;
+
+ClassRow Row(const char *name, const char *finished, const char *elapsed, int correct, double points, double percent,
+             const char *pointsText, const char *percentText, int grade) {
+  ClassRow row;
+  row.result = testing::SampleResult();
+  row.result.name = name;
+  row.result.finished = finished;
+  row.result.elapsedText = elapsed;
+  row.result.totals = {correct, 12 - correct, points, percent, pointsText, percentText, grade};
+  row.fileName = QString::fromUtf8(name) + ".json";
+  row.finished = QDateTime::fromString(finished, Qt::ISODate);
+  return row;
+}
+
+std::vector<ClassRow> SampleRows() {
+  ClassRow nobody = Row("=1+1", "2026-12-20T11:20:00+01:00", "0:05:00", 0, 0, 0, "0,0", "0,00", 1);
+  for (auto &task : nobody.result.tasks) task.right = false;
+  ClassRow ziga;
+  ziga.result = testing::SampleResult();
+  ziga.fileName = "ziga.json";
+  ziga.finished = QDateTime::fromString(QString::fromStdString(ziga.result.finished), Qt::ISODate);
+  return BuildRows({
+      ziga,
+      Row("ANA NOVAK", "2026-12-20T11:28:00+01:00", "0:18:00", 12, 12.5, 100, "12,5", "100,00", 5),
+      Row("Miha \"Mišo\" Kos", "2026-12-20T11:31:00+01:00", "0:21:00", 11, 11.5, 92, "11,5", "92,00", 5),
+      nobody,
+      Row("Ana Novak", "2026-12-20T11:25:00+01:00", "0:15:00", 7, 7.5, 60, "7,5", "60,00", 2),
+  });
+}
+
+TEST(ClassRows, SortByNameThenTimeAndMarkSeveralResultsOfOneName) {
+  const auto rows = SampleRows();
+  std::vector<std::string> seen;
+  seen.reserve(rows.size());
+  for (const auto &row : rows)
+    seen.push_back(row.result.name + " " + std::to_string(row.attempt) + "/" + std::to_string(row.attempts));
+  EXPECT_EQ(seen, (std::vector<std::string>{"=1+1 1/1", "Ana Novak 1/2", "ANA NOVAK 2/2", "Miha \"Mišo\" Kos 1/1",
+                                            "Žiga Čebašek 7.a 1/1"}));
+  EXPECT_EQ(AttemptText(rows[1]), "1 od 2");
+  EXPECT_EQ(AttemptText(rows[0]), "");
+  EXPECT_EQ(DateTimeText(rows[4].finished), "20. 12. 2026 11:30:05");
+}
+
+TEST(ClassSummary, CountsTheLatestResultOfEachName) {
+  const ClassSummary summary = SummaryOf(SampleRows());
+  EXPECT_EQ(summary.pupils, 4);
+  EXPECT_EQ(summary.grades, (std::array<int, 5>{1, 0, 0, 1, 2}));
+  EXPECT_EQ(summary.percentBands, (std::array<int, 10>{1, 0, 0, 0, 0, 0, 0, 0, 1, 2}));
+  // The sample's slots 3, 9 and 11 are wrong; "=1+1" has every slot wrong.
+  EXPECT_EQ(summary.rightBySlot, (std::array<int, 12>{3, 3, 3, 0, 3, 3, 3, 3, 3, 0, 3, 0}));
+  EXPECT_EQ(CountText(1, "rezultat", "rezultata", "rezultati", "rezultatov"), "1 rezultat");
+  EXPECT_EQ(CountText(2, "rezultat", "rezultata", "rezultati", "rezultatov"), "2 rezultata");
+  EXPECT_EQ(CountText(4, "rezultat", "rezultata", "rezultati", "rezultatov"), "4 rezultati");
+  EXPECT_EQ(CountText(11, "rezultat", "rezultata", "rezultati", "rezultatov"), "11 rezultatov");
+  EXPECT_EQ(CountText(102, "rezultat", "rezultata", "rezultati", "rezultatov"), "102 rezultata");
+}
+
+const char kSlovenianCsv[] =
+    "\xEF\xBB\xBF"
+    "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";\"Ocena\";"
+    "\"Poskus\"\r\n"
+    "\"'=1+1\";\"2026-12-20 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\"\r\n"
+    "\"Ana Novak\";\"2026-12-20 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\"\r\n"
+    "\"ANA NOVAK\";\"2026-12-20 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\"\r\n"
+    "\"Miha \"\"Mišo\"\" Kos\";\"2026-12-20 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\"\r\n"
+    "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\"\r\n";
+
+TEST(ClassCsv, SlovenianSettingsGiveSemicolonsDecimalCommasBomQuotesAndCrLf) {
+  EXPECT_EQ(ClassCsv(SampleRows(), QLatin1Char(',')).toStdString(), kSlovenianCsv);
+  // A decimal point takes the comma as the separator.
+  const QByteArray english = ClassCsv({SampleRows()[2]}, QLatin1Char('.'));
+  EXPECT_EQ(english.toStdString(),
+            "\xEF\xBB\xBF"
+            "\"Ime\",\"Datum in čas\",\"Čas reševanja\",\"Pravilnih\",\"Napačnih\",\"Točke\","
+            "\"Odstotek\",\"Ocena\",\"Poskus\"\r\n"
+            "\"ANA NOVAK\",\"2026-12-20 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\"\r\n");
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path &folder) {
+  std::map<std::string, std::string> files;
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] =
+        bytes.str() + "|" + std::to_string(fs::last_write_time(entry.path()).time_since_epoch().count());
+  }
+  return files;
+}
+
+TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
+  TemporaryDirectory folder;
+  const fs::path &dir = folder.path();
+  ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).ok());
+  const QByteArray good = results::ResultJson(testing::SampleResult());
+  QByteArray newer = good;
+  newer.replace("\"formatVersion\": 1", "\"formatVersion\": 3");
+  const std::pair<const char *, QByteArray> files[] = {
+      {"odrezana.json", good.left(good.size() - 40)},
+      {"novejsa.json", newer},
+      {"prazna.json", ""},
+      {"seznam.json", "Ime;Ocena\r\n"},
+      {"opombe.txt", "not a .json: not listed"},
+      {".kalvero-AbC123.tmp", "a writer's temporary file"},
+  };
+  for (const auto &[name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes.toStdString();
+  const auto before = Snapshot(dir);
+
+  FolderReader reader(QString::fromStdString(dir.string()));
+  EXPECT_TRUE(reader.Refresh());
+  EXPECT_EQ(reader.problem(), "");
+  ASSERT_EQ(reader.Rows().size(), 1U);
+  EXPECT_EQ(reader.Rows()[0].result, testing::SampleResult());
+  std::vector<std::pair<std::string, std::string>> refused;
+  for (const auto &file : reader.Refused())
+    refused.emplace_back(file.fileName.toStdString(), file.reason.toStdString());
+  EXPECT_EQ(refused,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"novejsa.json", "Datoteka je v novejši obliki (različica 3), ki je ta program še ne zna brati."},
+                {"odrezana.json", "Datoteka je nepopolna: zapis se konča sredi podatkov."},
+                {"prazna.json", "Datoteka je prazna."},
+                {"seznam.json", "Datoteka ni pravilen zapis JSON (napaka pri znaku 1)."},
+            }));
+  EXPECT_FALSE(reader.Refresh()) << "nothing changed, nothing to show anew";
+
+  // The cut file is finished by its writer (an exclusive create on a share):
+  // it is read again and becomes a row.
+  std::ofstream(dir / "odrezana.json", std::ios::binary | std::ios::app) << good.right(40).toStdString();
+  EXPECT_TRUE(reader.Refresh());
+  EXPECT_EQ(reader.Rows().size(), 2U);
+  EXPECT_EQ(reader.Refused().size(), 3U);
+
+  auto after = Snapshot(dir);
+  EXPECT_EQ(after.erase("odrezana.json"), 1U);
+  auto expected = before;
+  expected.erase("odrezana.json");
+  EXPECT_EQ(after, expected) << "the reader changed, moved or deleted a file";
+
+  FolderReader missing(QString::fromStdString((dir / "ni").string()));
+  EXPECT_TRUE(missing.Refresh());
+  EXPECT_EQ(missing.problem(), "Mapa ne obstaja.");
+}
+
+TEST(ClassSummaryPdf, OnePageWithTheTableAndTheGradeCounts) {
+  TemporaryDirectory folder;
+  const QByteArray pdf = ClassSummaryPdf(SampleRows(), "/srv/rezultati/7.a",
+                                         QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)));
+  const fs::path file = folder.path() / "razred.pdf";
+  std::ofstream(file, std::ios::binary) << pdf.toStdString();
+  const auto info = RunProgram({"pdfinfo", file.string()});
+  ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
+  EXPECT_NE(info.output.find("Pages:           1"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
+  const auto text = RunProgram({"pdftotext", "-layout", file.string(), "-"});
+  for (const char *expected :
+       {"Pretvorbe merskih enot – pregled razreda", "Mapa z rezultati: /srv/rezultati/7.a",
+        "Izvoženo: 20. 12. 2026 12:00:00, 5 rezultatov", "Ana Novak (1/2)", "ANA NOVAK (2/2)", "Miha \"Mišo\" Kos",
+        "Žiga Čebašek 7.a", "Ocene (zadnji rezultat vsakega učenca, 4 učenci):", "odlično (5): 2", "prav dobro (4): 1",
+        "dobro (3): 0", "zadostno (2): 0", "nezadostno (1): 1"})
+    EXPECT_NE(text.output.find(expected), std::string::npos) << expected << "\n" << text.output;
+  // Žiga's row, column by column as pdftotext separates them.
+  const size_t start = text.output.find("Žiga Čebašek 7.a");
+  ASSERT_NE(start, std::string::npos);
+  std::istringstream line(text.output.substr(start, text.output.find('\n', start) - start));
+  std::vector<std::string> words;
+  for (std::string word; line >> word;) words.push_back(word);
+  EXPECT_EQ(words, (std::vector<std::string>{"Žiga", "Čebašek", "7.a", "20.", "12.", "2026", "11:30", "0:20:00", "9",
+                                             "3", "10,0", "80,00", "4"}));
+}
+
+TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) {
+  TemporaryDirectory folder;
+  const fs::path dir = folder.path() / "rezultati";
+  fs::create_directory(dir);
+  for (const auto &row : SampleRows()) {
+    results::QuizResult result = row.result;
+    ASSERT_TRUE(results::WriteResultFile(result, dir, {"pc", static_cast<long>(row.result.totals.correct)}).ok());
+  }
+  std::ofstream(dir / "pokvarjena.json") << "{";
+  const std::string home = "HOME=" + folder.path().string();
+  // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM: a console or a script.
+  const auto run = RunProgram({"env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--csv", dir.string()});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, kSlovenianCsv);
+
+  const auto english = RunProgram({"env", "-i", "LANG=C", home, KALVERO_RAZRED, "--csv", dir.string()});
+  EXPECT_EQ(english.output.substr(0, 9), "\xEF\xBB\xBF\"Ime\",");
+
+  const auto missing = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--csv", (dir / "ni").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.output, "");
+  const auto unknown = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--csv", "--kaj", dir.string()});
+  EXPECT_EQ(unknown.exitCode, 2);
+  const auto noFolder = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--csv"});
+  EXPECT_EQ(noFolder.exitCode, 2);
+  const auto version = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output, "kalvero-razred 0.1.0\n");
+}
+
+} // namespace
+} // namespace kalvero::classview
