@@ -72,7 +72,7 @@ std::string WriteFailureMessage(const PublishOutcome &outcome, const std::filesy
 }
 
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path) {
-  QFile file(QString::fromStdString(path.string()));
+  QFile file(QFile::decodeName(QByteArray::fromStdString(path.native())));
   if (!file.open(QIODevice::ReadOnly)) return ParseFailure{"Datoteke ni mogoče prebrati."};
   if (file.size() > kMaxResultFileBytes) return ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
   const QByteArray bytes = file.read(kMaxResultFileBytes + 1);

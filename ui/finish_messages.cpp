@@ -7,6 +7,7 @@
 // the warnings these categories write.
 Q_LOGGING_CATEGORY(lcKalveroFiles, "kalvero.files", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcKalveroReport, "kalvero.report", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcKalveroResults, "kalvero.results", QtCriticalMsg)
 
 namespace kalvero {
 namespace {

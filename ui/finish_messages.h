@@ -14,6 +14,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcKalveroFiles)
 Q_DECLARE_LOGGING_CATEGORY(lcKalveroReport)
+Q_DECLARE_LOGGING_CATEGORY(lcKalveroResults)
 
 namespace kalvero {
 

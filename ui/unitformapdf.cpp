@@ -23,6 +23,8 @@
 #include "group_box_style.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
+#include "quiz_result_of.h"
+#include "result_file.h"
 #include "ui_unitformapdf.h"
 
 namespace kalvero {
@@ -259,6 +261,7 @@ void TfrmKalvero::btnStartClick() {
   ui_->btnOK->show();
   startTime_ = sources_.timeOfDay();
   startSteady_ = sources_.steadyNanoseconds();
+  startMoment_ = sources_.moment();
   tmr_.start();
   tmrTimer();
 }
@@ -311,7 +314,8 @@ ReportInput TfrmKalvero::GatherReportInput() const {
 void TfrmKalvero::btnOKClick() {
   const QString name = ui_->txtImePriimek->text();
   const std::filesystem::path folder = ReportFolder();
-  const FinishedQuiz finished = FinishQuiz(tasks_, GatherReportInput(), folder);
+  const ReportInput input = GatherReportInput();
+  const FinishedQuiz finished = FinishQuiz(tasks_, input, folder);
   if (finished.result.outcome == FinishOutcome::ReportsNotBuilt) {
     LogFinishFailure(finished.result, QStringLiteral("the reports"));
     pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
@@ -330,6 +334,8 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
 
+  if (!settings_.resultsFolder.empty()) WriteResult(finished.reports, input);
+
   const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   if (!chosen) return;
   const FinishResult saved =
@@ -340,6 +346,21 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
   if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
+}
+
+// One result file per press, for the class overview. A failure is told to
+// the pupil and costs nothing else: output.html is written, the PDF follows.
+void TfrmKalvero::WriteResult(const FinishedReports &reports, const ReportInput &input) {
+  const ResultMoments moments{startMoment_, sources_.moment(),
+                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds())};
+  const results::PublishOutcome written =
+      results::WriteResultFile(QuizResultOf(reports, input, moments), settings_.resultsFolder);
+  if (written.ok()) return;
+  qCWarning(lcKalveroResults).noquote() << "result file in"
+                                        << QFile::decodeName(
+                                               QByteArray::fromStdString(settings_.resultsFolder.native()))
+                                        << "not written:" << QString::fromStdString(written.error.message());
+  pupil_.ShowMessage(this, QString::fromStdString(results::WriteFailureMessage(written, settings_.resultsFolder)));
 }
 
 void TfrmKalvero::showEvent(QShowEvent *event) {

@@ -19,6 +19,7 @@
 // the pupil (PupilDialogs, pupil_dialogs.h) and the sources of draws and
 // time (WindowSources), so the tests can hand in fixed ones.
 
+#include <QDateTime>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -74,6 +75,8 @@ struct WindowSources {
   std::function<double()> timeOfDay = CurrentTimeOfDay;
   std::function<std::int64_t()> steadyNanoseconds = SteadyNanoseconds;
   std::function<LocalDateTime()> now = CurrentLocalDateTime;
+  // The moment with its time zone, for the result file's start and finish.
+  std::function<QDateTime()> moment = [] { return QDateTime::currentDateTime(); };
   ChunkWriter pdfWriter; // empty: plain writes to the file
 };
 
@@ -115,6 +118,7 @@ private:
 
   void PrepareNewQuiz();
   ReportInput GatherReportInput() const;
+  void WriteResult(const FinishedReports &reports, const ReportInput &input);
   std::filesystem::path ReportFolder() const;
   void ShowSlot(int slot);
   void StyleControls();
@@ -133,6 +137,7 @@ private:
   double startTime_ = 0;
   QString namePlaceholder_;
   std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
+  QDateTime startMoment_;        // moment() at the same Start, for the result file
 
   QuizTasks tasks_;
 };

@@ -32,6 +32,7 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.testMode = options.testMode;
   settings.reportFolder =
       QFile::encodeName(options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
+  settings.resultsFolder = QFile::encodeName(options.resultsFolder).toStdString();
   WindowSources sources;
   if (options.draws.empty()) {
     sources.draws = std::make_unique<TickSeededDraws>([] { return 2024u; });
@@ -41,6 +42,7 @@ WindowHarness::WindowHarness(HarnessOptions options)
   sources.timeOfDay = [this] { return now; };
   sources.steadyNanoseconds = [this] { return steady; };
   sources.now = [at = options.finishedAt] { return at; };
+  sources.moment = [this] { return moment; };
   sources.pdfWriter = std::move(options.pdfWriter);
   window = std::make_unique<TfrmKalvero>(std::move(settings), *this, std::move(sources));
 }

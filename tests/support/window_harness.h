@@ -8,11 +8,13 @@
 // itself, so no test can end up waiting in a modal dialog by accident. The
 // same holds for the message box (realMessageBox).
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTime>
+#include <QTimeZone>
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,7 @@ struct HarnessOptions {
   TimeFormat time;                // the clock's form
   ChunkWriter pdfWriter;          // empty: plain writes
   QString reportFolder;           // empty: the harness's own scratch folder
+  QString resultsFolder;          // empty: no result files
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
   bool realMessageBox = false;    // the real message box, for the test to close
   std::optional<QString> pdfName; // without it: what the save dialog gives back
@@ -94,6 +97,8 @@ public:
   int quits = 0;
   double now;                      // the system clock's time of day, a fraction of a day
   std::int64_t steady = 1'000'000; // the monotonic clock, in nanoseconds
+  // The moment with its zone, as the result file records start and finish.
+  QDateTime moment{QDate(2024, 3, 7), QTime(9, 5, 3), QTimeZone(3600)};
   std::optional<QString> pdfName;
   std::unique_ptr<TfrmKalvero> window;
 

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,11 +14,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
+#include <QTimeZone>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -29,9 +33,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "checking.h"
+#include "result_file.h"
 #include "slot_draws.h"
 #include "unitformapdf.h"
 #include "window_harness.h"
@@ -145,6 +151,9 @@ private slots:
   void looksAsItDid();
   void staysReachableOnASmallScreen();
   void decimalPointThroughout();
+  void resultFileOfAFinishedQuiz();
+  void noResultsFolderNoResultFile();
+  void resultThatCannotBeWrittenCostsNothing();
   void modes_data();
   void modes();
   void testButton_data();
@@ -854,6 +863,90 @@ void WindowTest::decimalPointThroughout() {
   QVERIFY(document.contains("(15.81 mm = 0.00001581 km )"));
   QVERIFY(document.contains(R"((Pravilnih: 12   Napacnih: 0   Tock: 12.5 t \050100.00 \045\051) Tj)"));
   QVERIFY(document.contains(R"(Dobro\0503\051 od 8.00 t \05064 \045\051;)"));
+}
+
+// Each press of Finish leaves one result file for the class overview, with
+// what the reports say: here the second quiz (the test button's), every
+// answer right but slot 0's, 20 minutes after a Start at 8:45:03.
+void WindowTest::resultFileOfAFinishedQuiz() {
+  QTemporaryDir results, pdfs;
+  testing::HarnessOptions options = Options(true);
+  options.resultsFolder = results.path();
+  options.pdfName = pdfs.filePath(QStringLiteral("Vzorni.pdf"));
+  Harness h(std::move(options));
+  h.moment = QDateTime(QDate(2024, 3, 7), QTime(8, 45, 3), QTimeZone(3600));
+  h.start(StartBy::TestButton);
+  h.get<QLineEdit>(QStringLiteral("txtP0"))->setText(QStringLiteral("0.0000158"));
+  h.advance(20 * 60 * 1000);
+  h.tick();
+  h.moment = QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3), QTimeZone(3600));
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QVERIFY(h.messages.isEmpty());
+
+  const QStringList files = QDir(results.path()).entryList(QDir::Files);
+  QCOMPARE(files.size(), 1);
+  QVERIFY2(QRegularExpression(QStringLiteral("^2024-03-07T09-05-03_Vzorni_Ucenec_.+_\\d+\\.json$"))
+               .match(files[0])
+               .hasMatch(),
+           qPrintable(files[0]));
+  QCOMPARE(QFileInfo(results.filePath(files[0])).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const auto read = results::ReadResultFile(QFile::encodeName(results.filePath(files[0])).toStdString());
+  QVERIFY(std::holds_alternative<results::QuizResult>(read));
+  const auto &result = std::get<results::QuizResult>(read);
+  QCOMPARE(result.programVersion, std::string("0.1.0"));
+  QCOMPARE(result.name, std::string("Vzorni Ucenec"));
+  QCOMPARE(result.started, std::string("2024-03-07T08:45:03+01:00"));
+  QCOMPARE(result.finished, std::string("2024-03-07T09:05:03+01:00"));
+  QCOMPARE(result.elapsedText, std::string("0:20:00"));
+  QCOMPARE(result.elapsedSeconds, 1200);
+  const results::SlotResult slot0{"15,81 mm", "0,00001581 km", {"0.0000158"}, false, 0};
+  QVERIFY(result.tasks[0] == slot0);
+  const results::SlotResult slot10{"71 dni", "1704 h", {"1704"}, true, 1};
+  QVERIFY(result.tasks[10] == slot10);
+  const results::SlotResult slot11{"50000 min", "34 dni 17 h 20 min", {"34", "17", "20"}, true, 1.5};
+  QVERIFY(result.tasks[11] == slot11);
+  const results::Totals totals{11, 1, 11.5, 92, "11,5", "92,00", 5};
+  QVERIFY(result.totals == totals);
+
+  // A second press is a second file; the first stays as it was.
+  const QByteArray first = testing::ReadAll(results.filePath(files[0]));
+  h.pdfName = pdfs.filePath(QStringLiteral("Vzorni-2.pdf"));
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QCOMPARE(QDir(results.path()).entryList(QDir::Files).size(), 2);
+  QCOMPARE(testing::ReadAll(results.filePath(files[0])), first);
+}
+
+// With no results folder the quiz writes what it always wrote.
+void WindowTest::noResultsFolderNoResultFile() {
+  QTemporaryDir pdfs;
+  testing::HarnessOptions options = Options(true);
+  options.pdfName = pdfs.filePath(QStringLiteral("Vzorni.pdf"));
+  Harness h(std::move(options));
+  h.start(StartBy::TestButton);
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QVERIFY(h.messages.isEmpty());
+  QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("output.html")});
+  QCOMPARE(QDir(pdfs.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Vzorni.pdf")});
+}
+
+// A results folder that is not there: the pupil is told, and the PDF is
+// saved all the same; outside test mode the program then ends as usual.
+void WindowTest::resultThatCannotBeWrittenCostsNothing() {
+  QTemporaryDir pdfs;
+  const QString missing = pdfs.filePath(QStringLiteral("rezultati-7a"));
+  testing::HarnessOptions options = Options(false);
+  options.resultsFolder = missing;
+  options.pdfName = pdfs.filePath(QStringLiteral("Ana.pdf"));
+  Harness h(std::move(options));
+  h.start(StartBy::Button);
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QCOMPARE(h.messages, QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (mapa ne "
+                                                  "obstaja). Poročilo PDF lahko kljub temu shranite.")
+                                       .arg(missing)});
+  QVERIFY(testing::ReadAll(pdfs.filePath(QStringLiteral("Ana.pdf"))).startsWith("%PDF-"));
+  QVERIFY(QFile::exists(h.path(QStringLiteral("output.html"))));
+  QCOMPARE(h.quits, 1);
 }
 
 // The same two windows as above.

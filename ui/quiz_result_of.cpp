@@ -1,0 +1,48 @@
+#include "quiz_result_of.h"
+
+#include "build_config.h"
+#include "number_text.h"
+#include "report_texts.h"
+
+namespace kalvero {
+
+results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInput &input,
+                                 const ResultMoments &moments) {
+  const NumberFormat &format = input.settings.number;
+  results::QuizResult result;
+  result.programVersion = build::kVersion;
+  result.name = input.pupilName;
+  result.started = results::IsoDateTimeText(moments.started);
+  result.finished = results::IsoDateTimeText(moments.finished);
+  result.elapsedText = input.elapsedText;
+  result.elapsedSeconds = static_cast<int>(moments.elapsedMilliseconds / 1000);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotRecord &record = reports.html.records[slot];
+    results::SlotResult &task = result.tasks[slot];
+    task.question = record.question;
+    for (int part = 0; part < record.partCount; ++part) {
+      if (part > 0) task.correctAnswer += ' ';
+      task.correctAnswer += PlainNumberText(record.parts[part].correct, format) + ' ' + record.parts[part].unit;
+    }
+    // What was typed, before the first "." became the decimal separator.
+    if (slot == kSplitSlot) {
+      task.typed = {input.answers.split.high, input.answers.split.mid, input.answers.split.low};
+    } else {
+      task.typed = {input.answers.single[slot]};
+    }
+    task.right = record.right;
+    task.points = record.points;
+  }
+  const PassState &state = reports.html.state;
+  const SummaryTexts texts = SummaryTextsOf(state, format);
+  result.totals = {.correct = state.correctCount,
+                   .wrong = state.wrongCount,
+                   .points = state.points,
+                   .percent = state.percent,
+                   .pointsText = texts.points,
+                   .percentText = texts.percent,
+                   .grade = reports.html.grade};
+  return result;
+}
+
+} // namespace kalvero
