@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kalvero: a quiz on conversions of measurement units.
 //
 // Start-up: the command line is read before any display is opened, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where output.html goes and where the save dialog opens, chosen once at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "system_locale.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every benchmark with repetitions and then checks the targets on the
 // medians: a ratio against a baseline measured in the same binary, or an
 // absolute time. Exits non-zero when a target is missed.

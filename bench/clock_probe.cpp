@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the clock first moves after Start, on the real window with the real
 // timer and clock, under whatever display is set (Xvfb in scripts/bench.sh).
 // Ten starts; each samples the clock label every 50 ms and reports when it

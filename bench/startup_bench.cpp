@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the quiz window against a minimal Qt Widgets window of 40
 // widgets, both measured in this run: the time from exec to the first
 // painted window and the peak resident memory, each as the median of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One start-up of a window, measured from the inside: started by
 // startup_bench with the monotonic time just before exec, it builds either
 // the quiz window (after the start-up steps of main(), Qt's translations

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A small bar chart painted with QPainter: a title, one bar per label with

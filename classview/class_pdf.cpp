@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "class_pdf.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install step: the overview's desktop entry with Exec naming the installed
 # program by its absolute path, quoted as desktop entries require.
 set(program "${CMAKE_INSTALL_PREFIX}/bin/kalvero-razred")

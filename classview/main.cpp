@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kalvero-razred: the teacher's overview of a results folder.
 //
 // With --csv (or --help, --version) it runs without a window, so a script or

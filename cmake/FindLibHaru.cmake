@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # FindLibHaru: libharu, the PDF library the report uses (Debian: libhpdf-dev).
 # libharu ships no CMake or pkg-config file of its own, hence this module.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for reading typed answers. Whatever the bytes, reading never
 // crashes, a decimal read is finite, and every number that reads back is
 // read again to the same value from the texts the program itself writes

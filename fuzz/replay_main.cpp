@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without libFuzzer: feeds every file of the given folders or paths to the
 // fuzz target once, so the corpus runs as an ordinary test.
 

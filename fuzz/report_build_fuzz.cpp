@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target for the whole report build: a hostile name and every answer
 // field, from the fuzzer's bytes, through both reports. Whatever is typed,
 // output.html keeps CR LF after every line and gains no markup (the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading what the pupil typed. Nothing here ever fails visibly: a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "checking.h"
 
 #include "answer_reading.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Judging a quiz: one record per slot and the totals, for each of the two

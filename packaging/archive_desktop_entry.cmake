@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Before cpack packs the staged folder: the archive's desktop entry finds the
 # program on PATH, since where the archive is unpacked is not known yet.
 file(GLOB_RECURSE entries "${CPACK_TEMPORARY_DIRECTORY}/*si.kalvero.Kalvero.desktop")

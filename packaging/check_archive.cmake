@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs cpack for the build in BUILD_DIR into WORK_DIR, unpacks the archive and
 # checks the folder in it: the program, and a valid desktop entry that finds
 # it on PATH (the archive's place is unknown).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs cpack's DEB generator for the build in BUILD_DIR into WORK_DIR and
 # checks the package: lintian --pedantic reports no error and no warning,
 # the files are those of a lab install under /usr with 0755 and 0644, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks the portable
 # folder: the program, and the desktop entry, icon and metadata that name it.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P check_install.cmake

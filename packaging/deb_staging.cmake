@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Before cpack packs the .deb: Debian's own copyright file and changelog in
 # /usr/share/doc/kalvero replace the licence file, which would be a second
 # copy of the same text.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install step: the desktop entry with Exec naming the installed program by its
 # absolute path, quoted as desktop entries require (spaces in lab folders).
 set(program "${CMAKE_INSTALL_PREFIX}/bin/kalvero")

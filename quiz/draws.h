@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where a quiz's random draws come from. A preparation reseeds the source

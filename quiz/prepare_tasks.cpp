@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "prepare_tasks.h"
 
 #include <cmath>

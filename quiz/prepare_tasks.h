@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Making a new quiz. PrepareTasks reseeds the draw source, loads the six

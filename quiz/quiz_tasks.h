@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The twelve task slots of a quiz and the unit families they draw from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "finish_quiz.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Finishing a quiz, as a routine the window calls: no window, no dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pdf_document.h"
 
 #include <hpdf_doc.h>

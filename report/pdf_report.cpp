@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pdf_document.h"
 #include "pdf_layout.h"
 #include "report.h"

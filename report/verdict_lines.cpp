@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "verdict_lines.h"
 
 #include <initializer_list>

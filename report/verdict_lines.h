@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Each slot's record as the reports write it: the HTML table cell and the

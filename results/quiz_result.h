@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One finished quiz as the result file carries it, and its JSON form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Result files in a results folder: their names, writing one at Finish, and

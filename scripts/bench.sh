@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds an optimised Kalvero and runs the benchmarks; exits non-zero when a
 # speed target is missed. Extra arguments go to the benchmark program.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds Kalvero into build/ (or the folder in $BUILD_DIR).
 # Extra arguments go to CMake, e.g. -DKALVERO_TEST_MODE=ON. JOBS limits the
 # parallel jobs (all cores by default); the test and lint scripts honour it too.

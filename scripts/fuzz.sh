@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds a fuzz target with clang and libFuzzer and runs it: FUZZ_TARGET is
 # answer_parsing (the default) or report_build. FUZZ_RUNS sets the number of
 # executions (10 million by default), FUZZ_WORKERS the processes sharing

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Kalvero needs, only those that are missing.
 # Needs root or sudo.
 #   (none) or --build  what building, installing and running the program needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static checks over our sources: clang-format must leave every file as it is,
 # clang-tidy (.clang-tidy) must find nothing. Changes no file; exits non-zero
 # on any finding. Uses the compile commands of build-lint/ (or $BUILD_DIR),

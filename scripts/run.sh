@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing for the program alone, builds Kalvero without its
 # tests and benchmarks, and starts it.
 set -euo pipefail

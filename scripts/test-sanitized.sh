@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Kalvero and every test with AddressSanitizer, UndefinedBehaviorSanitizer
 # and LeakSanitizer into build-asan/ (or $BUILD_DIR) and runs the tests. The
 # first report of any of them fails the run.

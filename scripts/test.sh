@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Kalvero with its tests and runs them all,
 # and checks the formatting. Fails when either fails, and says which.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The real dialogs: Qt's save-file dialog, a plain QMessageBox and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's own file, as the kernel knows it. Neither follows argv[0]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The pupil's message for each outcome of the finish routine, in Slovenian

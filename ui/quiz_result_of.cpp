@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quiz_result_of.h"
 
 #include "build_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The save-file dialog for the PDF report, and the name it suggests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "unitformapdf.h"
 
 #include <QCoreApplication>

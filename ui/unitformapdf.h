@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The quiz window. TfrmKalvero is the whole program as the pupil sees it:

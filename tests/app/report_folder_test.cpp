@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the folder of output.html and of the save dialog: every row of
 // the order, and every value that has to be passed over, on a real folder
 // tree (the folder checks look at the disk) with a stand-in for the

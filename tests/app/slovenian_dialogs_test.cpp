@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own dialogs as the pupil meets them, with the translations the
 // program installs: the save dialog and the plain message box, every label,
 // button, tool tip, column heading and context-menu entry in Slovenian.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up of the real program: its command line without a display,
 // the settings files as Qt reads them, each in a child process with its own
 // environment (Qt reads the settings paths once per process).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts weston's headless back end on a socket of its own, then runs the
 # Wayland quiz test against it with the protocol traced, and checks that
 # the window's app id sent to the compositor is the desktop entry's id.

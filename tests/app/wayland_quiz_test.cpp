@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program on a Wayland desktop: the start-up steps of main() on Qt's
 // Wayland platform, against the weston that wayland_quiz.sh starts, then a
 // whole test-mode quiz driven from inside, since xdotool does not reach a

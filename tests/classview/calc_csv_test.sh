@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The exported CSV opened in LibreOffice Calc (headless) as a Slovenian
 # teacher's Calc opens it: ";" between fields, UTF-8, language sl-SI. The
 # sheet is saved as flat OpenDocument and its cells read back: numbers must

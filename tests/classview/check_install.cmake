@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a fresh PREFIX and checks the overview's files.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DVALIDATE=desktop-file-validate -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overview's window under the offscreen platform: it follows the folder
 // while a lesson runs, sorts numbers as numbers, and lists refused files.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overview's data: rows with repeated names marked, the class summary,
 // the folder read as it is (and never changed), the CSV bytes, the PDF
 // summary, and the --csv command without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A generated class: `count` results with Slovenian names, answers drawn from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a generated class into a folder, with two files that are no
 // results: for screenshots and the LibreOffice check.
 // Usage: classview_sample_class FOLDER COUNT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A whole quiz in test mode, as a teacher would try it: the program runs
 # under Xvfb from a folder of its own; xdotool presses the test button and
 # Finish, types a file name into the real save dialog and presses Exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finish button's save flow on the real window and the real save
 // dialog, driven from the test as a pupil would: read the suggested name,
 // type a path, confirm or cancel. Files go to a fresh temporary folder.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The lab install as a pupil meets it: a test-mode build of the .deb is
 # installed with dpkg -i, then an ordinary user runs /usr/bin/kalvero under
 # Xvfb through a whole quiz (xdotool presses the test button and Finish,

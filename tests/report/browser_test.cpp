@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // output.html as a teacher sees it: opened in Debian's chromium, headless,
 // and its DOM read back after the page has loaded.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The finish routine without a window: every outcome of writing output.html
 // and of publishing the PDF, with the step and the system's reason.
 

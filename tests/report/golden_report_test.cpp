@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both reports byte for byte as the program has always written them: the
 // files in golden/ were written by the program before its layers were
 // split, for the quizzes below, and every change since must keep them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A fixed quiz and fixed finishing values, shared by the report tests.

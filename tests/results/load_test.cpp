@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Thirty quiz processes finish in the same second into one folder: thirty
 // result files, none lost, none torn, all readable. The folder is a fresh
 // temporary one, or KALVERO_LOAD_DIR (the Samba share of samba_load_test.sh).

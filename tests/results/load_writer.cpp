@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One quiz process finishing: waits for the given moment, then writes its
 // result file into the folder, as a pupil's Finish would.
 // Usage: load_writer FOLDER START_MS_SINCE_EPOCH link|exclusive

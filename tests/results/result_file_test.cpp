@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result file: its exact JSON, its name, writing it into a folder, and
 // the files the reader refuses.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The load test on a real network share: smbd serves a temporary folder on
 # 127.0.0.1, smbnetfs mounts it through FUSE, and the thirty writers publish
 # into the mounted share. Exits 77 (skipped) with the reason where this

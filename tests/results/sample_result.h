@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One finished quiz written out by hand: nine single answers right, slot 3

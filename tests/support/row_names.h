@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // GoogleTest row names taken from a case's `name` member, so each row of a

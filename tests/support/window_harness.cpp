@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window_harness.h"
 
 #include <QApplication>

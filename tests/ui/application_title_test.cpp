@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application's title is the executable's own file name without its
 // extension, however the program was started. Each case copies or links
 // this test program and runs it as a child, which prints the title it finds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The regional settings the program reads at start-up, under a given LANG.
 // Qt reads the system locale once per process, so each case runs this
 // program again as a child with its own environment and compares what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quiz window as the pupil meets it: the real TfrmKalvero, fed with
 // fixed draws, a fixed time of day and recorders for the message box and
 // Exit, driven by key events, clicks and timer ticks. A fresh window per row.
