@@ -110,6 +110,8 @@ TEST_P(ChooseFoldersTest, Chooses) {
     EXPECT_TRUE(made.empty());
 }
 
+// Unformatted: a row a line, so each case reads across as in a table.
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Order, ChooseFoldersTest, testing::Values(
     FolderCase{.name = "CommandLineBeforeEverything", .commandLine = "@/cmd", .userReports = "@/user", .systemReports = "@/system",
@@ -190,6 +192,8 @@ TEST_P(ResultsFolderTest, Chooses) {
   EXPECT_EQ(choice.resultsFolder, fs::path(c.resultsFolder));
   EXPECT_EQ(choice.warnings, c.warnings);
 }
+
+// Unformatted: a row a line, so each case reads across as in a table.
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Results, ResultsFolderTest, testing::Values(

@@ -63,6 +63,8 @@ TEST_P(DecimalTask, UsesEachDrawForItsOwnQuantity) {
 
 constexpr double kLargestDraw = 4294967295.0 / 4294967296.0;
 
+// Unformatted: a row a line, so each case reads across as in a table.
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalTask,
@@ -216,6 +218,7 @@ TEST(MakeTimeSplitTask, LabelsFollowTheStartingUnit) {
 // took another slot's draws, family or digits shows a different question.
 // Blocks in draw order: slots 0, 5, 1, 6, 2, 7, 3, 8, 4, 9 five draws each,
 // slot 10 three, slot 11 two.
+// Unformatted: a row a line, so each case reads across as in a table.
 // clang-format off
 const std::vector<double> kQuizDraws = {
     0.9,  0.3,  0.5, 0.5,  0.5,  // slot 0: 15,8 km in cm

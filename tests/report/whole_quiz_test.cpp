@@ -66,6 +66,7 @@ TEST(WholeQuiz, PdfLinesInCheckingOrder) {
   const GradedPass pdf = RunPdfPass(tasks, MixedAnswers(), kSlovenian);
   std::vector<std::string> texts;
   for (const PlacedLine &line : PlaceGridLines(pdf, kSlovenian)) texts.push_back(line.text);
+  // Unformatted: a row a line, so each case reads across as in a table.
   // clang-format off
   const std::vector<std::string> expected = {
       "15,8 km = 1580000 cm ",        "Odgovor: 1580000 cm Pravilno!",
