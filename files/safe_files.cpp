@@ -21,18 +21,6 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 // A stale temporary of the same name is left alone; the next name is tried.
 constexpr int kTemporaryAttempts = 100;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The errno of the first failing step of writing and closing `fd`, 0 when
 // every byte reached the disk. The descriptor is closed in any case.
 int WriteAndClose(int fd, std::string_view bytes, const ChunkWriter &write) {
@@ -189,6 +177,18 @@ StepError CreateExclusively(const std::filesystem::path &path, std::string_view 
 }
 
 } // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 StepError ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes, const ChunkWriter &write) {
   if (const StepError protectedFile = CheckNotProtected(path)) return protectedFile;

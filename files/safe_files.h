@@ -36,6 +36,9 @@ namespace kalvero {
 // Tests hand in one that fails, as a full or refusing file system would.
 using ChunkWriter = std::function<bool(int fd, std::string_view bytes)>;
 
+// Every byte to `fd`, past short writes and EINTR; false with errno set.
+bool WriteAll(int fd, std::string_view bytes);
+
 // link(2) as the publishing uses it: 0 or -1 with errno set. Tests hand in
 // one that fails as a file system without hard links does.
 using LinkCall = std::function<int(const char *existing, const char *newName)>;

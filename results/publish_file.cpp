@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "publish_file.h"
 
+#include "safe_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,18 +18,6 @@ constexpr int kMaxNameTries = 100;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 // File systems without Unix modes or without fsync refuse these calls; the
 // file itself is still sound there.
 bool Unsupported(int error) { return error == EPERM || error == ENOTSUP || error == ENOSYS || error == EINVAL; }
@@ -36,7 +26,7 @@ bool Unsupported(int error) { return error == EPERM || error == ENOTSUP || error
 PublishOutcome FillAndClose(int fd, std::string_view bytes, int mode) {
   PublishOutcome outcome;
   const bool modeSet = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 || Unsupported(errno);
-  if (!modeSet || !WriteAll(fd, bytes)) {
+  if (!modeSet || !kalvero::WriteAll(fd, bytes)) {
     outcome = {{}, LastError(), PublishStep::Write};
   } else if (::fsync(fd) != 0 && !Unsupported(errno)) {
     outcome = {{}, LastError(), PublishStep::Flush};
