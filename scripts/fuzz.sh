@@ -34,13 +34,20 @@ esac
 cmake --build "$build_dir" --target "${target}_fuzz" --parallel "${JOBS:-$(nproc)}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$corpus"/* "$work"/
+mkdir "$work/corpus"
+cp "$corpus"/* "$work/corpus"/
 workers="${FUZZ_WORKERS:-1}"
 runs="${FUZZ_RUNS:-10000000}"
 if [[ $workers -gt 1 ]]; then
-  # Each worker runs its share; libFuzzer sums nothing, so the shares are given.
-  "$build_dir/fuzz/${target}_fuzz" -runs=$((runs / workers)) -jobs="$workers" -workers="$workers" \
-    -max_len="$max_len" -print_final_stats=1 "$work"
+  # Each worker runs its share; libFuzzer sums nothing, so the shares are
+  # given. The workers' logs (fuzz-N.log) go to the scratch folder.
+  # Inputs that crash are kept in the tree's top folder, as with one worker.
+  fuzzer=$(realpath "$build_dir/fuzz/${target}_fuzz")
+  root=$PWD
+  (cd "$work" && "$fuzzer" -runs=$((runs / workers)) -jobs="$workers" -workers="$workers" \
+    -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$root/" corpus) || status=$?
+  tail -n 3 "$work"/fuzz-*.log
+  exit "${status:-0}"
 else
-  "$build_dir/fuzz/${target}_fuzz" -runs="$runs" -max_len="$max_len" -print_final_stats=1 "$work"
+  "$build_dir/fuzz/${target}_fuzz" -runs="$runs" -max_len="$max_len" -print_final_stats=1 "$work/corpus"
 fi
