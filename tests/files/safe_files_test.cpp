@@ -21,17 +21,12 @@ namespace kalvero {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Listing;
 using testing::ReadFile;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
 
 const std::string kOld = "the report that was there before\r\n";
-
-std::set<std::string> Listing(const fs::path &directory) {
-  std::set<std::string> names;
-  for (const auto &entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 // Writes the first half for real, then fails as a full disk does.
 bool FullDisk(int fd, std::string_view bytes) {

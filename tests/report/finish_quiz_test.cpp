@@ -25,17 +25,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ExampleInput;
 using testing::ExampleQuiz;
+using testing::Listing;
 using testing::ReadFile;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
 
 const std::string kOld = "the report that was there before\r\n";
-
-std::set<std::string> Listing(const fs::path &directory) {
-  std::set<std::string> names;
-  for (const auto &entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-  return names;
-}
 
 struct ReportCase {
   const char *name;

@@ -77,4 +77,11 @@ void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
   out << bytes;
 }
 
+std::set<std::string> Listing(const std::filesystem::path &directory) {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(directory))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 } // namespace kalvero::testing

@@ -6,6 +6,7 @@
 // scratch folders and files the tests write.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,7 @@ private:
 
 std::string ReadFile(const std::filesystem::path &path);
 void WriteFile(const std::filesystem::path &path, const std::string &bytes);
+// The names in a folder, hidden ones included.
+std::set<std::string> Listing(const std::filesystem::path &directory);
 
 } // namespace kalvero::testing
