@@ -8,39 +8,18 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
-#include <QTranslator>
 
 #include <cstdio>
 #include <memory>
 #include <string_view>
-#include <utility>
 
 #include "class_results.h"
 #include "class_window.h"
+#include "startup.h"
 
 namespace {
-
-// Debian 12's qt_sl catalogue holds the standard buttons under Qt 5's
-// names only, so Qt 6 would show "Cancel" in a Slovenian dialog. The few
-// button texts our dialogs show, under the context Qt 6 looks them up in.
-class StandardButtonTexts : public QTranslator {
-public:
-  bool isEmpty() const override { return false; }
-  QString translate(const char *context, const char *sourceText, const char * /*disambiguation*/,
-                    int /*n*/) const override {
-    if (std::string_view(context) != "QPlatformTheme") return {};
-    static const std::pair<std::string_view, const char *> kTexts[] = {
-        {"OK", "V redu"},   {"Cancel", "Prekliči"}, {"Save", "Shrani"}, {"Open", "Odpri"},
-        {"Close", "Zapri"}, {"Yes", "Da"},          {"No", "Ne"},
-    };
-    for (const auto &[english, slovenian] : kTexts)
-      if (english == sourceText) return QString::fromUtf8(slovenian);
-    return {};
-  }
-};
 
 bool WantsNoWindow(int argc, char *argv[]) {
   for (int i = 1; i < argc; ++i) {
@@ -82,13 +61,9 @@ int main(int argc, char *argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("kalvero-razred"));
   QCoreApplication::setApplicationVersion(QStringLiteral(KALVERO_VERSION));
 
-  // Qt's own dialogs in Slovenian, where the catalogue is installed.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Slovenian), QStringLiteral("qt"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTexts);
-  StandardButtonTexts buttonTexts;
-  QCoreApplication::installTranslator(&buttonTexts);
+  // Qt's own dialogs in Slovenian, as in the quiz.
+  if (const std::string warning = kalvero::InstallSlovenianTranslations(*application); !warning.empty())
+    Print(stderr, QStringLiteral("kalvero-razred: %1\n").arg(QString::fromStdString(warning)));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
