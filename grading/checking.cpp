@@ -76,19 +76,32 @@ SlotRecord CheckingPass::CheckSplitLines(int slot, const SplitAnswer &answer) {
   return JudgeSplit(slot, answer);
 }
 
-int GradeOf(double percent) {
-  if (percent >= 90) return 5;
-  if (percent >= 78) return 4;
-  if (percent >= 64) return 3;
-  if (percent >= 45) return 2;
+bool AreValidGradeLimits(const GradeLimits &limits) {
+  int below = -1;
+  for (const int limit : limits.percent) {
+    if (limit <= below || limit > 100) return false;
+    below = limit;
+  }
+  return true;
+}
+
+int GradeOf(double percent, const GradeLimits &limits) {
+  for (int grade = 5; grade >= 2; --grade) {
+    if (percent >= limits.percent[static_cast<std::size_t>(grade - 2)]) return grade;
+  }
   return 1;
 }
 
-std::array<double, 4> CriteriaPoints(double maxPoints) {
-  return {maxPoints * 0.45, maxPoints * 0.64, maxPoints * 0.78, maxPoints * 0.9};
+std::array<double, 4> CriteriaPoints(double maxPoints, const GradeLimits &limits) {
+  // limit / 100.0 is the double nearest the fraction, the same value as
+  // the literal 0.45 the criteria were always computed with.
+  std::array<double, 4> points{};
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = maxPoints * (limits.percent[i] / 100.0);
+  return points;
 }
 
-GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format) {
+GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
+                       const GradeLimits &limits) {
   GradedPass result;
   CheckingPass pass(tasks, format);
   for (const int slot : kSlotOrder) {
@@ -97,11 +110,12 @@ GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, cons
   }
   result.state = pass.state();
   result.state.percent = result.state.points * 100 / kFullQuizPoints;
-  result.grade = GradeOf(result.state.percent);
+  result.grade = GradeOf(result.state.percent, limits);
   return result;
 }
 
-GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format) {
+GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
+                      const GradeLimits &limits) {
   GradedPass result;
   CheckingPass pass(tasks, format);
   for (const int slot : kSlotOrder) {
@@ -110,7 +124,7 @@ GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const
   }
   result.state = pass.state();
   result.state.percent = result.state.points * 100 / result.state.maxPoints;
-  result.grade = GradeOf(result.state.percent);
+  result.grade = GradeOf(result.state.percent, limits);
   return result;
 }
 

@@ -97,13 +97,25 @@ private:
   PassState state_;
 };
 
+// The percentages from which grades 2, 3, 4 and 5 are given, increasing,
+// whole numbers from 0 to 100. A class test may set its own; everything
+// else uses the default.
+struct GradeLimits {
+  std::array<int, 4> percent = {45, 64, 78, 90};
+
+  friend bool operator==(const GradeLimits &, const GradeLimits &) = default;
+};
+
+// Strictly increasing and within 0 to 100.
+bool AreValidGradeLimits(const GradeLimits &limits);
+
 // The grade 1-5 of a percentage; a bound belongs to the higher grade.
-int GradeOf(double percent);
+int GradeOf(double percent, const GradeLimits &limits = {});
 
 inline constexpr double kFullQuizPoints = 12.5;
 
 // The points needed for grades 2, 3, 4 and 5.
-std::array<double, 4> CriteriaPoints(double maxPoints);
+std::array<double, 4> CriteriaPoints(double maxPoints, const GradeLimits &limits = {});
 
 struct GradedPass {
   SlotTable<SlotRecord> records; // indexed by slot
@@ -112,9 +124,11 @@ struct GradedPass {
 };
 
 // Percent of 12.5 points.
-GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);
+GradedPass RunHtmlPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
+                       const GradeLimits &limits = {});
 // Percent of the summed maxPoints.
-GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format);
+GradedPass RunPdfPass(const QuizTasks &tasks, const TypedAnswers &answers, const NumberFormat &format,
+                      const GradeLimits &limits = {});
 
 // Every correct answer in the plain text a pupil would type: what test mode
 // fills in, and what earns full marks.

@@ -10,4 +10,8 @@ std::uint32_t MillisecondTicks() {
   return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
+std::unique_ptr<DrawSource> TestCodeDraws(const TestCode &code) {
+  return std::make_unique<TickSeededDraws>([seed = code.Seed()] { return seed; });
+}
+
 } // namespace kalvero

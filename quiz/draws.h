@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <utility>
+
+#include "test_code.h"
 
 namespace kalvero {
 
@@ -37,5 +40,10 @@ private:
   TickCounter ticks_;
   std::mt19937 generator_;
 };
+
+// The draws of a class test: the same generator with the code's seed in
+// place of the tick value, reseeded at every preparation, so every pupil
+// with the code gets the same quiz, on every machine.
+std::unique_ptr<DrawSource> TestCodeDraws(const TestCode &code);
 
 } // namespace kalvero

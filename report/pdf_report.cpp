@@ -62,11 +62,7 @@ std::string PdfReportBytes(const GradedPass &pass, const ReportInput &input) {
             "  Datum: " + ShortDateText(now.date, input.settings.shortDatePattern) + " ob " +
             TimeOfDayText(now, input.settings.time));
 
-  const auto criteria = CriteriaPoints(pass.state.maxPoints);
-  const auto amount = [&](int grade) { return FixedDecimalsText(criteria[grade - 2], 2, number); };
-  Write(doc, kTimesItalic, 12, page.criteria,
-        "Kriterij ocenjevanja: Zadostno(2) od " + amount(2) + " t (45 %); Dobro(3) od " + amount(3) +
-            " t (64 %); Pravdobro(4) od " + amount(4) + " t (78 %); Odlicno(5) od " + amount(5) + " t (90 %). ");
+  Write(doc, kTimesItalic, 12, page.criteria, PdfCriteriaText(pass.state.maxPoints, input.gradeLimits, number));
   return doc.Bytes();
 }
 

@@ -36,6 +36,7 @@ struct ReportInput {
   RegionalSettings settings;    // separators, time form, short date pattern
   std::string applicationTitle; // the PDF's Title and Creator
   std::string logoHost;         // where the HTML page loads the school logo from
+  GradeLimits gradeLimits;      // a class test's own, or the default
 };
 
 struct FinishedReports {

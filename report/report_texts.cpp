@@ -28,4 +28,15 @@ SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) 
           FixedDecimalsText(state.points, 1, format), FixedDecimalsText(state.percent, 2, format)};
 }
 
+std::string PdfCriteriaText(double maxPoints, const GradeLimits &limits, const NumberFormat &format) {
+  const auto points = CriteriaPoints(maxPoints, limits);
+  const auto part = [&](int grade, std::string_view name, std::string_view end) {
+    const auto i = static_cast<std::size_t>(grade - 2);
+    return std::string(name) + " od " + FixedDecimalsText(points[i], 2, format) + " t (" +
+           std::to_string(limits.percent[i]) + " %)" + std::string(end);
+  };
+  return "Kriterij ocenjevanja: " + part(2, "Zadostno(2)", "; ") + part(3, "Dobro(3)", "; ") +
+         part(4, "Pravdobro(4)", "; ") + part(5, "Odlicno(5)", ". ");
+}
+
 } // namespace kalvero

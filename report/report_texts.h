@@ -23,4 +23,8 @@ struct SummaryTexts {
 };
 SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format);
 
+// The PDF's criteria line: the points each grade needs out of `maxPoints`,
+// and the limits in percent. It ends with a blank.
+std::string PdfCriteriaText(double maxPoints, const GradeLimits &limits, const NumberFormat &format);
+
 } // namespace kalvero

@@ -199,6 +199,75 @@ INSTANTIATE_TEST_SUITE_P(Bounds, Grades,
                                            GradeCase{"JustAbove45", std::nextafter(45.0, 100.0), 2}),
                          testing::RowName());
 
+// A class test's own limits: the same rule, a bound belongs to the higher
+// grade, against other bounds.
+struct LimitsCase {
+  const char *name;
+  GradeLimits limits;
+  double percent;
+  int grade;
+};
+
+class OwnGradeLimits : public ::testing::TestWithParam<LimitsCase> {};
+
+TEST_P(OwnGradeLimits, GiveTheGradeOfTheirBounds) {
+  EXPECT_EQ(GradeOf(GetParam().percent, GetParam().limits), GetParam().grade);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, OwnGradeLimits,
+                         ::testing::Values(LimitsCase{"Exactly50", {{50, 60, 70, 80}}, 50, 2},
+                                           LimitsCase{"JustBelow50", {{50, 60, 70, 80}}, std::nextafter(50.0, 0.0), 1},
+                                           LimitsCase{"FortyEightIsOneNotTwo", {{50, 60, 70, 80}}, 48, 1},
+                                           LimitsCase{"Exactly80", {{50, 60, 70, 80}}, 80, 5},
+                                           LimitsCase{"EightyEightIsFive", {{50, 60, 70, 80}}, 88, 5},
+                                           LimitsCase{"SeventyIsFour", {{50, 60, 70, 80}}, 70, 4},
+                                           LimitsCase{"ZeroLimitGivesTwoForNothing", {{0, 60, 70, 80}}, 0, 2},
+                                           LimitsCase{"HundredOnlyForFull", {{45, 64, 78, 100}}, 96, 4},
+                                           LimitsCase{"HundredReached", {{45, 64, 78, 100}}, 100, 5}),
+                         testing::RowName());
+
+struct ValidityCase {
+  const char *name;
+  GradeLimits limits;
+  bool valid;
+};
+
+class GradeLimitsValidity : public ::testing::TestWithParam<ValidityCase> {};
+
+TEST_P(GradeLimitsValidity, IncreasingWithinZeroToHundred) {
+  EXPECT_EQ(AreValidGradeLimits(GetParam().limits), GetParam().valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, GradeLimitsValidity,
+                         ::testing::Values(ValidityCase{"Default", {}, true},
+                                           ValidityCase{"FromZeroToHundred", {{0, 1, 99, 100}}, true},
+                                           ValidityCase{"Equal", {{45, 64, 64, 90}}, false},
+                                           ValidityCase{"Decreasing", {{45, 78, 64, 90}}, false},
+                                           ValidityCase{"Negative", {{-1, 64, 78, 90}}, false},
+                                           ValidityCase{"AboveHundred", {{45, 64, 78, 101}}, false}),
+                         testing::RowName());
+
+TEST(GradeLimits, DefaultIsTheSchoolsScale) { EXPECT_EQ(GradeLimits{}.percent, (std::array<int, 4>{45, 64, 78, 90})); }
+
+TEST(GradeLimits, CriteriaPointsFollowTheLimits) {
+  EXPECT_EQ(CriteriaPoints(12.5, {{50, 60, 70, 80}}), (std::array<double, 4>{6.25, 7.5, 8.75, 10}));
+  EXPECT_EQ(CriteriaPoints(12.5, {{0, 20, 40, 100}}), (std::array<double, 4>{0, 2.5, 5, 12.5}));
+}
+
+// Eight points are 64 %: grade 3 by default, 2 where grade 3 starts at 65.
+TEST(GradeLimits, BothPassesGradeByTheLimitsHandedIn) {
+  const QuizTasks tasks = ExampleQuiz(kSlovenian);
+  TypedAnswers answers = CorrectAnswers(tasks, kSlovenian);
+  for (const int slot : {0, 1, 2}) answers.single[static_cast<std::size_t>(slot)] = "";
+  answers.split = {}; // no part of it is 0
+  const GradeLimits strict{{45, 65, 78, 90}};
+  EXPECT_EQ(RunHtmlPass(tasks, answers, kSlovenian).state.percent, 64);
+  EXPECT_EQ(RunHtmlPass(tasks, answers, kSlovenian).grade, 3);
+  EXPECT_EQ(RunPdfPass(tasks, answers, kSlovenian).grade, 3);
+  EXPECT_EQ(RunHtmlPass(tasks, answers, kSlovenian, strict).grade, 2);
+  EXPECT_EQ(RunPdfPass(tasks, answers, kSlovenian, strict).grade, 2);
+}
+
 TEST(Passes, EmptyQuiz) {
   const QuizTasks tasks = ExampleQuiz(kSlovenian);
   const GradedPass html = RunHtmlPass(tasks, TypedAnswers{}, kSlovenian);

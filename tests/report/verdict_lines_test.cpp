@@ -15,6 +15,7 @@ namespace kalvero {
 namespace {
 
 using testing::ExampleQuiz;
+using testing::kEnglish;
 using testing::kSlovenian;
 
 using Lines = std::vector<std::string>;
@@ -106,6 +107,18 @@ TEST(SummaryTexts, FullQuizTextsAndCriteria) {
   for (const double amount : CriteriaPoints(pdf.state.maxPoints))
     criteria.push_back(FixedDecimalsText(amount, 2, kSlovenian));
   EXPECT_EQ(criteria, (std::vector<std::string>{"5,62", "8,00", "9,75", "11,25"}));
+}
+
+TEST(CriteriaLine, DefaultLimits) {
+  EXPECT_EQ(PdfCriteriaText(12.5, {}, kSlovenian),
+            "Kriterij ocenjevanja: Zadostno(2) od 5,62 t (45 %); Dobro(3) od 8,00 t (64 %); "
+            "Pravdobro(4) od 9,75 t (78 %); Odlicno(5) od 11,25 t (90 %). ");
+}
+
+TEST(CriteriaLine, ATestsOwnLimitsInPointsAndPercent) {
+  EXPECT_EQ(PdfCriteriaText(12.5, {{50, 60, 70, 80}}, kEnglish),
+            "Kriterij ocenjevanja: Zadostno(2) od 6.25 t (50 %); Dobro(3) od 7.50 t (60 %); "
+            "Pravdobro(4) od 8.75 t (70 %); Odlicno(5) od 10.00 t (80 %). ");
 }
 
 TEST(VerdictLines, HtmlCellsFollowTheirSlots) {
