@@ -139,19 +139,20 @@ TestCode NewTestCode(const RandomBelow &randomValue) {
   return TestCode::FromValues(values);
 }
 
-std::string VisibleCodeText(std::string_view typed) {
-  constexpr int kMaxCharacters = 24;
-  std::string text;
+std::string VisibleText(std::string_view text, int maxCharacters) {
+  std::string visible;
   int count = 0;
-  for (std::size_t i = 0; i < typed.size();) {
-    const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
-    if (count == kMaxCharacters) return text + "…";
-    text += Visible(typed.substr(i, length));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
+    if (count == maxCharacters) return visible + "…";
+    visible += Visible(text.substr(i, length));
     i += length;
     ++count;
   }
-  return text;
+  return visible;
 }
+
+std::string VisibleCodeText(std::string_view typed) { return VisibleText(typed, 24); }
 
 std::string CodeProblemMessage(const CodeReading &reading, std::string_view typed) {
   const std::string code = "»" + VisibleCodeText(typed) + "«";

@@ -76,8 +76,10 @@ TestCode NewTestCode(const RandomBelow &randomValue = {});
 // typed (control characters shown as "?", cut to a sensible length).
 std::string CodeProblemMessage(const CodeReading &reading, std::string_view typed);
 
-// The typed text as it may appear in a message: control characters as "?",
-// at most 24 characters.
+// Text as it may appear in a message: control characters and invisible or
+// direction marks as "?", cut after `maxCharacters` characters with "…".
+std::string VisibleText(std::string_view text, int maxCharacters);
+// A typed code in a message: at most 24 characters.
 std::string VisibleCodeText(std::string_view typed);
 
 } // namespace kalvero

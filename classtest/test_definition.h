@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The definition of a class test: a small file the teacher's kalvero-razred
+// writes into the results folder, under a fixed name, and every pupil's quiz
+// reads from there.
+//
+// It holds the test's code, an optional time limit, optional extra time for
+// the members of one Unix group (membership is the admin's: the file names
+// the group, never a pupil), optional grade limits, and when and by whom it
+// was made. The quiz trusts only a file the teacher could have written: a
+// regular file (not a symbolic link, a FIFO or a folder) owned by the
+// folder's owner or by root, which neither group nor others may write. It
+// is opened without following links and without blocking, and checked on
+// the open file, so nothing can be swapped in between.
+//
+// The file, UTF-8 JSON (a reader ignores fields it does not know):
+//   {
+//     "format": "kalvero-test",
+//     "formatVersion": 1,
+//     "code": "345-678D",
+//     "minutes": 30,                                     optional
+//     "extraTime": {"group": "dodatni-cas", "factor": 1.5}, optional
+//     "gradeLimits": [45, 64, 78, 90],                   optional
+//     "created": "2026-12-20T08:00:00+01:00",
+//     "createdBy": "ucitelj"
+//   }
+//
+// POSIX and Qt Core (for JSON only); failures come back as values.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "checking.h"
+#include "step_error.h"
+#include "test_code.h"
+
+namespace kalvero {
+
+inline constexpr std::string_view kTestDefinitionFileName = "kalvero-preizkus.json";
+inline constexpr int kTestDefinitionVersion = 1;
+// A definition is a few hundred bytes; anything much larger is not one.
+inline constexpr std::size_t kTestDefinitionMaxBytes = 16 * 1024;
+
+inline constexpr int kMaxTestMinutes = 600;
+inline constexpr double kMaxExtraTimeFactor = 4;
+
+struct ExtraTime {
+  std::string group; // a Unix group name
+  double factor = 1; // above 1, at most kMaxExtraTimeFactor
+};
+
+struct TestDefinition {
+  TestCode code;
+  std::optional<int> minutes; // 1 to kMaxTestMinutes
+  std::optional<ExtraTime> extraTime;
+  GradeLimits gradeLimits;
+  std::string created;   // ISO 8601 with the zone, "2026-12-20T08:00:00+01:00"
+  std::string createdBy; // the login name of the account that made it
+};
+
+// Whether a Unix group name is one the definition may carry.
+bool IsValidGroupName(std::string_view name);
+// "2026-12-20T08:00:00+01:00" or "...Z".
+bool IsIsoDateTimeWithZone(std::string_view text);
+
+// The file's bytes, fields in the order above, ending with a new line.
+std::string TestDefinitionBytes(const TestDefinition &definition);
+
+enum class DefinitionProblem {
+  None,
+  Missing,          // no definition in the folder: no test, nothing to tell
+  Unreadable,       // the folder or the file could not be opened or read: `error`
+  SymbolicLink,     // the name is a symbolic link
+  NotRegularFile,   // a FIFO, a socket, a device, a folder
+  TooLarge,         // larger than kTestDefinitionMaxBytes
+  UntrustedOwner,   // owned by neither the folder's owner nor root: `detail` names the owner
+  WritableByOthers, // group or others may write it
+  Malformed,        // not a definition: `detail` says what is wrong
+  NewerVersion,     // a format version this program does not know: `detail` is the number
+  BadCode,          // the code is refused: `detail` is the code's own message
+};
+
+struct DefinitionReading {
+  DefinitionProblem problem = DefinitionProblem::None;
+  TestDefinition definition; // valid only without a problem
+  std::error_code error;
+  std::string detail;
+};
+
+// The definition from the bytes of a file (no trust checks: those are the
+// file's).
+DefinitionReading ParseTestDefinition(std::string_view bytes);
+
+// The definition in `folder`, if there is one the quiz may trust.
+DefinitionReading ReadTestDefinition(const std::filesystem::path &folder);
+
+// The Slovenian sentence for a refused definition, naming the file and the
+// problem; empty for None and Missing.
+std::string DefinitionProblemMessage(const DefinitionReading &reading, const std::filesystem::path &file);
+
+// Puts the definition into `folder` under its fixed name, never over an
+// existing one (std::errc::file_exists), readable by everyone and writable
+// by its owner only.
+StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition);
+
+} // namespace kalvero

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+// Prints the time limit this process's account has under the class test in
+// a results folder, as the pupil's quiz would work it out:
+//   "limit SECONDS" or "limit SECONDS extra", "no limit", or the refusal.
+// Usage: allowance_probe FOLDER
+
+#include <cstdio>
+
+#include "test_definition.h"
+#include "time_allowance.h"
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fputs("usage: allowance_probe FOLDER\n", stderr);
+    return 2;
+  }
+  const kalvero::DefinitionReading reading = kalvero::ReadTestDefinition(argv[1]);
+  if (reading.problem != kalvero::DefinitionProblem::None) {
+    std::printf("%s\n", kalvero::DefinitionProblemMessage(reading, argv[1]).c_str());
+    return 1;
+  }
+  const kalvero::TimeAllowance allowance = kalvero::AllowanceFor(reading.definition, kalvero::CurrentGroupIds());
+  if (!allowance.limited) {
+    std::puts("no limit");
+  } else {
+    std::printf("limit %lld%s\n", static_cast<long long>(allowance.seconds),
+                allowance.extraTimeGranted ? " extra" : "");
+  }
+  return 0;
+}
