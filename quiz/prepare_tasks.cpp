@@ -107,6 +107,12 @@ void PrepareTasks(QuizTasks &tasks, DrawSource &draws, const NumberFormat &forma
   PrepareTasks(tasks, workings, draws, format);
 }
 
+QuizTasks QuizOfTestCode(const TestCode &code, const NumberFormat &format) {
+  QuizTasks tasks;
+  PrepareTasks(tasks, *TestCodeDraws(code), format);
+  return tasks;
+}
+
 void PrepareTasks(QuizTasks &tasks, GeneratorWorkings &workings, DrawSource &draws, const NumberFormat &format) {
   draws.Reseed();
   const UnitFamily *loaded = nullptr;

@@ -38,6 +38,8 @@ struct GeneratorWorkings {
 void LoadFamily(GeneratorWorkings &workings, const UnitFamily &family);
 
 void PrepareTasks(QuizTasks &tasks, DrawSource &draws, const NumberFormat &format);
+// The quiz of a class test's code, as every pupil with the code gets it.
+QuizTasks QuizOfTestCode(const TestCode &code, const NumberFormat &format);
 void PrepareTasks(QuizTasks &tasks, GeneratorWorkings &workings, DrawSource &draws, const NumberFormat &format);
 
 // The generators, for the current family of `workings`.

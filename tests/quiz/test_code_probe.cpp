@@ -43,9 +43,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s\n", kalvero::CodeProblemMessage(reading, typed).c_str());
     return 1;
   }
-  kalvero::QuizTasks tasks;
-  const auto draws = kalvero::TestCodeDraws(reading.code);
-  kalvero::PrepareTasks(tasks, *draws, format);
+  const kalvero::QuizTasks tasks = kalvero::QuizOfTestCode(reading.code, format);
   for (int slot = 0; slot < kalvero::kSlotCount; ++slot) {
     std::string answer;
     if (slot == kalvero::kSplitSlot) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_words.h"
 #include "report.h"
 #include "report_fixture.h"
 #include "row_names.h"
@@ -17,6 +18,15 @@
 
 namespace kalvero {
 namespace {
+
+using testing::ExpectPlaced;
+using testing::Font;
+using testing::kPointsPerMm;
+using testing::kTolerance;
+using testing::PlacedText;
+using testing::Word;
+using testing::WordsIn;
+using testing::WordsOf;
 
 using testing::ExampleInput;
 using testing::ExampleQuiz;
@@ -33,13 +43,7 @@ public:
   std::string bytes() const { return testing::ReadFile(path_); }
 
   std::string Read(const std::string &tool, std::vector<std::string> options = {}) const {
-    options.insert(options.begin(), tool);
-    options.push_back(path_.string());
-    if (tool == "pdftotext") options.push_back("-");
-    const auto run = RunProgram(options);
-    EXPECT_TRUE(run.started) << tool << " is missing: scripts/install-deps.sh installs poppler-utils";
-    EXPECT_EQ(run.exitCode, 0) << tool;
-    return run.output;
+    return testing::PopplerOutput(tool, std::move(options), path_);
   }
 
 private:
@@ -127,104 +131,6 @@ TEST(PdfFile, FourStandardType1FontsNotEmbeddedAndNoFilters) {
 
 // ---- texts and their places ----
 
-// How far poppler's word boxes reach above and below the baseline, in
-// thousandths of the font size: the standard fonts' own metrics.
-enum class Font { HelveticaBold, Helvetica, Courier, TimesItalic };
-struct Metrics {
-  double ascent, descent;
-};
-Metrics MetricsOf(Font font) {
-  switch (font) {
-  case Font::HelveticaBold:
-  case Font::Helvetica: return {718, 207};
-  case Font::Courier: return {629, 157};
-  case Font::TimesItalic: return {683, 217};
-  }
-  return {};
-}
-
-struct Word {
-  std::string text;
-  double xMin, yMin, xMax, yMax; // points from the top-left
-};
-
-std::string XmlUnescaped(std::string text) {
-  const std::pair<const char *, const char *> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
-  for (const auto &[entity, plain] : entities) {
-    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += std::strlen(plain)) {
-      text.replace(at, std::strlen(entity), plain);
-    }
-  }
-  return text;
-}
-
-std::vector<Word> WordsOf(const WrittenPdf &pdf) {
-  std::vector<Word> words;
-  std::istringstream lines(pdf.Read("pdftotext", {"-bbox"}));
-  for (std::string line; std::getline(lines, line);) {
-    Word w{};
-    int textStart = 0;
-    if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%n", &w.xMin, &w.yMin,
-                    &w.xMax, &w.yMax, &textStart) != 4 ||
-        textStart == 0) {
-      continue;
-    }
-    const std::size_t end = line.rfind("</word>");
-    w.text = XmlUnescaped(line.substr(textStart, end - textStart));
-    words.push_back(w);
-  }
-  return words;
-}
-
-std::vector<std::string> WordsIn(const std::string &text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-struct PlacedText {
-  Font font;
-  int size;
-  int xMm, yMm; // baseline start from the top-left
-  std::string text;
-};
-
-constexpr double kPointsPerMm = 72 / 25.4;
-constexpr double kTolerance = 0.5 * kPointsPerMm;
-
-// Finds each text's words on its baseline, from its left edge on, and
-// checks that the page holds nothing else.
-void ExpectPlaced(const std::vector<Word> &words, const std::vector<PlacedText> &texts) {
-  std::size_t expectedWords = 0;
-  for (const PlacedText &placed : texts) {
-    SCOPED_TRACE(placed.text);
-    const Metrics metrics = MetricsOf(placed.font);
-    const double x = placed.xMm * kPointsPerMm;
-    const double baseline = placed.yMm * kPointsPerMm;
-    std::vector<Word> line;
-    for (const Word &w : words) {
-      const double wordBaseline = w.yMax - metrics.descent * placed.size / 1000;
-      if (std::abs(wordBaseline - baseline) <= kTolerance && w.xMin >= x - kTolerance) line.push_back(w);
-    }
-    std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.xMin < b.xMin; });
-    const std::vector<std::string> expected = WordsIn(placed.text);
-    expectedWords += expected.size();
-    ASSERT_GE(line.size(), expected.size());
-    EXPECT_NEAR(line.front().xMin, x, kTolerance);
-    std::vector<std::string> found;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      found.push_back(line[i].text);
-      // The box height tells the size: a wrong font or size misses by points.
-      EXPECT_NEAR(line[i].yMax - line[i].yMin, (metrics.ascent + metrics.descent) * placed.size / 1000, 0.2)
-          << line[i].text;
-    }
-    EXPECT_EQ(found, expected);
-  }
-  EXPECT_EQ(words.size(), expectedWords) << "words on the page that no text accounts for";
-}
-
 // The solution lines of the example quiz and where each slot's two lines go.
 struct GridPlace {
   int x, y;
@@ -301,7 +207,7 @@ TEST_P(PdfPage, EveryTextAtItsPlace) {
   texts.push_back({Font::TimesItalic, 12, 20, 197,
                    "Kriterij ocenjevanja: Zadostno(2) od 5,62 t (45 %); Dobro(3) od 8,00 t (64 %); "
                    "Pravdobro(4) od 9,75 t (78 %); Odlicno(5) od 11,25 t (90 %). "});
-  ExpectPlaced(WordsOf(pdf), texts);
+  ExpectPlaced(WordsOf(pdf.path()), texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Quizzes, PdfPage, ::testing::ValuesIn(kPages), testing::RowName());
@@ -322,7 +228,7 @@ TEST_P(PdfName, ReadsBackAsTyped) {
   const WrittenPdf pdf(ExampleInput(TypedAnswers{}, c.typed));
   std::vector<std::string> nameWords;
   const double baseline = 30 * kPointsPerMm;
-  for (const Word &w : WordsOf(pdf)) {
+  for (const Word &w : WordsOf(pdf.path())) {
     if (std::abs(w.yMax - 0.207 * 20 - baseline) <= kTolerance) nameWords.push_back(w.text);
   }
   EXPECT_EQ(nameWords, WordsIn(c.extracted));
