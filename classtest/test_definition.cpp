@@ -91,24 +91,6 @@ std::string OwnerName(uid_t uid) {
   return std::to_string(uid);
 }
 
-// The definition file's bytes under the fixed name, put there never over
-// an existing file and with no write bit for group or others whatever the
-// umask: the readers refuse a definition others could change.
-// The one place that calls the file library's publisher.
-StepError PublishDefinitionFile(const std::filesystem::path &path, std::string_view bytes) {
-  // Strictest first, so no other thread ever creates a file under a looser
-  // mask than its own.
-  const mode_t previous = ::umask(S_IRWXG | S_IRWXO);
-  ::umask(previous | S_IWGRP | S_IWOTH);
-  const StepError published = PublishNewFile(path, bytes);
-  ::umask(previous);
-  if (published) return published;
-  // Readable by every pupil's quiz, also under a umask that hides it.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0 || ::fchmod(fd.get(), 0644) != 0) return FailedAt(Step::WriteFile, errno);
-  return {};
-}
-
 } // namespace
 
 bool IsValidGroupName(std::string_view name) {
@@ -295,8 +277,24 @@ std::string DefinitionProblemMessage(const DefinitionReading &reading, const std
   return {};
 }
 
+StepError PublishTestFile(const std::filesystem::path &path, std::string_view bytes, mode_t mode) {
+  // The mask takes away what `mode` does not give, so the file is never
+  // created looser; strictest first, so no other thread ever creates a file
+  // under a looser mask than its own.
+  const mode_t previous = ::umask(S_IRWXG | S_IRWXO);
+  ::umask(previous | (~mode & 0777));
+  const StepError published = PublishNewFile(path, bytes);
+  ::umask(previous);
+  if (published) return published;
+  // Then exactly `mode`, also where the umask would have hidden the file.
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0 || ::fchmod(fd.get(), mode) != 0) return FailedAt(Step::WriteFile, errno);
+  return {};
+}
+
 StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition) {
-  return PublishDefinitionFile(folder / kTestDefinitionFileName, TestDefinitionBytes(definition));
+  // Every pupil's quiz reads it; only its owner may change it.
+  return PublishTestFile(folder / kTestDefinitionFileName, TestDefinitionBytes(definition), 0644);
 }
 
 } // namespace kalvero

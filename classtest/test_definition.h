@@ -28,6 +28,8 @@
 //
 // POSIX and Qt Core (for JSON only); failures come back as values.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -106,5 +108,11 @@ std::string DefinitionProblemMessage(const DefinitionReading &reading, const std
 // existing one (std::errc::file_exists), readable by everyone and writable
 // by its owner only.
 StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition);
+
+// A new file of a class test (the definition, the answer key, the paper
+// version) under a name that must not exist yet, with exactly `mode`
+// whatever the umask; at no moment may anyone outside `mode` write it.
+// The one call of the file library's publisher for these files.
+StepError PublishTestFile(const std::filesystem::path &path, std::string_view bytes, mode_t mode);
 
 } // namespace kalvero

@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: MIT
+// kalvero-razred's class-test commands: --new-test, --key and --paper on
+// plain arguments, their files, messages and statuses.
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "number_formats.h"
+#include "row_names.h"
+#include "run_program.h"
+#include "test_commands.h"
+#include "test_definition.h"
+
+namespace kalvero {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::TemporaryDirectory;
+
+// A teacher who owns the folder, at 8:00 on 20 December 2026, whose new
+// code gets the values 1 to 6: 345-678D.
+TestCommandContext Teacher(uid_t uid) {
+  TestCommandContext context;
+  context.number = testing::kSlovenian;
+  context.account = "ucitelj";
+  context.uid = uid;
+  context.created = "2026-12-20T08:00:00+01:00";
+  context.now = {{2026, 12, 20}, 8, 0, 0};
+  context.random = [next = 0](int) mutable { return ++next; };
+  return context;
+}
+
+struct CommandRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CommandRun RunCommand(const std::vector<std::string> &arguments, const TestCommandContext &context) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunTestCommand(arguments, context, out, err);
+  return {status, out.str(), err.str()};
+}
+
+mode_t ModeOf(const fs::path &path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+uid_t OwnerOf(const fs::path &path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_uid;
+}
+
+std::string TextOf(const fs::path &pdf) {
+  const auto run = testing::RunProgram({"pdftotext", "-layout", pdf.string(), "-"});
+  EXPECT_TRUE(run.started) << "pdftotext is missing: scripts/install-deps.sh installs poppler-utils";
+  return run.output;
+}
+
+// ---- --new-test ----
+
+TEST(NewTest, WritesTheDefinitionAndTellsTheCode) {
+  const TemporaryDirectory folder;
+  const CommandRun run = RunCommand({"--new-test", "--minutes", "30", "--extra-time-group", "dodatni-cas",
+                                     "--extra-time-factor", "1,5", "--grades=50,62,76,88", folder.path().string()},
+                                    Teacher(OwnerOf(folder.path())));
+  const fs::path file = folder.path() / "kalvero-preizkus.json";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "Preizkus je zapisan v " + file.string() +
+                         ".\nKoda za tablo: 345-678D\nČas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko "
+                         "časa.\n");
+  EXPECT_EQ(ReadFile(file), R"({
+  "format": "kalvero-test",
+  "formatVersion": 1,
+  "code": "345-678D",
+  "minutes": 30,
+  "extraTime": {"group": "dodatni-cas", "factor": 1.5},
+  "gradeLimits": [50, 62, 76, 88],
+  "created": "2026-12-20T08:00:00+01:00",
+  "createdBy": "ucitelj"
+}
+)");
+  EXPECT_EQ(ModeOf(file), 0644u);
+  EXPECT_EQ(ReadTestDefinition(folder.path()).problem, DefinitionProblem::None);
+}
+
+TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
+  const TemporaryDirectory folder;
+  const CommandRun run = RunCommand({"--new-test", folder.path().string()}, Teacher(OwnerOf(folder.path())));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Preizkus je zapisan v " + (folder.path() / "kalvero-preizkus.json").string() +
+                         ".\nKoda za tablo: 345-678D\n");
+  const DefinitionReading reading = ReadTestDefinition(folder.path());
+  ASSERT_EQ(reading.problem, DefinitionProblem::None);
+  EXPECT_FALSE(reading.definition.minutes);
+  EXPECT_FALSE(reading.definition.extraTime);
+  EXPECT_EQ(reading.definition.gradeLimits, GradeLimits{});
+}
+
+TEST(NewTest, NeverOverAnExistingTest) {
+  const TemporaryDirectory folder;
+  const TestCommandContext teacher = Teacher(OwnerOf(folder.path()));
+  ASSERT_EQ(RunCommand({"--new-test", "--minutes", "20", folder.path().string()}, teacher).status, 0);
+  const std::string first = ReadFile(folder.path() / "kalvero-preizkus.json");
+  const CommandRun again = RunCommand({"--new-test", folder.path().string()}, teacher);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.out, "");
+  EXPECT_EQ(again.err, "kalvero-razred: v mapi " + folder.path().string() +
+                           " že je preizkus (kalvero-preizkus.json). Starega najprej umaknite; novega čezenj ne "
+                           "zapišem.\n");
+  EXPECT_EQ(ReadFile(folder.path() / "kalvero-preizkus.json"), first);
+}
+
+// The pupils' quizzes would refuse a definition its folder's owner did not
+// write, so none is written.
+TEST(NewTest, OnlyInTheTeachersOwnFolder) {
+  const TemporaryDirectory folder;
+  const uid_t owner = OwnerOf(folder.path());
+  std::string ownerName = std::to_string(owner);
+  if (const passwd *entry = ::getpwuid(owner)) ownerName = entry->pw_name;
+  const CommandRun run = RunCommand({"--new-test", folder.path().string()}, Teacher(owner + 4001));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: mapa " + folder.path().string() + " ni vaša (njen lastnik je " + ownerName +
+                         "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "kalvero-preizkus.json"));
+}
+
+TEST(NewTest, AMissingFolder) {
+  const TemporaryDirectory scratch;
+  const fs::path missing = scratch.path() / "ni";
+  const CommandRun run = RunCommand({"--new-test", missing.string()}, Teacher(0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: mape z rezultati " + missing.string() + " ni mogoče odpreti: " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message() + ".\n");
+}
+
+// ---- arguments it cannot use ----
+
+const std::string kUsage =
+    "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
+    "                        [--grades 45,64,78,90] MAPA\n"
+    "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+
+struct BadArgumentsCase {
+  const char *name;
+  std::vector<std::string> arguments;
+  std::string err;
+};
+void PrintTo(const BadArgumentsCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kGradesMessage = "kalvero-razred: --grades potrebuje štiri naraščajoča cela števila od 0 do 100, "
+                                   "ločena z vejicami (na primer 45,64,78,90), ne »";
+const std::string kFactorMessage =
+    "kalvero-razred: --extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1.5), ne »";
+
+const BadArgumentsCase kBadArguments[] = {
+    {"NoFolder", {"--new-test"}, kUsage},
+    {"EmptyFolder", {"--new-test", ""}, kUsage},
+    {"TwoFolders", {"--new-test", "a", "b"}, kUsage},
+    {"UnknownOption", {"--new-test", "--minute", "30", "d"}, "kalvero-razred: neznana možnost »--minute«.\n"},
+    {"MinutesWithoutValue",
+     {"--new-test", "d", "--minutes"},
+     "kalvero-razred: možnost --minutes potrebuje vrednost.\n"},
+    {"MinutesNotANumber",
+     {"--new-test", "--minutes", "pol ure", "d"},
+     "kalvero-razred: --minutes mora biti celo število minut od 1 do 600, ne »pol ure«.\n"},
+    {"ZeroMinutes",
+     {"--new-test", "--minutes=0", "d"},
+     "kalvero-razred: --minutes mora biti celo število minut od 1 do 600, ne »0«.\n"},
+    {"TooManyMinutes",
+     {"--new-test", "--minutes", "601", "d"},
+     "kalvero-razred: --minutes mora biti celo število minut od 1 do 600, ne »601«.\n"},
+    {"GroupWithoutFactor",
+     {"--new-test", "--minutes", "30", "--extra-time-group", "dc", "d"},
+     "kalvero-razred: --extra-time-group in --extra-time-factor gresta skupaj.\n"},
+    {"FactorWithoutGroup",
+     {"--new-test", "--minutes", "30", "--extra-time-factor", "2", "d"},
+     "kalvero-razred: --extra-time-group in --extra-time-factor gresta skupaj.\n"},
+    {"ExtraTimeWithoutALimit",
+     {"--new-test", "--extra-time-group", "dc", "--extra-time-factor", "2", "d"},
+     "kalvero-razred: dodatni čas potrebuje časovno omejitev (--minutes).\n"},
+    {"FactorOne", {"--new-test", "--extra-time-factor", "1", "d"}, kFactorMessage + "1«.\n"},
+    {"FactorText", {"--new-test", "--extra-time-factor", "dvakrat", "d"}, kFactorMessage + "dvakrat«.\n"},
+    {"BadGroup",
+     {"--new-test", "--extra-time-group", "a;rm -rf", "d"},
+     "kalvero-razred: --extra-time-group mora biti ime skupine, ne »a;rm -rf«.\n"},
+    {"ThreeGrades", {"--new-test", "--grades", "45,64,78", "d"}, kGradesMessage + "45,64,78«.\n"},
+    {"GradesDown", {"--new-test", "--grades", "90,78,64,45", "d"}, kGradesMessage + "90,78,64,45«.\n"},
+    {"GradesWithBlanks", {"--new-test", "--grades", "45, 64, 78, 90", "d"}, kGradesMessage + "45, 64, 78, 90«.\n"},
+    {"GradeAboveHundred", {"--new-test", "--grades", "45,64,78,101", "d"}, kGradesMessage + "45,64,78,101«.\n"},
+    {"ExtraTimeOnAKey",
+     {"--key", "345-678D", "k.pdf", "--extra-time-group", "dc"},
+     "kalvero-razred: neznana možnost »--extra-time-group«.\n"},
+    {"KeyWithoutFile", {"--key", "345-678D"}, kUsage},
+    {"MistypedCode",
+     {"--key", "345-678E", "k.pdf"},
+     "kalvero-razred: Koda preizkusa »345-678E« ni pravilna: zadnji, kontrolni znak se ne ujema. Preverite, ali ste "
+     "jo prav prepisali.\n"},
+    {"ControlCharactersInAnOption",
+     {"--new-test", "--\x1b]0;x\a", "d"},
+     "kalvero-razred: neznana možnost »--?]0;x?«.\n"},
+    {"NotATestCommand", {"--csv", "d"}, kUsage},
+};
+
+class BadArguments : public ::testing::TestWithParam<BadArgumentsCase> {};
+
+TEST_P(BadArguments, StatusTwoAndWhy) {
+  const TemporaryDirectory scratch;
+  const fs::path current = fs::current_path();
+  fs::current_path(scratch.path()); // nothing may be written, not even here
+  const CommandRun run = RunCommand(GetParam().arguments, Teacher(0));
+  const std::set<std::string> left = testing::Listing(scratch.path());
+  fs::current_path(current);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, GetParam().err);
+  EXPECT_TRUE(left.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, BadArguments, ::testing::ValuesIn(kBadArguments), testing::RowName());
+
+TEST(IsTestCommand, TheThreeCommandsOnly) {
+  EXPECT_TRUE(IsTestCommand({"--new-test", "d"}));
+  EXPECT_TRUE(IsTestCommand({"--key"}));
+  EXPECT_TRUE(IsTestCommand({"--paper", "x", "y"}));
+  EXPECT_FALSE(IsTestCommand({}));
+  EXPECT_FALSE(IsTestCommand({"--csv", "d"}));
+  EXPECT_FALSE(IsTestCommand({"d", "--new-test"}));
+}
+
+// ---- --key and --paper ----
+
+TEST(Key, TheAnswersForTheTeachersEyesOnly) {
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "rešitve.pdf";
+  const CommandRun run = RunCommand({"--key", "345 678 d", file.string(), "--minutes", "30"}, Teacher(0));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Rešitve preizkusa 345-678D so v " + file.string() + ".\n");
+  EXPECT_EQ(ModeOf(file), 0600u);
+  const std::string text = TextOf(file);
+  for (const char *expected : {"Pretvorbe merskih enot: rešitve", "Preizkus 345-678D", "175 dm = 17500 mm",
+                               "44184 s = 12 h 16 min 24 s", "Čas reševanja: 30 min", "Zadostno(2) od 5,62 t (45 %)"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+  }
+}
+
+TEST(Paper, TheQuestionsForEveryone) {
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "papir.pdf";
+  const CommandRun run = RunCommand({"--paper", "345-678D", file.string(), "--grades", "50,62,76,88"}, Teacher(0));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Preizkus 345-678D za reševanje na papirju je v " + file.string() + ".\n");
+  EXPECT_EQ(ModeOf(file), 0644u);
+  const std::string text = TextOf(file);
+  for (const char *expected : {"Preizkus 345-678D", "Ime, priimek in razred:", "175 dm = ____________ mm",
+                               "44184 s = ____ h ____ min ____ s", "Zadostno(2) od 6,25 t (50 %)"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+  }
+}
+
+TEST(Paper, NeverOverAnExistingFile) {
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "papir.pdf";
+  testing::WriteFile(file, "moje");
+  const CommandRun run = RunCommand({"--paper", "345-678D", file.string()}, Teacher(0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: datoteka " + file.string() + " že obstaja; izberite drugo ime.\n");
+  EXPECT_EQ(ReadFile(file), "moje");
+}
+
+TEST(Key, IntoAFolderThatIsMissing) {
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "ni" / "k.pdf";
+  const CommandRun run = RunCommand({"--key", "345-678D", file.string()}, Teacher(0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: datoteke " + file.string() + " ni mogoče zapisati: " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message() + ".\n");
+}
+
+// The system's context: this account and a time with its zone.
+TEST(SystemTestCommandContext, ThisAccountNow) {
+  const TestCommandContext context = SystemTestCommandContext(testing::kSlovenian);
+  EXPECT_EQ(context.uid, ::geteuid());
+  EXPECT_FALSE(context.account.empty());
+  EXPECT_TRUE(IsIsoDateTimeWithZone(context.created)) << context.created;
+  EXPECT_GE(context.now.date.year, 2024);
+}
+
+} // namespace
+} // namespace kalvero
