@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "safe_files.h"
 
@@ -83,15 +84,15 @@ std::optional<int> WholeNumber(const QJsonValue &value) {
   return static_cast<int>(number);
 }
 
-std::string OwnerName(uid_t uid) {
+} // namespace
+
+std::string AccountName(uid_t uid) {
   std::vector<char> buffer(4096);
   passwd entry{};
   passwd *found = nullptr;
   if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
   return std::to_string(uid);
 }
-
-} // namespace
 
 bool IsValidGroupName(std::string_view name) {
   if (name.empty() || name.size() > 32) return false;
@@ -226,7 +227,7 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
   }
   if (!S_ISREG(status.st_mode)) return Refused(DefinitionProblem::NotRegularFile);
   if (status.st_uid != folderStatus.st_uid && status.st_uid != 0) {
-    return Refused(DefinitionProblem::UntrustedOwner, OwnerName(status.st_uid));
+    return Refused(DefinitionProblem::UntrustedOwner, AccountName(status.st_uid));
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Refused(DefinitionProblem::WritableByOthers);
   if (static_cast<std::size_t>(status.st_size) > kTestDefinitionMaxBytes) return Refused(DefinitionProblem::TooLarge);

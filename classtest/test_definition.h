@@ -64,6 +64,9 @@ struct TestDefinition {
   std::string createdBy; // the login name of the account that made it
 };
 
+// An account's login name, or its number where it has none.
+std::string AccountName(uid_t uid);
+
 // Whether a Unix group name is one the definition may carry.
 bool IsValidGroupName(std::string_view name);
 // "2026-12-20T08:00:00+01:00" or "...Z".

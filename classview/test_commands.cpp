@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "test_commands.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,14 +47,6 @@ std::optional<TestArguments> Refuse(std::ostream &err, const std::string &messag
 }
 
 std::string Shown(std::string_view text) { return VisibleText(text, 200); }
-
-std::string OwnerName(uid_t uid) {
-  std::vector<char> buffer(4096);
-  passwd entry{};
-  passwd *found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
-  return std::to_string(uid);
-}
 
 std::optional<int> WholeNumber(std::string_view text) {
   int value = 0;
@@ -166,7 +157,7 @@ int NewTest(const TestArguments &arguments, const TestCommandContext &context, s
   }
   if (context.uid != 0 && status.st_uid != context.uid) {
     err << kPrefix << "mapa " << Shown(folder.string()) << " ni vaša (njen lastnik je "
-        << Shown(OwnerName(status.st_uid))
+        << Shown(AccountName(status.st_uid))
         << "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n";
     return kFailed;
   }
@@ -246,7 +237,7 @@ TestCommandContext SystemTestCommandContext(const NumberFormat &number) {
   TestCommandContext context;
   context.number = number;
   context.uid = ::geteuid();
-  context.account = OwnerName(context.uid);
+  context.account = AccountName(context.uid);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);

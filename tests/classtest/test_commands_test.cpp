@@ -17,6 +17,7 @@
 #include "number_formats.h"
 #include "row_names.h"
 #include "run_program.h"
+#include "sample_definition.h"
 #include "test_commands.h"
 #include "test_definition.h"
 
@@ -27,12 +28,12 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TemporaryDirectory;
 
-// A teacher who owns the folder, at 8:00 on 20 December 2026, whose new
-// code gets the values 1 to 6: 345-678D.
+// The teacher mojca.kovač, at 8:00 on 20 December 2026, whose new code
+// gets the values 1 to 6: 345-678D.
 TestCommandContext Teacher(uid_t uid) {
   TestCommandContext context;
   context.number = testing::kSlovenian;
-  context.account = "ucitelj";
+  context.account = "mojca.kovač";
   context.uid = uid;
   context.created = "2026-12-20T08:00:00+01:00";
   context.now = {{2026, 12, 20}, 8, 0, 0};
@@ -84,17 +85,7 @@ TEST(NewTest, WritesTheDefinitionAndTellsTheCode) {
   EXPECT_EQ(run.out, "Preizkus je zapisan v " + file.string() +
                          ".\nKoda za tablo: 345-678D\nČas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko "
                          "časa.\n");
-  EXPECT_EQ(ReadFile(file), R"({
-  "format": "kalvero-test",
-  "formatVersion": 1,
-  "code": "345-678D",
-  "minutes": 30,
-  "extraTime": {"group": "dodatni-cas", "factor": 1.5},
-  "gradeLimits": [50, 62, 76, 88],
-  "created": "2026-12-20T08:00:00+01:00",
-  "createdBy": "ucitelj"
-}
-)");
+  EXPECT_EQ(ReadFile(file), testing::kFullJson);
   EXPECT_EQ(ModeOf(file), 0644u);
   EXPECT_EQ(ReadTestDefinition(folder.path()).problem, DefinitionProblem::None);
 }

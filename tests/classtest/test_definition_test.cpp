@@ -16,6 +16,7 @@
 #include "error_codes.h"
 #include "row_names.h"
 #include "run_program.h"
+#include "sample_definition.h"
 #include "test_definition.h"
 #include "time_allowance.h"
 
@@ -23,32 +24,11 @@ namespace kalvero {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FullDefinition;
+using testing::kFullJson;
 using testing::ReadFile;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
-
-TestDefinition FullDefinition() {
-  TestDefinition definition;
-  definition.code = ReadTestCode("345-678D").code;
-  definition.minutes = 30;
-  definition.extraTime = ExtraTime{"dodatni-cas", 1.5};
-  definition.gradeLimits = {{50, 62, 76, 88}};
-  definition.created = "2026-12-20T08:00:00+01:00";
-  definition.createdBy = "mojca.kovač";
-  return definition;
-}
-
-const char *const kFullJson = R"({
-  "format": "kalvero-test",
-  "formatVersion": 1,
-  "code": "345-678D",
-  "minutes": 30,
-  "extraTime": {"group": "dodatni-cas", "factor": 1.5},
-  "gradeLimits": [50, 62, 76, 88],
-  "created": "2026-12-20T08:00:00+01:00",
-  "createdBy": "mojca.kovač"
-}
-)";
 
 const char *const kPlainJson = R"({
   "format": "kalvero-test",
