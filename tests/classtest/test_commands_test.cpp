@@ -265,6 +265,18 @@ TEST(Paper, TheQuestionsForEveryone) {
   }
 }
 
+// As a teacher types it: a file name in the current folder.
+TEST(Paper, ARelativeFileName) {
+  const TemporaryDirectory folder;
+  const fs::path current = fs::current_path();
+  fs::current_path(folder.path());
+  const CommandRun run = RunCommand({"--paper", "ACD-EFHF", "papir.pdf"}, Teacher(0));
+  fs::current_path(current);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Preizkus ACD-EFHF za reševanje na papirju je v papir.pdf.\n");
+  EXPECT_NE(TextOf(folder.path() / "papir.pdf").find("72,28 dm = ____________ m"), std::string::npos);
+}
+
 TEST(Paper, NeverOverAnExistingFile) {
   const TemporaryDirectory folder;
   const fs::path file = folder.path() / "papir.pdf";
