@@ -22,7 +22,8 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 // The length of the UTF-8 sequence that starts with `lead` (1 for a stray
 // continuation byte, so reading always moves on).
 std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xF8) return 1;
+  if (lead >= 0xF0) return 4;
   if (lead >= 0xE0) return 3;
   if (lead >= 0xC0) return 2;
   return 1;
@@ -37,12 +38,17 @@ bool IsSeparator(std::string_view character) {
          static_cast<unsigned char>(character[2]) >= 0x90 && static_cast<unsigned char>(character[2]) <= 0x95;
 }
 
-// Control characters, C1 controls and the invisible and direction marks
-// (U+200B-U+200F, U+202A-U+202E, U+2066-U+2069) as "?", so a message shows
-// what was typed and nothing can hide or reorder it.
+// Control characters, C1 controls, the invisible and direction marks
+// (U+200B-U+200F, U+202A-U+202E, U+2066-U+2069) and bytes that are no UTF-8
+// as "?", so a message shows what was typed and nothing can hide or reorder
+// it, nor reach a terminal as a command.
 std::string Visible(std::string_view character) {
   const auto byte = [&character](std::size_t i) { return static_cast<unsigned char>(character[i]); };
-  if (character.size() == 1 && (byte(0) < 0x20 || byte(0) == 0x7F)) return "?";
+  if (character.size() == 1 && (byte(0) < 0x20 || byte(0) >= 0x7F)) return "?";
+  for (std::size_t i = 1; i < character.size(); ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return "?";
+  }
+  if (character.size() != SequenceLength(byte(0))) return "?"; // cut short by the end of the text
   if (character.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) return "?";
   if (character.size() == 3 && byte(0) == 0xE2) {
     const bool marks =

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds a fuzz target with clang and libFuzzer and runs it: FUZZ_TARGET is
-# answer_parsing (the default), report_build or test_definition. FUZZ_RUNS sets the number of
-# executions (10 million by default), FUZZ_WORKERS the processes sharing
-# them (1); new inputs found go to a scratch copy of the corpus, not into
-# the tree.
+# answer_parsing (the default), report_build or test_definition. FUZZ_RUNS
+# sets the number of executions (10 million by default), FUZZ_WORKERS the
+# processes sharing them (1); new inputs found go to a scratch copy of the
+# corpus, not into the tree.
 # Its own build folder (build-fuzz/, or $FUZZ_BUILD_DIR), whatever compiler
 # build/ was configured with.
 set -euo pipefail

@@ -125,6 +125,11 @@ const ReadCase kTyped[] = {
      "345678D",
      CodeProblem::BadCharacter, "",
      "Koda preizkusa »?345678D« vsebuje znak »?«, ki ga v kodah ni (kode nimajo znakov 0, 1, B, G, I, L, O, S in Z)."},
+    {"ByteThatIsNoUtf8",
+     "345\x9b"
+     "678D",
+     CodeProblem::BadCharacter, "",
+     "Koda preizkusa »345?678D« vsebuje znak »?«, ki ga v kodah ni (kode nimajo znakov 0, 1, B, G, I, L, O, S in Z)."},
     {"LongTextCut", "345-678D345-678D345-678D345", CodeProblem::WrongLength, "",
      "Koda preizkusa »345-678D345-678D345-678D…« ima 24 znakov, prava koda pa 7 (na primer ABC-DEF7)."},
     {"MistypedCheck", "345-678E", CodeProblem::CheckMismatch, "",
