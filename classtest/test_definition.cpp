@@ -77,6 +77,14 @@ DefinitionReading Refused(DefinitionProblem problem, std::string detail = {}) {
 
 DefinitionReading Malformed(std::string detail) { return Refused(DefinitionProblem::Malformed, std::move(detail)); }
 
+// The folder or the file could not be opened or read: errno, taken at once.
+DefinitionReading Unreadable(int error) {
+  DefinitionReading reading;
+  reading.problem = DefinitionProblem::Unreadable;
+  reading.error = {error, std::generic_category()};
+  return reading;
+}
+
 std::optional<int> WholeNumber(const QJsonValue &value) {
   if (!value.isDouble()) return std::nullopt;
   const double number = value.toDouble();
@@ -202,11 +210,7 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
   // O_PATH: pupils may search the results folder but not list or read it.
   const Descriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat folderStatus {};
-  if (folderFd.get() < 0 || ::fstat(folderFd.get(), &folderStatus) != 0) {
-    DefinitionReading reading = Refused(DefinitionProblem::Unreadable);
-    reading.error = {errno, std::generic_category()};
-    return reading;
-  }
+  if (folderFd.get() < 0 || ::fstat(folderFd.get(), &folderStatus) != 0) return Unreadable(errno);
   const std::string name(kTestDefinitionFileName);
   const Descriptor fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) {
@@ -215,16 +219,10 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
     if (error == ELOOP) return Refused(DefinitionProblem::SymbolicLink);
     // A socket cannot be opened at all; it is no definition either.
     if (error == ENXIO) return Refused(DefinitionProblem::NotRegularFile);
-    DefinitionReading reading = Refused(DefinitionProblem::Unreadable);
-    reading.error = {error, std::generic_category()};
-    return reading;
+    return Unreadable(error);
   }
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) {
-    DefinitionReading reading = Refused(DefinitionProblem::Unreadable);
-    reading.error = {errno, std::generic_category()};
-    return reading;
-  }
+  if (::fstat(fd.get(), &status) != 0) return Unreadable(errno);
   if (!S_ISREG(status.st_mode)) return Refused(DefinitionProblem::NotRegularFile);
   if (status.st_uid != folderStatus.st_uid && status.st_uid != 0) {
     return Refused(DefinitionProblem::UntrustedOwner, AccountName(status.st_uid));
@@ -237,11 +235,7 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
   while (size < bytes.size()) {
     const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      DefinitionReading reading = Refused(DefinitionProblem::Unreadable);
-      reading.error = {errno, std::generic_category()};
-      return reading;
-    }
+    if (got < 0) return Unreadable(errno);
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }

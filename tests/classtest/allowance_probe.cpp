@@ -5,6 +5,7 @@
 // Usage: allowance_probe FOLDER
 
 #include <cstdio>
+#include <filesystem>
 
 #include "test_definition.h"
 #include "time_allowance.h"
@@ -16,7 +17,8 @@ int main(int argc, char **argv) {
   }
   const kalvero::DefinitionReading reading = kalvero::ReadTestDefinition(argv[1]);
   if (reading.problem != kalvero::DefinitionProblem::None) {
-    std::printf("%s\n", kalvero::DefinitionProblemMessage(reading, argv[1]).c_str());
+    const std::filesystem::path file = std::filesystem::path(argv[1]) / kalvero::kTestDefinitionFileName;
+    std::printf("%s\n", kalvero::DefinitionProblemMessage(reading, file).c_str());
     return 1;
   }
   const kalvero::TimeAllowance allowance = kalvero::AllowanceFor(reading.definition, kalvero::CurrentGroupIds());

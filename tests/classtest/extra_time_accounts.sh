@@ -3,7 +3,8 @@
 # Extra time for a member of the test's group and none for another pupil:
 # two throwaway accounts (uids 4001 and 4002, in no passwd) and a group
 # "dodatni-cas" (4242) that exists only in a private mount namespace, where
-# /etc/group is a copy with the group added. Needs root; exit 77 otherwise.
+# /etc/group is a copy with the group added. And a definition pupils may
+# not read. Needs root; exit 77 otherwise.
 set -euo pipefail
 probe=$1
 
@@ -41,6 +42,12 @@ unshare -m --propagation private bash -euo pipefail -c '
   other=$(setpriv --reuid 4002 --regid 4002 --clear-groups "$probe" "$scratch/rezultati")
   [[ $member == "limit 4050 extra" ]] || { echo "FAIL: the member got \"$member\"" >&2; exit 1; }
   [[ $other == "limit 2700" ]] || { echo "FAIL: the other pupil got \"$other\"" >&2; exit 1; }
+  # A definition pupils may not read: they are told, and get no test.
+  chmod 600 "$scratch/rezultati/kalvero-preizkus.json"
+  status=0
+  refused=$(setpriv --reuid 4002 --regid 4002 --clear-groups "$probe" "$scratch/rezultati") || status=$?
+  expected="Datoteke preizkusa $scratch/rezultati/kalvero-preizkus.json ni mogoče prebrati: "
+  [[ $status -eq 1 && $refused == "$expected"* ]] || { echo "FAIL: an unreadable test gave \"$refused\"" >&2; exit 1; }
 ' _ "$scratch" "$probe"
 # The machine's own group file is untouched.
 ! grep -q '^dodatni-cas:' /etc/group
