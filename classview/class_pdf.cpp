@@ -89,8 +89,8 @@ QString Fitted(PdfDocument &pdf, const QString &text, double widthMm, bool keepE
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
     bounds.push_back(at);
-  const QString ellipsis(QChar(0x2026));
-  const auto candidate = [&](size_t count) {
+  const QChar ellipsis(0x2026);
+  const auto candidate = [&](size_t count) -> QString {
     if (count == 0) return ellipsis;
     return keepEnd ? ellipsis + text.mid(bounds[bounds.size() - count]).trimmed()
                    : text.left(bounds[count - 1]).trimmed() + ellipsis;

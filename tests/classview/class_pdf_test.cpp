@@ -156,7 +156,7 @@ fs::path WritePdf(const TemporaryDirectory &folder, const std::vector<ClassRow> 
                   const QString &resultsFolder = QStringLiteral("/srv/rezultati/2026-27/7.a")) {
   const QByteArray pdf = ClassSummaryPdf(
       rows, resultsFolder, QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)), refused, notMatching);
-  const fs::path file = folder.path() / "razred.pdf";
+  fs::path file = folder.path() / "razred.pdf";
   kalvero::testing::WriteFile(file, pdf.toStdString());
   return file;
 }
@@ -237,9 +237,8 @@ TEST(ClassSummaryPdf, TwoHundredResultsOnAsManyPagesAsTheyNeed) {
   // The column titles stand where their numbers end.
   const Line &header = pages[0].lines[3];
   ASSERT_EQ(LineText(header), kHeader);
-  for (int c = 2; c < 8; ++c)
-    EXPECT_NEAR(header[static_cast<size_t>(c + 2)].xMax, rightEdges[c], 0.05)
-        << header[static_cast<size_t>(c + 2)].text.toStdString();
+  for (size_t c = 2; c < 8; ++c)
+    EXPECT_NEAR(header[c + 2].xMax, rightEdges[static_cast<int>(c)], 0.05) << header[c + 2].text.toStdString();
 
   EXPECT_EQ(LineText(pages[0].lines[0]), "Pretvorbe merskih enot – pregled razreda");
   EXPECT_EQ(LineText(pages[0].lines[1]), "Mapa z rezultati: /srv/rezultati/2026-27/7.a");

@@ -145,6 +145,9 @@ TEST(ClassXlsx, EveryCellOfItsOwnTypeAsCalcReadsIt) {
   const QString xml = QString::fromStdString(sheetXml.output);
   EXPECT_TRUE(xml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"))
       << xml.toStdString();
+  // Excel reads "_x0041_" in a cell's text as "A" (Calc keeps it): the
+  // underscore of such a name goes in as "_x005F_".
+  EXPECT_TRUE(xml.contains("<t>_x005F_x0041_ ostane</t>")) << xml.toStdString();
   std::vector<double> widths;
   static const QRegularExpression column(QStringLiteral(R"re(<col min="(\d+)" max="\1" width="([0-9.]+)")re"));
   for (auto match = column.globalMatch(xml); match.hasNext();) widths.push_back(match.next().captured(2).toDouble());
