@@ -172,23 +172,24 @@ QString ExportPath(QString path, const QString &suffix) {
   return path;
 }
 
+// The save dialog, in the home folder with today's name; empty if cancelled.
+QString AskExportPath(QWidget *parent, const QString &title, const QString &filter, const QString &suffix) {
+  const QString suggested =
+      QDir::home().filePath(QStringLiteral("razred-%1.%2").arg(QDate::currentDate().toString(Qt::ISODate), suffix));
+  return ExportPath(QFileDialog::getSaveFileName(parent, title, suggested, filter), suffix);
+}
+
 } // namespace
 
 void ClassWindow::ExportCsv() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi preglednico CSV"),
-                                                               suggested, QStringLiteral("Preglednica CSV (*.csv)")),
-                                  QStringLiteral("csv"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
+                                     QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
   if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale().decimalPoint().front()));
 }
 
 void ClassWindow::ExportXlsx() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.xlsx").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi preglednico XLSX"),
-                                                               suggested, QStringLiteral("Preglednica Excel (*.xlsx)")),
-                                  QStringLiteral("xlsx"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico XLSX"),
+                                     QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"));
   if (path.isEmpty()) return;
   try {
     SaveBytes(path, ClassXlsx(results_.rows(), QDateTime::currentDateTime()));
@@ -200,11 +201,8 @@ void ClassWindow::ExportXlsx() {
 }
 
 void ClassWindow::ExportPdf() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi pregled PDF"), suggested,
-                                                               QStringLiteral("Dokument PDF (*.pdf)")),
-                                  QStringLiteral("pdf"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi pregled PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
+                                     QStringLiteral("pdf"));
   if (path.isEmpty()) return;
   try {
     SaveBytes(path,

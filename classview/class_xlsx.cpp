@@ -84,18 +84,17 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &classRows, const QDateTime &no
   lxw_format *header = workbook_add_format(book);
   format_set_bold(header);
   format_set_bottom(header, LXW_BORDER_THIN);
-  lxw_format *text = workbook_add_format(book);
-  format_set_num_format(text, "@");
-  lxw_format *date = workbook_add_format(book);
-  format_set_num_format(date, "d. m. yyyy hh:mm:ss");
-  lxw_format *duration = workbook_add_format(book);
-  format_set_num_format(duration, "[h]:mm:ss");
-  lxw_format *whole = workbook_add_format(book);
-  format_set_num_format(whole, "0");
-  lxw_format *oneDecimal = workbook_add_format(book);
-  format_set_num_format(oneDecimal, "0.0");
-  lxw_format *twoDecimals = workbook_add_format(book);
-  format_set_num_format(twoDecimals, "0.00");
+  const auto numberFormat = [book](const char *code) {
+    lxw_format *format = workbook_add_format(book);
+    format_set_num_format(format, code);
+    return format;
+  };
+  lxw_format *text = numberFormat("@");
+  lxw_format *date = numberFormat("d. m. yyyy hh:mm:ss");
+  lxw_format *duration = numberFormat("[h]:mm:ss");
+  lxw_format *whole = numberFormat("0");
+  lxw_format *oneDecimal = numberFormat("0.0");
+  lxw_format *twoDecimals = numberFormat("0.00");
 
   lxw_worksheet *sheet = workbook_add_worksheet(book, "Rezultati");
   const auto widths = Widths(rows, {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"),
