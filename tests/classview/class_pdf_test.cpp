@@ -166,6 +166,7 @@ fs::path WritePdf(const TemporaryDirectory &folder, const std::vector<ClassRow> 
 struct NameCase {
   const char *name;
   bool cut;
+  const char *printed = nullptr; // where it differs from the name
 };
 const NameCase kNames[] = {
     {"Ana Novak", false},
@@ -176,6 +177,9 @@ const NameCase kNames[] = {
     {"Đorđe Ćosić Žagar", false},
     {"Маја Јовановић", false},
     {"Μαρία-Ελένη Χατζηκωνσταντίνου-Παπαγεωργίου Δημητρακοπούλου", true},
+    // Beyond what the font's encoding maps, and a control character: a
+    // visible mark, not a gap.
+    {"Luka 😀 Horvat\x01", false, "Luka \uFFFD Horvat\uFFFD"},
 };
 
 TEST(ClassSummaryPdf, TwoHundredResultsOnAsManyPagesAsTheyNeed) {
@@ -201,7 +205,8 @@ TEST(ClassSummaryPdf, TwoHundredResultsOnAsManyPagesAsTheyNeed) {
     const auto &cells = checked.rows[static_cast<size_t>(i - 1)];
     ASSERT_EQ(cells.size(), 8U);
     const NameCase &name = kNames[(i - 1) % std::size(kNames)];
-    const QString full = QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) + QString::fromUtf8(name.name);
+    const QString full = QStringLiteral("%1 ").arg(i, 3, 10, QLatin1Char('0')) +
+                         QString::fromUtf8(name.printed != nullptr ? name.printed : name.name);
     QString printed = cells[0].text;
     if (i % 50 == 0) {
       EXPECT_TRUE(printed.endsWith(QStringLiteral(" (2/2)"))) << printed.toStdString();
