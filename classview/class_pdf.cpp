@@ -8,8 +8,10 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "export_row.h"
+#include "grade_names.h"
 #include "pdf_document.h"
 
 namespace kalvero::classview {
@@ -216,12 +218,13 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
                          .arg(CountText(summary.pupils, "učenec", "učenca", "učenci", "učencev"))));
   y += 6;
   pdf.SelectFont(plain, 10);
-  static const char *const kGradeNames[] = {"nezadostno (1)", "zadostno (2)", "dobro (3)", "prav dobro (4)",
-                                            "odlično (5)"};
   double x = kLeftMm;
   for (int grade = 1; grade <= 5; ++grade) {
-    const std::string count = Utf8(QString::fromUtf8(kGradeNames[grade - 1]) + QStringLiteral(": ") +
-                                   QString::number(summary.grades.at(static_cast<size_t>(grade - 1))));
+    const std::string_view words = GradeNameOf(grade).words;
+    const std::string count = Utf8(QStringLiteral("%1 (%2): %3")
+                                       .arg(QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size())))
+                                       .arg(grade)
+                                       .arg(summary.grades.at(static_cast<size_t>(grade - 1))));
     pdf.WriteText(x, y, count);
     x += pdf.TextWidthMm(count) + 6;
   }
