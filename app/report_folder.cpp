@@ -75,7 +75,7 @@ Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &wa
   if (const std::optional<Path> folder =
           FolderSetting(inputs.settings, &SettingsFile::reportFolder, kReportFolderKey, warnings))
     return *folder;
-  if (inputs.isWritable(inputs.executableFolder)) return inputs.executableFolder;
+  if (inputs.isOwnFolder(inputs.executableFolder)) return inputs.executableFolder;
   if (!inputs.makeFolder(inputs.dataFolder))
     warnings.push_back("the data folder " + Quoted(inputs.dataFolder) + " could not be made");
   return inputs.dataFolder;

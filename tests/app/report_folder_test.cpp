@@ -87,7 +87,7 @@ TEST_P(ChooseFoldersTest, Chooses) {
   inputs.executableFolder = root_ / "bin";
   inputs.dataFolder = root_ / "data/Kalvero/kalvero";
   std::vector<fs::path> probed, made;
-  inputs.isWritable = [&](const fs::path &folder) {
+  inputs.isOwnFolder = [&](const fs::path &folder) {
     probed.push_back(folder);
     return c.executableWritable;
   };
@@ -186,7 +186,7 @@ TEST_P(ResultsFolderTest, Chooses) {
                      {.path = "/etc/xdg/Kalvero/Kalvero.conf", .resultsFolder = c.system}};
   inputs.executableFolder = "/usr/bin";
   inputs.dataFolder = "/home/ucitelj/.local/share/Kalvero/Kalvero";
-  inputs.isWritable = [](const fs::path &) { return false; };
+  inputs.isOwnFolder = [](const fs::path &) { return false; };
   inputs.makeFolder = [](const fs::path &) { return true; };
   const FolderChoice choice = ChooseFolders(inputs);
   EXPECT_EQ(choice.resultsFolder, fs::path(c.resultsFolder));

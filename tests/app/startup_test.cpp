@@ -16,7 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 
 namespace {
 
