@@ -3,7 +3,10 @@
 # A whole quiz in test mode, as a teacher would try it: the program runs
 # under Xvfb from a folder of its own; xdotool presses the test button and
 # Finish, types a file name into the real save dialog and presses Exit.
-# Then both reports are read back.
+# Then both reports are read back. The program's folder is the user's own,
+# so output.html lands beside the program; run as root, the folder is
+# root's, which is never written into, so it lands in root's data folder
+# (the scratch HOME's) instead.
 set -euo pipefail
 program=$1
 
@@ -67,12 +70,20 @@ wait "$app" || status=$?
 app=
 [[ $status -eq 0 ]] || fail "Exit ended the program with status $status"
 
-html=$(iconv -f WINDOWS-1250 -t UTF-8 "$work/bin/output.html")
+report="$work/bin/output.html"
+elsewhere="$work/home/.local/share/Kalvero/Kalvero/output.html"
+if [[ $(id -u) -eq 0 ]]; then
+  report=$elsewhere
+  elsewhere="$work/bin/output.html"
+fi
+[[ -f "$report" ]] || fail "no $report"
+[[ ! -e "$elsewhere" ]] || fail "output.html was also written to $elsewhere"
+html=$(iconv -f WINDOWS-1250 -t UTF-8 "$report")
 grep -qF '<h3>Vzorni Ucenec</h3>' <<<"$html" || fail "output.html lacks the sample name"
 grep -qF '<h3><PRE> Pravilnih: 12 &nbsp Napačnih:0 &nbsp Točk:12,5 &nbsp &nbsp 100,00 % <br>' <<<"$html" ||
   fail "output.html lacks the full-marks summary"
 grep -qF '  Ocena: Odlično(5)</PRE></h3>' <<<"$html" || fail "output.html lacks grade 5"
-[[ $(grep -c $'\r$' "$work/bin/output.html") -eq $(wc -l <"$work/bin/output.html") ]] ||
+[[ $(grep -c $'\r$' "$report") -eq $(wc -l <"$report") ]] ||
   fail "output.html has a line without CR LF"
 
 text=$(pdftotext -raw "$work/Vzorni.pdf" -)
