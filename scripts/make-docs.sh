@@ -40,14 +40,18 @@ click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
 "$quiz" --report-dir "$work" &
 app=$!
 window=$(xdotool search --sync --onlyvisible --name "$title" | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool windowfocus --sync "$window"
+# The name field opens with its placeholder, selected by ctrl+a.
+xdotool key ctrl+a
 xdotool type --delay 20 "Ana Novak 5.b"
 xdotool key Return
 sleep 0.5
+click 238 174 # txtP0
 xdotool type --delay 20 "1580"
-xdotool key Tab
+click 238 216 # txtP1
 xdotool type --delay 20 "0,5"
-sleep 2
+sleep 1.5
 xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >docs/window.png
 kill "$app"
 wait "$app" 2>/dev/null || true
