@@ -28,8 +28,8 @@ SettingsFile ReadSettingsFile(QSettings &settings) {
   file.path = QDir::toNativeSeparators(settings.fileName()).toStdString();
   switch (settings.status()) {
   case QSettings::NoError: break;
-  case QSettings::AccessError: file.readError = "it cannot be opened"; return file;
-  case QSettings::FormatError: file.readError = "it is not a settings file"; return file;
+  case QSettings::AccessError: file.readError = "ni je mogoče odpreti"; return file;
+  case QSettings::FormatError: file.readError = "to ni nastavitvena datoteka"; return file;
   }
   const auto read = [&settings](const char *key) -> std::optional<std::string> {
     const std::optional<QString> text = SettingText(settings, QString::fromLatin1(key));

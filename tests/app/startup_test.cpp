@@ -76,15 +76,15 @@ void StartupTest::settingsFiles_data() {
       << QByteArray() << QByteArray("[reports]\nfolder=@/lab,7a\n[pdf]\nfolder = @/handin\n") << "@/lab,7a\n@/handin\n";
   QTest::newRow("the user's folder first")
       << QByteArray("[reports]\nfolder=@/mine\n") << QByteArray("[reports]\nfolder=@/lab\n") << "@/mine\n\n";
-  QTest::newRow("an unreadable user file")
-      << QByteArray("dir") << QByteArray("[reports]\nfolder=@/lab\n")
-      << "@/lab\n\nthe settings file \"@/home/Kalvero/Kalvero.conf\" could not be read (it cannot be opened), so it "
-         "is not used\noutput.html goes to \"@/lab\"\n";
+  QTest::newRow("an unreadable user file") << QByteArray("dir") << QByteArray("[reports]\nfolder=@/lab\n")
+                                           << "@/lab\n\nnastavitvene datoteke \"@/home/Kalvero/Kalvero.conf\" ni "
+                                              "mogoče prebrati (ni je mogoče odpreti), zato "
+                                              "se ne uporabi\noutput.html gre v \"@/lab\"\n";
   QTest::newRow("a relative system folder")
       << QByteArray() << QByteArray("[reports]\nfolder=reports\n")
       << data +
-             "\n\nreports/folder in \"@/etc/Kalvero/Kalvero.conf\" is \"reports\", but it is not an absolute path, "
-             "so it is not used\noutput.html goes to \"" +
+             "\n\nreports/folder v \"@/etc/Kalvero/Kalvero.conf\" je \"reports\": pot ni absolutna, zato se ne "
+             "uporabi\noutput.html gre v \"" +
              data + "\"\n";
 }
 
@@ -138,7 +138,7 @@ void StartupTest::settingsFiles() {
 }
 
 // Root runs the program from a folder of root's, as from /usr/bin or an
-// install under /srv: output.html goes to root's data folder, never beside
+// install under /srv: output.html gre v root's data folder, never beside
 // the program, though root may write there.
 void StartupTest::rootsProgramFolder() {
   if (::geteuid() != 0) QSKIP("needs root: the folder must belong to root and the program run as root");
