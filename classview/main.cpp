@@ -38,6 +38,8 @@ kalvero::CommandLineSpec Spec() {
   };
   spec.argumentName = QStringLiteral("mapa");
   spec.argumentDescription = QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder).");
+  spec.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
+                                 "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
   return spec;
 }
 
