@@ -24,32 +24,24 @@ cleanup() {
 trap cleanup EXIT
 mkdir "$work/home" "$work/results"
 chmod 700 "$work/home"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source tests/support/drive_quiz.sh
+kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/config" LANG=sl_SI.UTF-8 LC_ALL=
-
-title="Kalvero - P R E T V O R B E"
-# Button centres in the window, as in tests/e2e/test_mode_quiz.sh.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
 
 # The window a few seconds into a quiz, with two answers typed.
 "$quiz" --report-dir "$work" &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name "$title" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+kalvero_find_window
 xdotool windowfocus --sync "$window"
 # The name field opens with its placeholder, selected by ctrl+a.
 xdotool key ctrl+a
 xdotool type --delay 20 "Ana Novak 5.b"
 xdotool key Return
 sleep 0.5
-click 238 174 # txtP0
+kalvero_click 238 174 # txtP0
 xdotool type --delay 20 "1580"
-click 238 216 # txtP1
+kalvero_click 238 216 # txtP1
 xdotool type --delay 20 "0,5"
 sleep 1.5
 xwd -silent -id "$window" | xwdtopnm 2>/dev/null | pnmtopng >docs/window.png
@@ -60,26 +52,11 @@ app=
 # A test-mode quiz, every answer right: its PDF sheet and its result file.
 "$test_mode" --report-dir "$work" --results-dir "$work/results" &
 app=$!
-window=$(xdotool search --sync --onlyvisible --name "$title" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
-click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
-click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || { echo "make-docs.sh: no save dialog" >&2; exit 1; }
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/sheet.pdf"
-xdotool key Return
-for _ in $(seq 100); do [[ -s "$work/sheet.pdf" ]] && break; sleep 0.1; done
-[[ -s "$work/sheet.pdf" ]] || { echo "make-docs.sh: no PDF was saved" >&2; exit 1; }
-sleep 0.5
-click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+kalvero_find_window
+kalvero_press_test
+kalvero_press_finish
+kalvero_save_as "$work/sheet.pdf"
+kalvero_press_exit
 wait "$app" || true
 app=
 pdftoppm -png -r 90 -singlefile "$work/sheet.pdf" docs/report-page

@@ -25,11 +25,8 @@ chmod 700 "$work/home"
 # without it, however the program is started.
 cp "$program" "$work/bin/Kalvero.bin"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/../support/drive_quiz.sh"
+kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
 
@@ -37,34 +34,13 @@ cd "$work"
 "$work/bin/Kalvero.bin" &
 app=$!
 
-window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the window's top left
-# Button centres in the window, from its layout: the command box at 9, 432
-# with its client area 2 right and 17 down.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
-click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
-click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
+kalvero_find_window
+kalvero_press_test
+kalvero_press_finish
+kalvero_save_as "$work/Vzorni.pdf" || fail "the PDF was not saved"
 
-# The save dialog is the program's second window; it opens with the
-# suggested name selected, so typing replaces it.
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/Vzorni.pdf"
-xdotool key Return
-for _ in $(seq 100); do [[ -s "$work/Vzorni.pdf" ]] && break; sleep 0.1; done
-[[ -s "$work/Vzorni.pdf" ]] || fail "no PDF was saved"
-
-sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "test mode closed the program after saving"
-click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+kalvero_press_exit
 status=0
 wait "$app" || status=$?
 app=

@@ -30,6 +30,7 @@ if [[ ${1:-} == --inside ]]; then
   mount -t tmpfs -o mode=0755 tmpfs "$root/run"
   cp "$deb" "$root/tmp/kalvero.deb"
   cp "$0" "$root/tmp/installed_quiz.sh"
+  cp "$(dirname "$0")/../support/drive_quiz.sh" "$root/tmp/drive_quiz.sh"
   exec chroot "$root" /bin/bash /tmp/installed_quiz.sh --in-root /tmp/kalvero.deb
 fi
 
@@ -66,6 +67,7 @@ fi
 
 # In the throwaway root.
 deb=$2
+source /tmp/drive_quiz.sh
 pupil=kalvero-pupil-$$
 # Only the processes started here; the mounts go with the namespace.
 cleanup() {
@@ -87,46 +89,22 @@ chown "$pupil:" "$runtime"
 chmod 700 "$runtime"
 
 display_file=$(mktemp)
-exec 3>"$display_file"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$display_file")"
+kalvero_start_xvfb "$display_file"
 
 cd /
 runuser -u "$pupil" -- env -i HOME="$home" USER="$pupil" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   XDG_RUNTIME_DIR="$runtime" LANG=sl_SI.UTF-8 /usr/bin/kalvero 2>"$runtime/stderr" &
 app=$!
 
-window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
+kalvero_find_window
 # The window belongs to its menu entry: its class is the entry's StartupWMClass.
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 grep -qx "StartupWMClass=$wm_class" /usr/share/applications/si.kalvero.Kalvero.desktop ||
   fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Button centres, as in tests/e2e/test_mode_quiz.sh.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
-click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
-click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
-
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | while read -r w; do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" != "" ]] && echo "$w"
-  done | tail -n 1 || true)
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$home/Vzorni.pdf"
-xdotool key Return
-for _ in $(seq 100); do [[ -s "$home/Vzorni.pdf" ]] && break; sleep 0.1; done
-[[ -s "$home/Vzorni.pdf" ]] || fail "no PDF was saved; the program said: $(cat "$runtime/stderr")"
-sleep 0.5
-click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+kalvero_press_test
+kalvero_press_finish
+kalvero_save_as "$home/Vzorni.pdf" || fail "no PDF was saved; the program said: $(cat "$runtime/stderr")"
+kalvero_press_exit
 status=0
 wait "$app" || status=$?
 app=
