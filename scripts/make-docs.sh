@@ -15,16 +15,11 @@ for program in "$quiz" "$test_mode"; do
   [[ -x "$program" ]] || { echo "make-docs.sh: $program is missing; build with -DBUILD_TESTING=ON" >&2; exit 1; }
 done
 
+source tests/support/drive_quiz.sh
 work=$(mktemp -d)
-cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'kalvero_stop; rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/results"
 chmod 700 "$work/home"
-source tests/support/drive_quiz.sh
 kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" XDG_CONFIG_HOME="$work/home/config" LANG=sl_SI.UTF-8 LC_ALL=

@@ -10,13 +10,9 @@
 set -euo pipefail
 program=$1
 
+source "$(dirname "$0")/../support/drive_quiz.sh"
 work=$(mktemp -d)
-cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'kalvero_stop; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/bin" "$work/home"
@@ -25,7 +21,6 @@ chmod 700 "$work/home"
 # without it, however the program is started.
 cp "$program" "$work/bin/Kalvero.bin"
 
-source "$(dirname "$0")/../support/drive_quiz.sh"
 kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=

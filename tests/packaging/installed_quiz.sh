@@ -71,8 +71,7 @@ source /tmp/drive_quiz.sh
 pupil=kalvero-pupil-$$
 # Only the processes started here; the mounts go with the namespace.
 cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
+  kalvero_stop
   rm -rf "${runtime:-}" "${display_file:-}"
 }
 trap cleanup EXIT

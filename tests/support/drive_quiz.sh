@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Driving the quiz's window under Xvfb with xdotool, for the end-to-end run,
-# the package test and scripts/make-docs.sh. Sourced; the caller kills
-# $xvfb at the end.
+# the package test and scripts/make-docs.sh. Sourced; the caller starts the
+# program as $app and calls kalvero_stop at the end.
 
 # Starts Xvfb on a free display and exports DISPLAY. $1: a scratch file.
 kalvero_start_xvfb() {
@@ -46,4 +46,10 @@ kalvero_save_as() {
   for _ in $(seq 100); do [[ -s "$1" ]] && break; sleep 0.1; done
   [[ -s "$1" ]] || { echo "no PDF was saved as $1" >&2; return 1; }
   sleep 0.5
+}
+
+# Ends the program and Xvfb, where still running.
+kalvero_stop() {
+  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
+  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
 }
