@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "class_pdf.h"
+#include "class_xlsx.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -73,6 +74,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { soon_.start(); });
   connect(ui_->btnOpen, &QPushButton::clicked, this, &ClassWindow::ChooseFolder);
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
+  connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
   Show();
 }
@@ -126,6 +128,7 @@ void ClassWindow::Show() {
                              {summary.percentBands.begin(), summary.percentBands.end()});
 
   ui_->btnCsv->setEnabled(!rows.empty());
+  ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
   if (!open) {
     ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati ni izbrana."));
@@ -169,27 +172,42 @@ QString ExportPath(QString path, const QString &suffix) {
   return path;
 }
 
+// The save dialog, in the home folder with today's name; empty if cancelled.
+QString AskExportPath(QWidget *parent, const QString &title, const QString &filter, const QString &suffix) {
+  const QString suggested =
+      QDir::home().filePath(QStringLiteral("razred-%1.%2").arg(QDate::currentDate().toString(Qt::ISODate), suffix));
+  return ExportPath(QFileDialog::getSaveFileName(parent, title, suggested, filter), suffix);
+}
+
 } // namespace
 
 void ClassWindow::ExportCsv() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi preglednico CSV"),
-                                                               suggested, QStringLiteral("Preglednica CSV (*.csv)")),
-                                  QStringLiteral("csv"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
+                                     QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
   if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale().decimalPoint().front()));
 }
 
+void ClassWindow::ExportXlsx() {
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico XLSX"),
+                                     QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"));
+  if (path.isEmpty()) return;
+  try {
+    SaveBytes(path, ClassXlsx(results_.rows(), QDateTime::currentDateTime()));
+  } catch (const XlsxError &error) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Preglednice XLSX ni bilo mogoče sestaviti: ") +
+                             QString::fromUtf8(error.what()));
+  }
+}
+
 void ClassWindow::ExportPdf() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi pregled PDF"), suggested,
-                                                               QStringLiteral("Dokument PDF (*.pdf)")),
-                                  QStringLiteral("pdf"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi pregled PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
+                                     QStringLiteral("pdf"));
   if (path.isEmpty()) return;
   try {
     SaveBytes(path,
-              ClassSummaryPdf(results_.rows(), reader_ ? reader_->folder() : QString(), QDateTime::currentDateTime()));
+              ClassSummaryPdf(results_.rows(), reader_ ? reader_->folder() : QString(), QDateTime::currentDateTime(),
+                              reader_ ? static_cast<int>(reader_->Refused().size()) : 0));
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +

@@ -3,7 +3,7 @@
 
 // The class overview's window: the results folder as a sortable table, the
 // per-question counts, the grade and percentage charts, the files that are
-// no results, and the CSV and PDF exports.
+// no results, and the CSV, .xlsx and PDF exports.
 //
 // A FolderReader does the reading; the window refreshes it when the folder
 // changes (QFileSystemWatcher) and once a second besides, because a network
@@ -42,6 +42,7 @@ public:
 private:
   void ChooseFolder();
   void ExportCsv();
+  void ExportXlsx();
   void ExportPdf();
   void Show();
   void SaveBytes(const QString &path, const QByteArray &bytes);

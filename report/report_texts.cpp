@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "report_texts.h"
 
+#include "grade_names.h"
+
 namespace kalvero {
 
-std::string_view HtmlGradeText(int grade) {
-  switch (grade) {
-  case 5: return "  Ocena: Odlično(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
+namespace {
+
+std::string GradeText(int grade, std::string_view name) {
+  const int shown = grade >= 1 && grade <= 5 ? grade : 1;
+  return "Ocena: " + std::string(name) + "(" + std::to_string(shown) + ")";
 }
 
-std::string_view PdfGradeText(int grade) {
-  switch (grade) {
-  case 5: return "Ocena: Odlicno(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
+} // namespace
+
+std::string HtmlGradeText(int grade) {
+  // The HTML page has always set the top grade off by two blanks.
+  const std::string text = GradeText(grade, GradeNameOf(grade).reportWord);
+  return grade == 5 ? "  " + text : text;
 }
+
+std::string PdfGradeText(int grade) { return GradeText(grade, GradeNameOf(grade).asciiReport); }
 
 SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) {
   return {std::to_string(state.correctCount), std::to_string(state.wrongCount),
@@ -30,13 +29,14 @@ SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) 
 
 std::string PdfCriteriaText(double maxPoints, const GradeLimits &limits, const NumberFormat &format) {
   const auto points = CriteriaPoints(maxPoints, limits);
-  const auto part = [&](int grade, std::string_view name, std::string_view end) {
+  std::string text = "Kriterij ocenjevanja: ";
+  for (int grade = 2; grade <= 5; ++grade) {
     const auto i = static_cast<std::size_t>(grade - 2);
-    return std::string(name) + " od " + FixedDecimalsText(points[i], 2, format) + " t (" +
-           std::to_string(limits.percent[i]) + " %)" + std::string(end);
-  };
-  return "Kriterij ocenjevanja: " + part(2, "Zadostno(2)", "; ") + part(3, "Dobro(3)", "; ") +
-         part(4, "Pravdobro(4)", "; ") + part(5, "Odlicno(5)", ". ");
+    text += std::string(GradeNameOf(grade).asciiReport) + "(" + std::to_string(grade) + ") od " +
+            FixedDecimalsText(points[i], 2, format) + " t (" + std::to_string(limits.percent[i]) + " %)" +
+            (grade < 5 ? "; " : ". ");
+  }
+  return text;
 }
 
 } // namespace kalvero

@@ -33,6 +33,7 @@
 #include <optional>
 
 #include "draws.h"
+#include "finish_quiz.h"
 #include "pupil_dialogs.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
@@ -119,7 +120,6 @@ private:
 
   void PrepareNewQuiz();
   ReportInput GatherReportInput() const;
-  void WriteResult(const FinishedReports &reports, const ReportInput &input);
   std::filesystem::path ReportFolder() const;
   void ShowSlot(int slot);
   void StyleControls();
@@ -139,6 +139,8 @@ private:
   QString namePlaceholder_;
   std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
   QDateTime startMoment_;        // moment() at the same Start, for the result file
+  std::string runId_;            // made at the first Start of these questions
+  int finishCount_ = 0;          // finishes of this run so far
 
   QuizTasks tasks_;
 };

@@ -90,6 +90,7 @@ private slots:
     QCOMPARE(window.resultsModel().rowCount(), 0);
     QVERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QVERIFY(!window.ui().btnCsv->isEnabled());
+    QVERIFY(!window.ui().btnXlsx->isEnabled());
   }
 };
 

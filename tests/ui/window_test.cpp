@@ -942,9 +942,11 @@ void WindowTest::resultThatCannotBeWrittenCostsNothing() {
   Harness h(std::move(options));
   h.start(StartBy::Button);
   h.get<QPushButton>(QStringLiteral("btnOK"))->click();
-  QCOMPARE(h.messages, QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (mapa ne "
-                                                  "obstaja). Poročilo PDF lahko kljub temu shranite.")
-                                       .arg(missing)});
+  QCOMPARE(h.messages,
+           QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1: %2\n"
+                                      "Poročilo PDF lahko kljub temu shranite.")
+                           .arg(missing, QString::fromLocal8Bit(
+                                             std::make_error_code(std::errc::no_such_file_or_directory).message()))});
   QVERIFY(testing::ReadAll(pdfs.filePath(QStringLiteral("Ana.pdf"))).startsWith("%PDF-"));
   QVERIFY(QFile::exists(h.path(QStringLiteral("output.html"))));
   QCOMPARE(h.quits, 1);

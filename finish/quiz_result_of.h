@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+#include <cstdint>
+#include <string>
+
 #include "quiz_result.h"
 #include "report.h"
 
@@ -15,7 +18,12 @@ struct ResultMoments {
   QDateTime started;
   QDateTime finished;
   std::int64_t elapsedMilliseconds = 0;
+  std::string runId;    // the same for every finish of one quiz run
+  int finishNumber = 1; // 1 for the run's first finish, then 2, 3, ...
 };
+
+// A new run's id: 128 random bits as 32 lowercase hex digits.
+std::string NewRunId();
 
 results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInput &input,
                                  const ResultMoments &moments);
