@@ -89,7 +89,9 @@ TEST_P(TypedCodes, ReadOrRefusedWithTheReason) {
   const ReadCase &c = GetParam();
   const CodeReading reading = ReadTestCode(c.typed);
   EXPECT_EQ(reading.problem, c.problem);
-  if (c.problem == CodeProblem::None) EXPECT_EQ(reading.code.Text(), c.code);
+  if (c.problem == CodeProblem::None) {
+    EXPECT_EQ(reading.code.Text(), c.code);
+  }
   EXPECT_EQ(CodeProblemMessage(reading, c.typed), c.message);
 }
 
