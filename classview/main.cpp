@@ -1,32 +1,49 @@
 // SPDX-License-Identifier: MIT
-// kalvero-razred: the teacher's overview of a results folder.
+// kalvero-razred: the teacher's overview of a results folder, and the
+// class test's commands.
 //
 // The command line is read from argv before any application object exists,
-// so --help, --version, a refusal and --csv need no display. The folder
-// comes from the command line, else from the settings key results/folder
-// that the quiz's results folder is set by. Exit status 0, 1 when the CSV
-// cannot be written out, 2 for a command line that is not understood or a
-// folder that cannot be read.
+// so --help, --version, a refusal, --csv, --xlsx and the test commands need
+// no display. The folder comes from the command line, else from the
+// settings key results/folder that the quiz's results folder is set by.
+// Exit status 0, 1 when an export or a test command could not be done, 2
+// for a command line that is not understood or a folder that cannot be
+// read.
 
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
 
+#include <QDateTime>
+
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "class_results.h"
 #include "class_window.h"
+#include "class_xlsx.h"
 #include "command_line.h"
+#include "safe_files.h"
 #include "settings_text.h"
 #include "slovenian_texts.h"
+#include "system_locale.h"
+#include "test_commands.h"
 
 namespace {
 
 constexpr int kExitOutput = 1;
 
 const QString kProgram = QStringLiteral("kalvero-razred");
+
+// The options of the class-test commands, which read their own arguments.
+constexpr std::array<const char *, 7> kTestOptions = {
+    "new-test", "key", "paper", "minutes", "grades", "extra-time-group", "extra-time-factor"};
 
 kalvero::CommandLineSpec Spec() {
   kalvero::CommandLineSpec spec;
@@ -35,6 +52,17 @@ kalvero::CommandLineSpec Spec() {
   spec.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
   spec.options = {
       {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
+      {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
+      {"new-test", '\0', {}, QStringLiteral("Naredi nov preizkus z novo kodo v mapi z rezultati (mapa je obvezna).")},
+      {"minutes", '\0', QStringLiteral("N"), QStringLiteral("Časovna omejitev preizkusa v minutah.")},
+      {"extra-time-group", '\0', QStringLiteral("skupina"),
+       QStringLiteral("Skupina Unix, katere člani dobijo več časa.")},
+      {"extra-time-factor", '\0', QStringLiteral("F"), QStringLiteral("Kolikokrat več časa dobijo (npr. 1,5 ali 2).")},
+      {"grades", '\0', QStringLiteral("meje"), QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto 45,64,78,90.")},
+      {"key", '\0', QStringLiteral("koda"),
+       QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
+      {"paper", '\0', QStringLiteral("koda"),
+       QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
   };
   spec.argumentName = QStringLiteral("mapa");
   spec.argumentDescription = QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder).");
@@ -59,6 +87,44 @@ int WriteCsv(const QString &folder) {
              : kExitOutput;
 }
 
+int WriteXlsx(const QString &folder, const QString &file) {
+  kalvero::classview::FolderReader reader(folder);
+  reader.Refresh();
+  if (!reader.problem().isEmpty()) {
+    kalvero::PrintLine(stderr, kProgram, QStringLiteral("%1: %2").arg(folder, reader.problem()));
+    return kalvero::kExitUsage;
+  }
+  for (const auto &refused : reader.Refused())
+    kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(refused.fileName, refused.reason));
+  QByteArray bytes;
+  try {
+    bytes = kalvero::classview::ClassXlsx(reader.Rows(), QDateTime::currentDateTime());
+  } catch (const kalvero::classview::XlsxError &error) {
+    kalvero::PrintLine(stderr, kProgram, QString::fromUtf8(error.what()));
+    return kExitOutput;
+  }
+  // A new file only, as every export: an existing one is never replaced.
+  const kalvero::StepError written =
+      kalvero::PublishNewFile(QFile::encodeName(file).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  if (written) {
+    kalvero::PrintLine(
+        stderr, kProgram,
+        QStringLiteral("datoteke %1 ni mogoče shraniti: %2").arg(file, QString::fromLocal8Bit(written.code.message())));
+    return kExitOutput;
+  }
+  return kalvero::kExitOk;
+}
+
+int RunTestCommand(const std::vector<std::string> &arguments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = kalvero::RunTestCommand(
+      arguments, kalvero::SystemTestCommandContext(kalvero::ReadSystemSettings().number), out, err);
+  kalvero::Print(stdout, QString::fromStdString(out.str()));
+  kalvero::Print(stderr, QString::fromStdString(err.str()));
+  return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -77,6 +143,29 @@ int main(int argc, char *argv[]) {
 
   // Qt gets the program's name alone: every argument has been read above.
   int qtArgc = 1;
+  const std::vector<std::string> arguments = kalvero::ArgumentsOf(argc, argv);
+  const bool testOption =
+      std::any_of(kTestOptions.begin(), kTestOptions.end(), [&line](const char *option) { return line.isSet(option); });
+  if (testOption && !kalvero::IsTestCommand(arguments)) {
+    kalvero::PrintLine(stderr, kProgram,
+                       QStringLiteral("--new-test, --key ali --paper mora biti prva možnost; --minutes, --grades in "
+                                      "--extra-time-* veljajo le z njimi."));
+    return kalvero::kExitUsage;
+  }
+  if (testOption) {
+    const QCoreApplication application(qtArgc, argv);
+    return RunTestCommand(arguments);
+  }
+  if (const std::optional<std::string> xlsx = line.value("xlsx")) {
+    const QCoreApplication application(qtArgc, argv);
+    if (folder.isEmpty()) {
+      kalvero::PrintLine(stderr, kProgram,
+                         QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
+                                        "nastavitvah (results/folder)."));
+      return kalvero::kExitUsage;
+    }
+    return WriteXlsx(folder, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
+  }
   if (line.isSet("csv")) {
     const QCoreApplication application(qtArgc, argv);
     if (folder.isEmpty()) {

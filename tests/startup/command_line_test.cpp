@@ -147,6 +147,34 @@ void CommandLineTest::programs_data() {
        2,
        false,
        "kalvero-razred: mapa z rezultati ni podana; navedite jo ali jo nastavite v nastavitvah (results/folder)."},
+      {"razred --xlsx of a folder", razred, {"--xlsx", "@/razred.xlsx", "@"}, 0, true, ""},
+      {"razred --xlsx over a file",
+       razred,
+       {"--xlsx", "@", "@"},
+       1,
+       false,
+       "kalvero-razred: datoteke @ ni mogoče shraniti: *"},
+      {"razred --new-test",
+       razred,
+       {"--new-test", "--minutes", "30", "@"},
+       0,
+       true,
+       "Preizkus je zapisan v @/kalvero-preizkus.json."},
+      {"razred a test's option alone",
+       razred,
+       {"--minutes", "30", "@"},
+       2,
+       false,
+       "kalvero-razred: --new-test, --key ali --paper mora biti prva možnost; --minutes, --grades in --extra-time-* "
+       "veljajo le z njimi."},
+      {"razred --key of a mistyped code",
+       razred,
+       {"--key", "NT5-ACM5", "@/k.pdf"},
+       2,
+       false,
+       "kalvero-razred: Koda preizkusa »NT5-ACM5« ni pravilna: zadnji, kontrolni znak se ne ujema. Preverite, ali ste "
+       "jo "
+       "prav prepisali."},
   };
   for (const Row &row : rows)
     for (const char *lang : {"sl_SI.UTF-8", "C", "en_US.UTF-8"})
