@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Which class test the quiz runs under, if any, and on what terms.
+//
+// A code comes from the command line (kalvero --test CODE), from a trusted
+// definition in the results folder, or from the setting test/code, in that
+// order: the command line is the pupil's or admin's explicit choice, and the
+// teacher's definition for today is more specific than a lab-wide setting.
+// The definition's limits, extra time and grade limits apply when its code
+// is the one chosen; a bare code runs with no time limit and the usual
+// grade limits. A refused code or definition gives the pupil's message and
+// an ordinary quiz, whose result then belongs to no test.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "checking.h"
+#include "test_code.h"
+#include "test_definition.h"
+#include "time_allowance.h"
+
+namespace kalvero {
+
+struct ClassTestTerms {
+  TestCode code;
+  std::optional<int> minutes;    // the test's own limit, as its definition says
+  std::int64_t limitSeconds = 0; // this pupil's limit, extra time included; 0: none
+  bool extraTimeGranted = false;
+  GradeLimits gradeLimits;
+  std::string definitionCreated; // the definition's moment; empty for a bare code
+};
+
+struct ClassTestChoice {
+  std::optional<ClassTestTerms> test;
+  std::string problem; // Slovenian, for the pupil; empty when nothing was refused
+};
+
+struct ClassTestSources {
+  std::optional<std::string> commandLineCode;
+  std::optional<std::string> settingCode;
+  DefinitionReading folderDefinition;   // problem Missing where there is no results folder
+  std::filesystem::path definitionFile; // for the message
+  std::vector<gid_t> groups;            // this pupil's
+  GroupIdLookup lookup = SystemGroupId;
+};
+
+ClassTestChoice ChooseClassTest(const ClassTestSources &sources);
+
+} // namespace kalvero
