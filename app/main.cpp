@@ -56,8 +56,14 @@ int main(int argc, char *argv[]) {
   settings.reportFolder = folders.reportFolder;
   settings.pdfFolder = folders.pdfFolder;
   settings.resultsFolder = folders.resultsFolder;
+  kalvero::ClassTestChoice test = kalvero::ChooseQuizTest(line, folders.resultsFolder);
+  kalvero::WindowSources sources;
+  // Under a test every pupil's quiz comes from the same draws.
+  if (test.test) sources.draws = kalvero::TestCodeDraws(test.test->code);
+  settings.test = std::move(test.test);
+  settings.testProblem = std::move(test.problem);
   kalvero::DesktopDialogs dialogs;
-  kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs);
+  kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs, std::move(sources));
   frmKalvero.show();
   return QApplication::exec();
 }

@@ -63,6 +63,9 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
       {"results-dir", '\0', QStringLiteral("mapa"),
        QStringLiteral("Ob vsakem zaključku pusti v <mapa> datoteko z rezultatom, za pregled razreda "
                       "kalvero-razred; pred nastavitvijo results/folder.")},
+      {"test", '\0', QStringLiteral("koda"),
+       QStringLiteral("Reši preizkus s to kodo: vsi z isto kodo dobijo ista vprašanja; pred preizkusom v mapi z "
+                      "rezultati in nastavitvijo test/code.")},
   };
   spec.epilogue = QStringLiteral("Poročilo output.html gre v prvo od teh map: mapa iz --report-dir; mapa iz\n"
                                  "nastavitve reports/folder (najprej uporabnikova datoteka\n"
@@ -77,6 +80,7 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
   line.output = parsed.output;
   line.reportDir = parsed.value("report-dir");
   line.resultsDir = parsed.value("results-dir");
+  line.testCode = parsed.value("test");
   return line;
 }
 
@@ -104,6 +108,21 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
     return std::filesystem::is_directory(folder, error);
   };
   return inputs;
+}
+
+ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder) {
+  ClassTestSources sources;
+  sources.commandLineCode = line.testCode;
+  if (const std::optional<QString> code = FirstSettingText(QStringLiteral("test/code")))
+    sources.settingCode = code->toStdString();
+  if (resultsFolder.empty()) {
+    sources.folderDefinition.problem = DefinitionProblem::Missing;
+  } else {
+    sources.folderDefinition = ReadTestDefinition(resultsFolder);
+    sources.definitionFile = resultsFolder / kTestDefinitionFileName;
+  }
+  sources.groups = CurrentGroupIds();
+  return ChooseClassTest(sources);
 }
 
 bool IsOwnFolder(const std::filesystem::path &folder) {

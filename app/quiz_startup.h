@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "class_test_terms.h"
 #include "command_line.h"
 #include "report_folder.h"
 
@@ -27,6 +28,7 @@ struct CommandLine {
   QString output;
   std::optional<std::string> reportDir;
   std::optional<std::string> resultsDir;
+  std::optional<std::string> testCode;
 };
 
 // The quiz's options; needs no application object and no display.
@@ -36,6 +38,10 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments);
 std::vector<SettingsFile> ReadSettingsFiles();
 
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
+
+// The class test this quiz runs under: the command line's code, the
+// results folder's definition, the setting test/code (class_test_terms.h).
+ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder);
 
 // The program's folder takes output.html only when it is the user's own:
 // writable, owned by the user, and the user is not root. A folder that

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 
+#include "class_test_terms.h"
 #include "draws.h"
 #include "finish_quiz.h"
 #include "pupil_dialogs.h"
@@ -68,6 +69,8 @@ struct WindowSettings {
   std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
   std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
+  std::optional<ClassTestTerms> test;  // the class test in force; its draws come in WindowSources
+  std::string testProblem;             // why a code or definition was refused, told once the window shows
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are
