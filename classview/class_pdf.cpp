@@ -64,8 +64,9 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &fol
   for (size_t i = 0; i < fitting; ++i, y += lineMm) {
     const ClassRow &row = rows[i];
     const auto &totals = row.result.totals;
-    QString name = QString::fromStdString(row.result.name);
+    QString name = row.shownName;
     if (row.attempts > 1) name += QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts);
+    if (!row.mismatch.isEmpty()) name += QStringLiteral(" (ne ujema se)"); // not in the counts below
     const QString cells[] = {Fitted(name, 34),
                              row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
                              QString::fromStdString(row.result.elapsedText),

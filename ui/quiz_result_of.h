@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <string>
+
 #include "quiz_result.h"
 #include "report.h"
 
@@ -15,9 +17,13 @@ struct ResultMoments {
   QDateTime started;
   QDateTime finished;
   std::int64_t elapsedMilliseconds = 0;
+  std::string runId;    // made at the run's Start (results::NewRunId)
+  int finishNumber = 1; // this press of Finish in the run: 1, 2, ...
 };
 
-results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInput &input,
+// `tasks` is the quiz the reports were built from: its given numbers and
+// units go into the file, so the overview can rebuild and grade it again.
+results::QuizResult QuizResultOf(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
                                  const ResultMoments &moments);
 
 } // namespace kalvero

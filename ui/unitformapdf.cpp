@@ -263,6 +263,10 @@ void TfrmKalvero::btnStartClick() {
   startTime_ = sources_.timeOfDay();
   startSteady_ = sources_.steadyNanoseconds();
   startMoment_ = sources_.moment();
+  // A new run: its result files share the id, and the overview counts only
+  // the last of them.
+  runId_ = results::NewRunId();
+  finishes_ = 0;
   tmr_.start();
   tmrTimer();
 }
@@ -353,9 +357,9 @@ void TfrmKalvero::btnOKClick() {
 // the pupil and costs nothing else: output.html is written, the PDF follows.
 void TfrmKalvero::WriteResult(const FinishedReports &reports, const ReportInput &input) {
   const ResultMoments moments{startMoment_, sources_.moment(),
-                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds())};
+                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()), runId_, ++finishes_};
   const results::PublishOutcome written =
-      results::WriteResultFile(QuizResultOf(reports, input, moments), settings_.resultsFolder);
+      results::WriteResultFile(QuizResultOf(tasks_, reports, input, moments), settings_.resultsFolder);
   if (written.ok()) return;
   qCWarning(lcKalveroResults).noquote() << "result file in"
                                         << QFile::decodeName(

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "draws.h"
 #include "pupil_dialogs.h"
@@ -139,6 +140,8 @@ private:
   QString namePlaceholder_;
   std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
   QDateTime startMoment_;        // moment() at the same Start, for the result file
+  std::string runId_;            // made at each accepted Start
+  int finishes_ = 0;             // result files this run has written, or tried to
 
   QuizTasks tasks_;
 };
