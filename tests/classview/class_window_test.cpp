@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "class_window.h"
@@ -39,7 +45,9 @@ private slots:
     qInfo("the result appeared after %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(window.ui().tableResults->model()->index(0, 0).data().toString(), QString("Žiga Čebašek 7.a"));
 
-    // A second press of Finish by the same pupil is marked on both rows.
+    // A second quiz by the same pupil is marked on both rows.
+    result.runId = std::string(32, 'e');
+    result.started = "2026-12-20T11:15:05+01:00";
     result.finished = "2026-12-20T11:35:05+01:00";
     QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 2, 1000);
@@ -54,8 +62,9 @@ private slots:
     std::ofstream((folder.path() + "/pokvarjena.json").toStdString()) << "{\"format\": ";
     QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 1, 1000);
     QCOMPARE(window.ui().tableRefused->item(0, 0)->text(), QString("pokvarjena.json"));
-    QCOMPARE(window.ui().tableRefused->item(0, 1)->text(),
-             QString("Datoteka je nepopolna: zapis se konča sredi podatkov."));
+    QVERIFY(window.ui().tableRefused->item(0, 1)->text().startsWith("Nedokončan zapis, nazadnje spremenjen "));
+    QVERIFY(window.ui().tableRefused->item(0, 1)->text().endsWith(
+        ". Datoteka je nepopolna: zapis se konča sredi podatkov."));
     QCOMPARE(window.ui().tabs->tabText(window.ui().tabs->indexOf(window.ui().tabRefused)),
              QString("Neberljive datoteke (1)"));
     QCOMPARE(window.resultsModel().rowCount(), 2);
@@ -66,7 +75,7 @@ private slots:
     testing::WriteSampleClass(folder.path().toStdString(), 25);
     ClassWindow window;
     window.OpenFolder(folder.path());
-    QCOMPARE(window.resultsModel().rowCount(), 27);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 27);
     QTableView *table = window.ui().tableResults;
     for (const int column : {int(ResultsTableModel::Points), int(ResultsTableModel::Percent)}) {
       table->sortByColumn(column, Qt::DescendingOrder);
@@ -84,11 +93,49 @@ private slots:
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));
   }
 
+  // Nothing in the folder can keep the window from appearing: it reads off
+  // its own thread and opens no FIFO, socket or link.
+  void entriesThatAreNoFilesAreRefusedAndTheWindowAppearsAtOnce() {
+    QTemporaryDir folder;
+    const QByteArray dir = QFile::encodeName(folder.path());
+    QVERIFY(::mkfifo((dir + "/cev.json").constData(), 0644) == 0);
+    QVERIFY(::symlink((dir + "/cev.json").constData(), (dir + "/zz.json").constData()) == 0);
+    QVERIFY(QDir(folder.path()).mkdir("mapa.json"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = dir + "/vticnica.json";
+    QVERIFY(static_cast<size_t>(path.size()) < sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    QVERIFY(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    ::close(sock);
+    QVERIFY(results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc1", 1}).ok());
+
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 4, 5000);
+    QStringList refused;
+    for (int row = 0; row < 4; ++row)
+      refused << window.ui().tableRefused->item(row, 0)->text() + ": " + window.ui().tableRefused->item(row, 1)->text();
+    QCOMPARE(refused, QStringList({"cev.json: To je cev (FIFO), ne datoteka z rezultatom.",
+                                   "mapa.json: To je mapa, ne datoteka z rezultatom.",
+                                   "vticnica.json: To je vtičnica, ne datoteka z rezultatom.",
+                                   "zz.json: To je simbolna povezava, ne datoteka z rezultatom."}));
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    // The account beside the name, the marks at the end.
+    const auto *view = window.ui().tableResults->model();
+    QCOMPARE(view->index(0, ResultsTableModel::Account).data().toString(),
+             QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(), QString());
+  }
+
   void aMissingFolderIsSaidAndNothingBreaks() {
     ClassWindow window;
     window.OpenFolder("/nonexistent/rezultati");
+    QTRY_VERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QCOMPARE(window.resultsModel().rowCount(), 0);
-    QVERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QVERIFY(!window.ui().btnCsv->isEnabled());
   }
 };
