@@ -95,7 +95,7 @@ public:
   // An array of `count` texts, or of `count` numbers.
   std::vector<std::string> Texts(const QJsonObject &object, const QString &prefix, const char *key, qsizetype count) {
     std::vector<std::string> texts;
-    for (const QJsonValue &item : Array(object, prefix, key, count)) {
+    for (const QJsonValue item : Array(object, prefix, key, count)) {
       if (!item.isString()) Invalid(prefix, key);
       texts.push_back(item.toString().toStdString());
     }
@@ -103,7 +103,7 @@ public:
   }
   std::vector<double> Numbers(const QJsonObject &object, const QString &prefix, const char *key, qsizetype count) {
     std::vector<double> numbers;
-    for (const QJsonValue &item : Array(object, prefix, key, count)) {
+    for (const QJsonValue item : Array(object, prefix, key, count)) {
       if (!item.isDouble()) Invalid(prefix, key);
       numbers.push_back(item.toDouble());
     }

@@ -11,9 +11,6 @@
 #include <QTest>
 
 #include <pwd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -22,6 +19,7 @@
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
+#include "special_entries.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -97,18 +95,7 @@ private slots:
   // its own thread and opens no FIFO, socket or link.
   void entriesThatAreNoFilesAreRefusedAndTheWindowAppearsAtOnce() {
     QTemporaryDir folder;
-    const QByteArray dir = QFile::encodeName(folder.path());
-    QVERIFY(::mkfifo((dir + "/cev.json").constData(), 0644) == 0);
-    QVERIFY(::symlink((dir + "/cev.json").constData(), (dir + "/zz.json").constData()) == 0);
-    QVERIFY(QDir(folder.path()).mkdir("mapa.json"));
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = dir + "/vticnica.json";
-    QVERIFY(static_cast<size_t>(path.size()) < sizeof address.sun_path);
-    std::copy(path.begin(), path.end(), address.sun_path);
-    QVERIFY(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
-    ::close(sock);
+    QVERIFY(testing::MakeSpecialEntries(QFile::encodeName(folder.path()).toStdString()));
     QVERIFY(results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc1", 1}).ok());
 
     ClassWindow window;

@@ -7,9 +7,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,6 +23,7 @@
 #include "result_file.h"
 #include "run_program.h"
 #include "sample_result.h"
+#include "special_entries.h"
 
 namespace kalvero::classview {
 namespace {
@@ -129,21 +128,6 @@ std::map<std::string, std::string> Snapshot(const fs::path &folder) {
   return files;
 }
 
-// A FIFO, a link to it, a socket and a folder, each named as a result.
-void MakeSpecialEntries(const fs::path &dir) {
-  ASSERT_EQ(::mkfifo((dir / "cev.json").c_str(), 0644), 0);
-  fs::create_symlink(dir / "cev.json", dir / "zz.json");
-  fs::create_directory(dir / "mapa.json");
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const std::string path = (dir / "vticnica.json").string();
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::copy(path.begin(), path.end(), address.sun_path);
-  ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-  ::close(sock);
-}
-
 // 2026-12-20 11:31:00 in Ljubljana.
 void SetModified(const fs::path &file) {
   const timespec times[2] = {{1797762660, 0}, {1797762660, 0}};
@@ -175,7 +159,7 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
     std::ofstream(dir / name, std::ios::binary) << bytes.toStdString();
     SetModified(dir / name);
   }
-  MakeSpecialEntries(dir);
+  ASSERT_TRUE(testing::MakeSpecialEntries(dir.string()));
   fs::create_symlink(dir / "odrezana.json", dir / "povezava.json");
   const auto before = Snapshot(dir);
 
@@ -277,7 +261,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   ASSERT_TRUE(results::WriteResultFile(forged, dir, {"pc", 2}).ok());
   std::ofstream(dir / "pokvarjena.json") << "{";
   std::ofstream(dir / "\x1b]0;naslov\x07\x1b[2J.json") << "x";
-  MakeSpecialEntries(dir);
+  ASSERT_TRUE(testing::MakeSpecialEntries(dir.string()));
   const std::string account = ::getpwuid(::geteuid())->pw_name;
 
   const std::string home = "HOME=" + folder.path().string();
