@@ -185,16 +185,19 @@ bool FolderReader::Refresh() {
     struct stat entry {};
     if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
     const std::int64_t modifiedNs = std::int64_t{entry.st_mtim.tv_sec} * 1'000'000'000 + entry.st_mtim.tv_nsec;
+    // The change time moves with a new owner or mode too, which the modification time does not.
+    const std::int64_t changedNs = std::int64_t{entry.st_ctim.tv_sec} * 1'000'000'000 + entry.st_ctim.tv_nsec;
     auto previous = files_.find(name);
     if (previous != files_.end() && previous->second.size == entry.st_size &&
-        previous->second.modifiedNs == modifiedNs && previous->second.inode == entry.st_ino &&
-        previous->second.mode == entry.st_mode) {
+        previous->second.modifiedNs == modifiedNs && previous->second.changedNs == changedNs &&
+        previous->second.inode == entry.st_ino && previous->second.mode == entry.st_mode) {
       now.emplace(name, std::move(previous->second));
       continue;
     }
     Seen seen;
     seen.size = entry.st_size;
     seen.modifiedNs = modifiedNs;
+    seen.changedNs = changedNs;
     seen.inode = entry.st_ino;
     seen.mode = entry.st_mode;
     unsigned owner = entry.st_uid;

@@ -81,6 +81,7 @@ private:
     // What the listing said when this was read: read again once it differs.
     std::int64_t size = -1;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;

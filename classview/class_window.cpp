@@ -169,6 +169,9 @@ void ClassWindow::Show() {
   QString status = shown_.problem.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
                        : shown_.problem;
+  const auto notMatching =
+      std::count_if(rows.begin(), rows.end(), [](const ClassRow &row) { return !row.mismatch.isEmpty(); });
+  if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
                                                "neberljivi datoteki", "neberljive datoteke", "neberljivih datotek");

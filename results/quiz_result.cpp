@@ -341,11 +341,12 @@ QByteArray ResultJson(const QuizResult &result) {
 }
 
 std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) {
-  if (bytes.count('\0') == bytes.size()) return ParseFailure{"Datoteka je prazna.", true};
-  if (bytes.trimmed().isEmpty()) return ParseFailure{"Datoteka je prazna."};
+  if (bytes.trimmed().isEmpty()) return ParseFailure{"Datoteka je prazna.", bytes.isEmpty()};
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError) {
+    // Zero bytes where the text should be: the size was set, the data never came.
+    if (bytes.count('\0') == bytes.size()) return ParseFailure{"Datoteka je prazna.", true};
     // An error at the very end means the writing stopped part way.
     if (IsCutJson(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
       return ParseFailure{"Datoteka je nepopolna: zapis se konča sredi podatkov.", true};

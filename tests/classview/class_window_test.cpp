@@ -116,6 +116,22 @@ private slots:
     QCOMPARE(view->index(0, ResultsTableModel::Account).data().toString(),
              QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
     QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(), QString());
+
+    // A forged grade: shown, marked, said in the status bar, not counted.
+    results::QuizResult forged = testing::SampleResult();
+    forged.name = "Miha Kos";
+    forged.runId = std::string(32, 'f');
+    forged.totals.grade = 5;
+    QVERIFY(results::WriteResultFile(forged, folder.path().toStdString(), {"pc2", 2}).ok());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 2);
+    window.ui().tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
+    QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(),
+             QString("ne ujema se: ocena se ne ujema z odstotkom"));
+    QVERIFY(view->index(0, ResultsTableModel::Name).data(Qt::BackgroundRole).isValid());
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(
+                 "2 rezultata (neujemajočih, zato neštetih: 1), 4 neberljive datoteke"),
+             qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 1"));
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

@@ -20,6 +20,9 @@ struct Finish {
   int seconds = 600; // from Start to this press of Finish
   std::string runId = "0123456789abcdef0123456789abcdef";
   int finishNumber = 1;
+  // QuizResultOf reads only the HTML pass; a class of thousands of results
+  // skips building the PDF, which costs most of the time.
+  bool htmlPassOnly = false;
 };
 
 inline results::QuizResult GenuineResult(const QuizTasks &tasks, const TypedAnswers &answers, const Finish &finish) {
@@ -34,7 +37,12 @@ inline results::QuizResult GenuineResult(const QuizTasks &tasks, const TypedAnsw
                finished.time().minute(),
                finished.time().second()};
   input.applicationTitle = "Kalvero";
-  const FinishedReports reports = BuildReports(tasks, input);
+  FinishedReports reports;
+  if (finish.htmlPassOnly) {
+    reports.html = RunHtmlPass(tasks, input.answers, input.settings.number);
+  } else {
+    reports = BuildReports(tasks, input);
+  }
   const ResultMoments moments{finish.started, finished, std::int64_t{finish.seconds} * 1000, finish.runId,
                               finish.finishNumber};
   return QuizResultOf(tasks, reports, input, moments);

@@ -41,6 +41,7 @@ inline results::QuizResult GeneratedResult(int index, std::mt19937 &random) {
                  .low = right(random) ? correct.split.low : "0"};
 
   Finish finish;
+  finish.htmlPassOnly = true;
   finish.name = std::string(kFirst[index % 16]) + " " + kLast[(index * 7) % 12] + " 7.a";
   finish.started = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0), QTimeZone(3600)).addSecs(60 * (index % 40));
   finish.seconds = 300 + (index * 97) % 900;
