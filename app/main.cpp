@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Kalvero: a quiz on conversions of measurement units.
 //
-// Start-up: the command line is read before any display is opened, so
-// --help and --version work at a console; then the application object, Qt's
+// Start-up: the command line is read from argv before any application
+// object exists, so --help, --version and a refusal work at a console and
+// Qt sees none of its own options; then the application object, Qt's
 // Slovenian texts, the report folders from the command line and settings,
 // the user's regional settings read once, the quiz window, the event loop.
 // Warnings about folders that cannot be used go to stderr; the quiz runs
@@ -10,7 +11,6 @@
 // closed, 2 for a command line it does not understand.
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include <cstdio>
 #include <optional>
@@ -19,36 +19,35 @@
 #include "build_config.h"
 #include "desktop_dialogs.h"
 #include "display_scaling.h"
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 
 namespace {
 
-void Warn(const std::string &text) { std::fprintf(stderr, "kalvero: %s\n", text.c_str()); }
+void Warn(const std::string &text) {
+  kalvero::PrintLine(stderr, QStringLiteral("kalvero"), QString::fromStdString(text));
+}
 
 } // namespace
 
 int main(int argc, char *argv[]) {
+  const kalvero::CommandLine line = kalvero::ReadCommandLine(kalvero::ArgumentsOf(argc, argv));
+  if (!line.run) {
+    kalvero::Print(line.toStderr ? stderr : stdout, line.output);
+    return line.exitStatus;
+  }
   kalvero::KeepLayoutUnscaled();
   kalvero::SetIdentity();
-  std::optional<std::string> reportDir;
-  std::optional<std::string> resultsDir;
-  {
-    const QCoreApplication console(argc, argv);
-    const kalvero::CommandLine line = kalvero::ReadCommandLine(QCoreApplication::arguments());
-    if (!line.run) {
-      std::fputs(line.output.toLocal8Bit().constData(), line.toStderr ? stderr : stdout);
-      return line.exitStatus;
-    }
-    reportDir = line.reportDir;
-    resultsDir = line.resultsDir;
-  }
 
-  QApplication application(argc, argv);
+  // Qt gets the program's name alone: every argument has been read above.
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
   if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty()) Warn(warning);
-  const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(reportDir, resultsDir));
+  const kalvero::FolderChoice folders =
+      kalvero::ChooseFolders(kalvero::GatherFolderInputs(line.reportDir, line.resultsDir));
   for (const std::string &warning : folders.warnings) Warn(warning);
 
   kalvero::WindowSettings settings;

@@ -27,9 +27,9 @@ Path Tidy(const Path &folder) {
 std::string FolderProblem(const Path &folder) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(folder, error);
-  if (status.type() == std::filesystem::file_type::not_found) return "it does not exist";
+  if (status.type() == std::filesystem::file_type::not_found) return "mapa ne obstaja";
   if (error) return error.message();
-  if (!std::filesystem::is_directory(status)) return "it is not a folder";
+  if (!std::filesystem::is_directory(status)) return "to ni mapa";
   return {};
 }
 
@@ -43,12 +43,12 @@ std::optional<Path> FolderSetting(const std::vector<SettingsFile> &files,
     const Path folder(*value);
     std::string problem;
     if (!folder.is_absolute())
-      problem = "it is not an absolute path";
+      problem = "pot ni absolutna";
     else
       problem = FolderProblem(folder);
     if (problem.empty()) return Tidy(folder);
-    warnings.push_back(std::string(key) + " in " + Quoted(file.path) + " is " + Quoted(folder) + ", but " + problem +
-                       ", so it is not used");
+    warnings.push_back(std::string(key) + " v " + Quoted(file.path) + " je " + Quoted(folder) + ": " + problem +
+                       ", zato se ne uporabi");
   }
   return std::nullopt;
 }
@@ -59,8 +59,8 @@ Path ChooseResultsFolder(const FolderInputs &inputs, std::vector<std::string> &w
     if (!file.readError.empty() || !file.resultsFolder || file.resultsFolder->empty()) continue;
     const Path folder(*file.resultsFolder);
     if (folder.is_absolute()) return Tidy(folder);
-    warnings.push_back(std::string(kResultsFolderKey) + " in " + Quoted(file.path) + " is " + Quoted(folder) +
-                       ", but it is not an absolute path, so it is not used and no result files are written");
+    warnings.push_back(std::string(kResultsFolderKey) + " v " + Quoted(file.path) + " je " + Quoted(folder) +
+                       ": pot ni absolutna, zato se ne uporabi in datoteke z rezultati se ne pišejo");
   }
   return {};
 }
@@ -70,14 +70,14 @@ Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &wa
     Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
     const std::string problem = FolderProblem(folder);
     if (problem.empty()) return folder;
-    warnings.push_back("--report-dir " + Quoted(folder) + " cannot be used: " + problem);
+    warnings.push_back("--report-dir " + Quoted(folder) + " ni mogoče uporabiti: " + problem);
   }
   if (const std::optional<Path> folder =
           FolderSetting(inputs.settings, &SettingsFile::reportFolder, kReportFolderKey, warnings))
     return *folder;
-  if (inputs.isWritable(inputs.executableFolder)) return inputs.executableFolder;
+  if (inputs.isOwnFolder(inputs.executableFolder)) return inputs.executableFolder;
   if (!inputs.makeFolder(inputs.dataFolder))
-    warnings.push_back("the data folder " + Quoted(inputs.dataFolder) + " could not be made");
+    warnings.push_back("podatkovne mape " + Quoted(inputs.dataFolder) + " ni bilo mogoče narediti");
   return inputs.dataFolder;
 }
 
@@ -87,15 +87,15 @@ FolderChoice ChooseFolders(const FolderInputs &inputs) {
   FolderChoice choice;
   for (const SettingsFile &file : inputs.settings)
     if (!file.readError.empty())
-      choice.warnings.push_back("the settings file " + Quoted(file.path) + " could not be read (" + file.readError +
-                                "), so it is not used");
+      choice.warnings.push_back("nastavitvene datoteke " + Quoted(file.path) + " ni mogoče prebrati (" +
+                                file.readError + "), zato se ne uporabi");
   if (const std::optional<Path> pdf =
           FolderSetting(inputs.settings, &SettingsFile::pdfFolder, kPdfFolderKey, choice.warnings))
     choice.pdfFolder = *pdf;
   choice.resultsFolder = ChooseResultsFolder(inputs, choice.warnings);
   choice.reportFolder = ChooseReportFolder(inputs, choice.warnings);
   // A value passed over must not leave the teacher guessing where the report went.
-  if (!choice.warnings.empty()) choice.warnings.push_back("output.html goes to " + Quoted(choice.reportFolder));
+  if (!choice.warnings.empty()) choice.warnings.push_back("output.html gre v " + Quoted(choice.reportFolder));
   return choice;
 }
 

@@ -7,8 +7,8 @@
 //
 // The report folder, first that applies: the folder given with
 // --report-dir; the folder the settings name (reports/folder, the user's
-// file before the system-wide one); the executable's folder when it is
-// writable; the user's data folder. A value that cannot be used (not
+// file before the system-wide one); the executable's folder when it is the
+// user's own; the user's data folder. A value that cannot be used (not
 // absolute, missing, not a folder, or in a settings file that cannot be
 // read) is passed over with a warning that names it, and then a last
 // warning says where output.html goes instead.
@@ -44,7 +44,8 @@ struct FolderInputs {
   std::vector<SettingsFile> settings;     // the user's first, then the system-wide one
   std::filesystem::path executableFolder;
   std::filesystem::path dataFolder; // QStandardPaths::AppDataLocation
-  std::function<bool(const std::filesystem::path &)> isWritable;
+  // Writable and the user's own: a folder of root's is never written into.
+  std::function<bool(const std::filesystem::path &)> isOwnFolder;
   // Makes the data folder and its parents if missing; false when that fails.
   std::function<bool(const std::filesystem::path &)> makeFolder;
 };

@@ -21,7 +21,8 @@
 #include <string_view>
 
 #include "desktop_dialogs.h"
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 

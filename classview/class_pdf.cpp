@@ -1,103 +1,238 @@
 // SPDX-License-Identifier: MIT
 #include "class_pdf.h"
 
-#include <algorithm>
-#include <string>
+#include <QFileInfo>
+#include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "export_row.h"
+#include "grade_names.h"
 #include "pdf_document.h"
-#include "text_encoding.h"
 
 namespace kalvero::classview {
 namespace {
 
 constexpr double kPageWidth = 595; // A4 portrait, points
 constexpr double kPageHeight = 842;
-constexpr double kFirstRowMm = 52;
-constexpr double kLastRowMm = 262; // leaves room for the grade counts
 constexpr double kLeftMm = 15;
+constexpr double kRightMm = 195;
 
+// Baselines, millimetres from the top.
+constexpr double kFirstHeaderMm = 45; // below the title block of page 1
+constexpr double kHeaderMm = 20;      // on the pages after it
+constexpr double kHeaderToRowMm = 6.5;
+constexpr double kRowMm = 5;
+constexpr double kLastRowMm = 278;
+constexpr double kFooterMm = 289;
+constexpr double kClosingMm = 22; // the grade counts and the files left out
+constexpr double kRowPoints = 9;
+constexpr double kHeaderPoints = 9;
+
+enum class Align { Left, Right };
 struct Column {
-  double xMm;
+  double leftMm;
+  double rightMm;
+  Align align;
   const char *title;
 };
-constexpr Column kColumns[] = {{15, "Ime"},   {78, "Datum in čas"}, {117, "Čas"}, {134, "Prav."},
-                               {147, "Nap."}, {160, "Točke"},       {174, "%"},   {188, "Ocena"}};
+// Numbers right-aligned; between columns at least 2 mm stay empty.
+constexpr std::array<Column, 8> kColumns = {{{15, 78, Align::Left, "Ime"},
+                                             {81, 113, Align::Left, "Datum in čas"},
+                                             {115, 131, Align::Right, "Čas"},
+                                             {133, 143, Align::Right, "Prav."},
+                                             {145, 154, Align::Right, "Nap."},
+                                             {156, 167, Align::Right, "Točke"},
+                                             {169, 181, Align::Right, "%"},
+                                             {183, 195, Align::Right, "Ocena"}}};
 
-std::string Cp(const QString &text) { return Cp1250Text(text.toStdString()); }
+struct FontFiles {
+  const char *regular;
+  const char *bold;
+};
+constexpr FontFiles kFontFamilies[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+     "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
+};
 
-// Long names are cut so that they stay in their column.
-QString Fitted(const QString &text, int maxChars) {
-  return text.size() <= maxChars ? text : text.left(maxChars - 1) + QStringLiteral("…");
+const FontFiles &InstalledFonts() {
+  for (const auto &family : kFontFamilies)
+    if (QFileInfo::exists(QString::fromUtf8(family.regular)) && QFileInfo::exists(QString::fromUtf8(family.bold)))
+      return family;
+  throw std::runtime_error("ni pisave DejaVu Sans ali Liberation Sans (namestite paket fonts-dejavu-core)");
+}
+
+// UTF-8 that libharu can print: it maps only the Basic Multilingual Plane,
+// and control characters would print as nothing at all.
+std::string Utf8(const QString &text) {
+  QString out;
+  out.reserve(text.size());
+  for (const char32_t code : text.toUcs4()) {
+    if (code == U'\t' || code == U'\n' || code == U'\r')
+      out += QLatin1Char(' ');
+    else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code >= 0xFFFE)
+      out += QChar(0xFFFD);
+    else
+      out += QChar(static_cast<char16_t>(code));
+  }
+  return out.toStdString();
+}
+
+// The longest run of whole characters (graphemes) that prints within
+// `widthMm` with an ellipsis: from the front, or, with keepEnd, from the end.
+QString Fitted(PdfDocument &pdf, const QString &text, double widthMm, bool keepEnd = false) {
+  if (pdf.TextWidthMm(Utf8(text)) <= widthMm) return text;
+  std::vector<qsizetype> bounds;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+    bounds.push_back(at);
+  const QChar ellipsis(0x2026);
+  const auto candidate = [&](size_t count) -> QString {
+    if (count == 0) return ellipsis;
+    return keepEnd ? ellipsis + text.mid(bounds[bounds.size() - count]).trimmed()
+                   : text.left(bounds[count - 1]).trimmed() + ellipsis;
+  };
+  size_t low = 0; // fits (the ellipsis alone is taken as fitting)
+  size_t high = bounds.size() + 1;
+  while (high - low > 1) {
+    const size_t middle = (low + high) / 2;
+    if (pdf.TextWidthMm(Utf8(candidate(middle))) <= widthMm)
+      low = middle;
+    else
+      high = middle;
+  }
+  return candidate(low);
+}
+
+void WriteCell(PdfDocument &pdf, const Column &column, double yMm, const QString &text) {
+  const QString fitted = Fitted(pdf, text, column.rightMm - column.leftMm);
+  const std::string bytes = Utf8(fitted);
+  const double x = column.align == Align::Left ? column.leftMm : column.rightMm - pdf.TextWidthMm(bytes);
+  pdf.WriteText(x, yMm, bytes);
+}
+
+QString Decimal(double value, int decimals) {
+  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+size_t RowsBelow(double headerMm) { return static_cast<size_t>((kLastRowMm - headerMm - kHeaderToRowMm) / kRowMm) + 1; }
+
+struct Page {
+  size_t first = 0; // rows [first, end)
+  size_t end = 0;
+  double headerMm = kHeaderMm;
+};
+
+// Every row on some page, in order; the closing lines under the last rows,
+// or on a page of their own when they do not fit there.
+std::vector<Page> PlanPages(size_t rowCount) {
+  std::vector<Page> pages;
+  size_t next = 0;
+  do {
+    const double header = pages.empty() ? kFirstHeaderMm : kHeaderMm;
+    const size_t end = std::min(rowCount, next + RowsBelow(header));
+    pages.push_back({next, end, header});
+    next = end;
+  } while (next < rowCount);
+  const Page &last = pages.back();
+  const double lastRow = last.headerMm + kHeaderToRowMm + kRowMm * (static_cast<double>(last.end - last.first) - 1);
+  if (lastRow + kClosingMm > kFooterMm - 4) pages.push_back({rowCount, rowCount, kHeaderMm});
+  return pages;
 }
 
 } // namespace
 
-QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now) {
+QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString &folder, const QDateTime &now,
+                           int refusedFiles, int notMatching) {
+  const std::vector<ExportRow> rows = ExportRowsOf(classRows);
+  const FontFiles &fontFiles = InstalledFonts();
   PdfDocument pdf;
+  pdf.CompressStreams();
   pdf.SetInfo(HPDF_INFO_TITLE, "Pregled razreda");
   pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
   pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
                        now.time().second()});
-  pdf.AddPage(kPageWidth, kPageHeight);
-  const int bold = pdf.RegisterFont("Helvetica-Bold");
-  const int plain = pdf.RegisterFont("Helvetica");
+  const int plain = pdf.RegisterTrueTypeFont(fontFiles.regular);
+  const int bold = pdf.RegisterTrueTypeFont(fontFiles.bold);
 
-  pdf.SelectFont(bold, 18);
-  pdf.SetFillBlack();
-  pdf.WriteText(kLeftMm, 20, Cp(QStringLiteral("Pretvorbe merskih enot – pregled razreda")));
+  const std::vector<Page> pages = PlanPages(rows.size());
+  double y = 0;
+  for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
+    const Page &page = pages[pageIndex];
+    pdf.AddPage(kPageWidth, kPageHeight);
+    pdf.SetFillBlack();
+    if (pageIndex == 0) {
+      pdf.SelectFont(bold, 16);
+      pdf.WriteText(kLeftMm, 20, Utf8(QStringLiteral("Pretvorbe merskih enot – pregled razreda")));
+      pdf.SelectFont(plain, 10);
+      const QString label = QStringLiteral("Mapa z rezultati: ");
+      const double labelMm = pdf.TextWidthMm(Utf8(label));
+      pdf.WriteText(kLeftMm, 28, Utf8(label + Fitted(pdf, folder, kRightMm - kLeftMm - labelMm, true)));
+      pdf.WriteText(kLeftMm, 34,
+                    Utf8(QStringLiteral("Izvoženo: ") + DateTimeText(now) + QStringLiteral(", ") +
+                         CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")));
+    }
+    pdf.SelectFont(plain, 8);
+    const std::string pageText = Utf8(QStringLiteral("Stran %1 od %2").arg(pageIndex + 1).arg(pages.size()));
+    pdf.WriteText(kRightMm - pdf.TextWidthMm(pageText), kFooterMm, pageText);
+
+    y = page.headerMm;
+    if (page.first < page.end || pageIndex == 0) {
+      pdf.SelectFont(bold, kHeaderPoints);
+      for (const auto &column : kColumns) WriteCell(pdf, column, y, QString::fromUtf8(column.title));
+      pdf.DrawRule(kLeftMm, kRightMm, y + 1.8);
+      y += kHeaderToRowMm - kRowMm;
+    }
+    pdf.SelectFont(plain, kRowPoints);
+    for (size_t i = page.first; i < page.end; ++i) {
+      y += kRowMm;
+      const ExportRow &row = rows[i];
+      // The attempt stays whole; the name gives way.
+      QString attempt = row.attempts > 1 ? QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts) : QString();
+      if (!row.matching) attempt += QStringLiteral(" (ne ujema se)"); // not in the counts below
+      const Column &nameColumn = kColumns[0];
+      const double nameMm = nameColumn.rightMm - nameColumn.leftMm - pdf.TextWidthMm(Utf8(attempt));
+      const QString cells[] = {Fitted(pdf, row.name, nameMm) + attempt,
+                               row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
+                               row.elapsedText,
+                               QString::number(row.correct),
+                               QString::number(row.wrong),
+                               Decimal(row.points, 1),
+                               Decimal(row.percent, 2),
+                               QString::number(row.grade)};
+      for (size_t c = 0; c < kColumns.size(); ++c) WriteCell(pdf, kColumns[c], y, cells[c]);
+    }
+  }
+  if (pages.back().first == pages.back().end && pages.size() > 1) y = kHeaderMm - 8;
+
+  const ClassSummary summary = SummaryOf(classRows);
+  y += 9;
+  pdf.SelectFont(bold, 11);
+  pdf.WriteText(kLeftMm, y,
+                Utf8(QStringLiteral("Ocene (zadnji rezultat vsakega učenca, %1):")
+                         .arg(CountText(summary.pupils, "učenec", "učenca", "učenci", "učencev"))));
+  y += 6;
   pdf.SelectFont(plain, 10);
-  pdf.WriteText(kLeftMm, 28, Cp(QStringLiteral("Mapa z rezultati: ") + Fitted(folder, 90)));
-  pdf.WriteText(kLeftMm, 34,
-                Cp(QStringLiteral("Izvoženo: ") + DateTimeText(now) + QStringLiteral(", ") +
-                   CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")));
-
-  // Shrink the rows to fit up to 70 results; beyond that, say what is left out.
-  const double room = kLastRowMm - kFirstRowMm;
-  const double lineMm = std::clamp(room / std::max<size_t>(rows.size(), 1), 3.0, 5.5);
-  const size_t fitting = std::min(rows.size(), static_cast<size_t>(room / lineMm));
-  const double fontSize = std::min(10.0, lineMm * 2.2);
-
-  pdf.SelectFont(bold, 10);
-  for (const auto &column : kColumns) pdf.WriteText(column.xMm, 45, Cp(QString::fromUtf8(column.title)));
-  pdf.SelectFont(plain, fontSize);
-  double y = kFirstRowMm;
-  for (size_t i = 0; i < fitting; ++i, y += lineMm) {
-    const ClassRow &row = rows[i];
-    const auto &totals = row.result.totals;
-    QString name = row.shownName;
-    if (row.attempts > 1) name += QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts);
-    if (!row.mismatch.isEmpty()) name += QStringLiteral(" (ne ujema se)"); // not in the counts below
-    const QString cells[] = {Fitted(name, 34),
-                             row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
-                             QString::fromStdString(row.result.elapsedText),
-                             QString::number(totals.correct),
-                             QString::number(totals.wrong),
-                             QString::fromStdString(totals.pointsText),
-                             QString::fromStdString(totals.percentText),
-                             QString::number(totals.grade)};
-    for (size_t c = 0; c < std::size(kColumns); ++c) pdf.WriteText(kColumns[c].xMm, y, Cp(cells[c]));
+  double x = kLeftMm;
+  for (int grade = 1; grade <= 5; ++grade) {
+    const std::string_view words = GradeNameOf(grade).words;
+    const std::string count = Utf8(QStringLiteral("%1 (%2): %3")
+                                       .arg(QString::fromUtf8(words.data(), static_cast<qsizetype>(words.size())))
+                                       .arg(grade)
+                                       .arg(summary.grades.at(static_cast<size_t>(grade - 1))));
+    pdf.WriteText(x, y, count);
+    x += pdf.TextWidthMm(count) + 6;
   }
-  if (fitting < rows.size()) {
-    pdf.WriteText(kLeftMm, y + 1,
-                  Cp(QStringLiteral("… in še %1 (vsi so v izvozu CSV).")
-                         .arg(CountText(static_cast<int>(rows.size() - fitting), "rezultat", "rezultata", "rezultati",
-                                        "rezultatov"))));
-  }
+  y += 6;
+  QString skipped = QStringLiteral("Neberljive datoteke (niso v pregledu): %1").arg(refusedFiles);
+  if (notMatching > 0) skipped += QStringLiteral(" · neujemajoči se rezultati: %1").arg(notMatching);
+  pdf.WriteText(kLeftMm, y, Utf8(skipped));
 
-  const ClassSummary summary = SummaryOf(rows);
-  pdf.SelectFont(bold, 12);
-  pdf.WriteText(kLeftMm, 274,
-                Cp(QStringLiteral("Ocene (zadnji rezultat vsakega učenca, %1):")
-                       .arg(CountText(summary.pupils, "učenec", "učenca", "učenci", "učencev"))));
-  pdf.SelectFont(plain, 12);
-  static const char *const kGradeNames[] = {"nezadostno (1)", "zadostno (2)", "dobro (3)", "prav dobro (4)",
-                                            "odlično (5)"};
-  for (int grade = 5; grade >= 1; --grade) {
-    const double x = kLeftMm + (5 - grade) * 37;
-    pdf.WriteText(x, 282,
-                  Cp(QString::fromUtf8(kGradeNames[grade - 1]) + QStringLiteral(": ") +
-                     QString::number(summary.grades.at(static_cast<size_t>(grade - 1)))));
-  }
   const std::string bytes = pdf.Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The one-page class summary as PDF bytes: the table of results and the
-// count of each grade, on an A4 page through the report's libharu wrapper.
-// A class larger than the page holds ends with a line saying how many rows
-// are left out (the CSV has them all).
+// The class summary as PDF bytes, A4 portrait: the table of results on as
+// many pages as it needs, its header on each page, then the count of each
+// grade (1 to 5, as the charts) and of the files left out. Texts are
+// printed through an embedded TrueType font (DejaVu Sans, else Liberation
+// Sans), so any script the font covers prints as typed; a cell too wide for
+// its column is cut by its printed width and ends in "…".
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,6 +18,11 @@
 
 namespace kalvero::classview {
 
-QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now);
+// refusedFiles: files in the folder that are no results; notMatching:
+// results whose marks do not match (its count is printed only when there
+// are any). Throws PdfError when libharu fails and std::runtime_error when no
+// font is installed.
+QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now,
+                           int refusedFiles = 0, int notMatching = 0);
 
 } // namespace kalvero::classview

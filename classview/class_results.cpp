@@ -360,6 +360,11 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
   return summary;
 }
 
+int NotMatchingCount(const std::vector<ClassRow> &rows) {
+  return static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const ClassRow &row) { return !row.mismatch.isEmpty(); }));
+}
+
 QString SlotTopic(int slot) {
   static const char *const kTopics[] = {"dolžina",     "masa",     "denar", "prostornina",
                                         "ploščina",    "dolžina",  "masa",  "denar",

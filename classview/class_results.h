@@ -107,6 +107,8 @@ struct ClassSummary {
   std::array<int, 10> percentBands{}; // 0-9, 10-19, ..., 90-100 %
 };
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows);
+// Rows that are shown but not counted: their result does not match.
+int NotMatchingCount(const std::vector<ClassRow> &rows);
 
 // What each slot asks, for the per-question view.
 QString SlotTopic(int slot);

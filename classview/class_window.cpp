@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "class_pdf.h"
+#include "class_xlsx.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -75,6 +76,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { soon_.start(); });
   connect(ui_->btnOpen, &QPushButton::clicked, this, &ClassWindow::ChooseFolder);
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
+  connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
   connect(&reading_, &QFutureWatcher<FolderState>::finished, this, &ClassWindow::ShowRead);
   Show();
@@ -159,6 +161,7 @@ void ClassWindow::Show() {
                              {summary.percentBands.begin(), summary.percentBands.end()});
 
   ui_->btnCsv->setEnabled(!rows.empty());
+  ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
   if (!open) {
     ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati ni izbrana."));
@@ -169,8 +172,7 @@ void ClassWindow::Show() {
   QString status = shown_.problem.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
                        : shown_.problem;
-  const auto notMatching =
-      std::count_if(rows.begin(), rows.end(), [](const ClassRow &row) { return !row.mismatch.isEmpty(); });
+  const int notMatching = NotMatchingCount(rows);
   if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
@@ -205,26 +207,41 @@ QString ExportPath(QString path, const QString &suffix) {
   return path;
 }
 
+// The save dialog, in the home folder with today's name; empty if cancelled.
+QString AskExportPath(QWidget *parent, const QString &title, const QString &filter, const QString &suffix) {
+  const QString suggested =
+      QDir::home().filePath(QStringLiteral("razred-%1.%2").arg(QDate::currentDate().toString(Qt::ISODate), suffix));
+  return ExportPath(QFileDialog::getSaveFileName(parent, title, suggested, filter), suffix);
+}
+
 } // namespace
 
 void ClassWindow::ExportCsv() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi preglednico CSV"),
-                                                               suggested, QStringLiteral("Preglednica CSV (*.csv)")),
-                                  QStringLiteral("csv"));
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
+                                     QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
   if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale().decimalPoint().front()));
 }
 
-void ClassWindow::ExportPdf() {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path = ExportPath(QFileDialog::getSaveFileName(this, QStringLiteral("Izvozi pregled PDF"), suggested,
-                                                               QStringLiteral("Dokument PDF (*.pdf)")),
-                                  QStringLiteral("pdf"));
+void ClassWindow::ExportXlsx() {
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico XLSX"),
+                                     QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"));
   if (path.isEmpty()) return;
   try {
-    SaveBytes(path, ClassSummaryPdf(results_.rows(), folder_, QDateTime::currentDateTime()));
+    SaveBytes(path, ClassXlsx(results_.rows(), QDateTime::currentDateTime()));
+  } catch (const XlsxError &error) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("Preglednice XLSX ni bilo mogoče sestaviti: ") +
+                             QString::fromUtf8(error.what()));
+  }
+}
+
+void ClassWindow::ExportPdf() {
+  const QString path = AskExportPath(this, QStringLiteral("Izvozi pregled PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
+                                     QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  try {
+    SaveBytes(path, ClassSummaryPdf(results_.rows(), folder_, QDateTime::currentDateTime(),
+                                    static_cast<int>(shown_.refused.size()), NotMatchingCount(results_.rows())));
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +

@@ -3,7 +3,7 @@
 
 // The class overview's window: the results folder as a sortable table, the
 // per-question counts, the grade and percentage charts, the files that are
-// no results, and the CSV and PDF exports.
+// no results, and the CSV, .xlsx and PDF exports.
 //
 // A FolderReader does the reading, on a thread of its own, so that the
 // window appears and answers at once whatever the folder holds; the window
@@ -57,6 +57,7 @@ private:
   void ShowRead();
   void ChooseFolder();
   void ExportCsv();
+  void ExportXlsx();
   void ExportPdf();
   void Show();
   void SaveBytes(const QString &path, const QByteArray &bytes);

@@ -1,105 +1,97 @@
 // SPDX-License-Identifier: MIT
 // kalvero-razred: the teacher's overview of a results folder.
 //
-// With --csv (or --help, --version) it runs without a window, so a script or
-// an admin at a console needs no display. The folder comes from the command
-// line, else from the settings key results/folder that the quiz's results
-// folder is set by.
+// The command line is read from argv before any application object exists,
+// so --help, --version, a refusal and --csv need no display. The folder
+// comes from the command line, else from the settings key results/folder
+// that the quiz's results folder is set by. Exit status 0, 1 when the CSV
+// cannot be written out, 2 for a command line that is not understood or a
+// folder that cannot be read.
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QFile>
 #include <QLocale>
-#include <QSettings>
 
 #include <cstdio>
-#include <memory>
-#include <string_view>
+#include <optional>
+#include <string>
 
 #include "class_results.h"
 #include "class_window.h"
-#include "startup.h"
+#include "command_line.h"
+#include "settings_text.h"
+#include "slovenian_texts.h"
 
 namespace {
 
-bool WantsNoWindow(int argc, char *argv[]) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--csv" || arg == "-h" || arg == "--help" || arg == "--help-all" || arg == "-v" || arg == "--version")
-      return true;
-  }
-  return false;
-}
+constexpr int kExitOutput = 1;
 
-void Print(std::FILE *stream, const QString &text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+const QString kProgram = QStringLiteral("kalvero-razred");
+
+kalvero::CommandLineSpec Spec() {
+  kalvero::CommandLineSpec spec;
+  spec.program = kProgram;
+  spec.version = QStringLiteral(KALVERO_VERSION);
+  spec.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
+  spec.options = {
+      {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
+  };
+  spec.argumentName = QStringLiteral("mapa");
+  spec.argumentDescription = QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder).");
+  spec.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
+                                 "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
+  return spec;
 }
 
 int WriteCsv(const QString &folder) {
   kalvero::classview::FolderReader reader(folder);
   reader.Refresh();
   if (!reader.problem().isEmpty()) {
-    Print(stderr, QStringLiteral("kalvero-razred: %1: %2\n").arg(folder, reader.problem()));
-    return 1;
+    kalvero::PrintLine(stderr, kProgram, QStringLiteral("%1: %2").arg(folder, reader.problem()));
+    return kalvero::kExitUsage;
   }
   for (const auto &file : reader.Refused())
-    Print(stderr, QStringLiteral("kalvero-razred: izpuščeno %1: %2\n").arg(file.fileName, file.reason));
+    kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(file.fileName, file.reason));
   const QByteArray csv = kalvero::classview::ClassCsv(reader.Rows(), QLocale::system().decimalPoint().front());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
-             ? 0
-             : 1;
+             ? kalvero::kExitOk
+             : kExitOutput;
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-  const bool noWindow = WantsNoWindow(argc, argv);
-  std::unique_ptr<QCoreApplication> application =
-      noWindow ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("Kalvero"));
-  QCoreApplication::setApplicationName(QStringLiteral("kalvero-razred"));
+  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(Spec(), kalvero::ArgumentsOf(argc, argv));
+  if (!line.run) {
+    kalvero::Print(line.toStderr ? stderr : stdout, line.output);
+    return line.exitStatus;
+  }
+  QCoreApplication::setOrganizationName(QString::fromLatin1(kalvero::kOrganisationName));
+  QCoreApplication::setApplicationName(kProgram);
   QCoreApplication::setApplicationVersion(QStringLiteral(KALVERO_VERSION));
 
-  // Qt's own dialogs in Slovenian, as in the quiz.
-  if (const std::string warning = kalvero::InstallSlovenianTranslations(*application); !warning.empty())
-    Print(stderr, QStringLiteral("kalvero-razred: %1\n").arg(QString::fromStdString(warning)));
+  QString folder;
+  if (!line.arguments.empty()) folder = QFile::decodeName(QByteArray::fromStdString(line.arguments.front()));
+  if (folder.isEmpty()) folder = kalvero::FirstSettingText(QStringLiteral("results/folder")).value_or(QString());
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate."));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  const QCommandLineOption csvOption(QStringLiteral("csv"),
-                                     QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna."));
-  parser.addOption(csvOption);
-  parser.addPositionalArgument(QStringLiteral("mapa"),
-                               QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder)."),
-                               QStringLiteral("[mapa]"));
-  if (!parser.parse(QCoreApplication::arguments())) {
-    Print(stderr, QStringLiteral("kalvero-razred: %1\n").arg(parser.errorText()));
-    return 2;
-  }
-  if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-  if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-  if (parser.positionalArguments().size() > 1) {
-    Print(stderr, QStringLiteral("kalvero-razred: podajte največ eno mapo.\n"));
-    return 2;
-  }
-
-  QString folder = parser.positionalArguments().value(0);
-  if (folder.isEmpty())
-    folder = QSettings(QStringLiteral("Kalvero"), QStringLiteral("Kalvero")).value("results/folder").toString();
-
-  if (parser.isSet(csvOption)) {
+  // Qt gets the program's name alone: every argument has been read above.
+  int qtArgc = 1;
+  if (line.isSet("csv")) {
+    const QCoreApplication application(qtArgc, argv);
     if (folder.isEmpty()) {
-      Print(stderr, QStringLiteral("kalvero-razred: mapa z rezultati ni podana; navedite jo ali jo nastavite v "
-                                   "nastavitvah (results/folder).\n"));
-      return 2;
+      kalvero::PrintLine(stderr, kProgram,
+                         QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
+                                        "nastavitvah (results/folder)."));
+      return kalvero::kExitUsage;
     }
     return WriteCsv(folder);
   }
 
+  QApplication application(qtArgc, argv);
+  // Qt's own dialogs in Slovenian, as in the quiz.
+  if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty())
+    kalvero::PrintLine(stderr, kProgram, QString::fromStdString(warning));
   QGuiApplication::setDesktopFileName(QStringLiteral("si.kalvero.KalveroRazred"));
   kalvero::classview::ClassWindow window;
   if (!folder.isEmpty()) window.OpenFolder(folder);

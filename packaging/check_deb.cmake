@@ -75,7 +75,8 @@ execute_process(COMMAND dpkg-deb --field "${debs}" Section Depends OUTPUT_VARIAB
 if(NOT fields MATCHES "Section: education\n")
   fail("not in section education: ${fields}")
 endif()
-foreach(package IN ITEMS qt6-qpa-plugins fonts-liberation qt6-translations-l10n libqt6widgets6 libhpdf-2.3.0)
+foreach(package IN ITEMS qt6-qpa-plugins fonts-liberation fonts-dejavu-core qt6-translations-l10n libqt6widgets6
+                        libhpdf-2.3.0 libxlsxwriter4)
   if(NOT fields MATCHES "[ ,]${package}[ ,\n]")
     fail("Depends lacks ${package}: ${fields}")
   endif()

@@ -1,27 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "report_texts.h"
 
+#include "grade_names.h"
+
 namespace kalvero {
 
-std::string_view HtmlGradeText(int grade) {
-  switch (grade) {
-  case 5: return "  Ocena: Odlično(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
+namespace {
+
+std::string GradeText(int grade, std::string_view name) {
+  const int shown = grade >= 1 && grade <= 5 ? grade : 1;
+  return "Ocena: " + std::string(name) + "(" + std::to_string(shown) + ")";
 }
 
-std::string_view PdfGradeText(int grade) {
-  switch (grade) {
-  case 5: return "Ocena: Odlicno(5)";
-  case 4: return "Ocena: Pravdobro(4)";
-  case 3: return "Ocena: Dobro(3)";
-  case 2: return "Ocena: Zadostno(2)";
-  default: return "Ocena: Nezadostno(1)";
-  }
+} // namespace
+
+std::string HtmlGradeText(int grade) {
+  // The HTML page has always set the top grade off by two blanks.
+  const std::string text = GradeText(grade, GradeNameOf(grade).reportWord);
+  return grade == 5 ? "  " + text : text;
 }
+
+std::string PdfGradeText(int grade) { return GradeText(grade, GradeNameOf(grade).asciiReport); }
 
 SummaryTexts SummaryTextsOf(const PassState &state, const NumberFormat &format) {
   return {std::to_string(state.correctCount), std::to_string(state.wrongCount),

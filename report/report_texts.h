@@ -11,8 +11,9 @@
 
 namespace kalvero {
 
-std::string_view HtmlGradeText(int grade);
-std::string_view PdfGradeText(int grade);
+// "Ocena: Dobro(3)"; the HTML report's top grade starts with two blanks.
+std::string HtmlGradeText(int grade);
+std::string PdfGradeText(int grade);
 
 // The forms the summary lines print the totals in.
 struct SummaryTexts {

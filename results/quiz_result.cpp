@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QRandomGenerator>
 #include <QString>
 
 #include <algorithm>
@@ -275,12 +274,6 @@ bool IsCutJson(std::string_view s) {
 }
 
 } // namespace
-
-std::string NewRunId() {
-  std::array<quint32, 4> bits{};
-  QRandomGenerator::system()->fillRange(bits.data(), bits.size());
-  return QByteArray(reinterpret_cast<const char *>(bits.data()), sizeof bits).toHex().toStdString();
-}
 
 std::string IsoDateTimeText(const QDateTime &when) {
   // A local time prints no offset in Qt::ISODate; its offset-from-UTC twin does.

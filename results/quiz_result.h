@@ -79,10 +79,6 @@ struct QuizResult {
   bool operator==(const QuizResult &) const = default;
 };
 
-// A new run id: 128 bits from the system's random source, as 32 lowercase
-// hex digits.
-std::string NewRunId();
-
 // A moment as the file writes it: local time with its offset, whole
 // seconds, e.g. "2026-12-20T11:30:05+01:00" ("Z" where the offset is 0).
 std::string IsoDateTimeText(const QDateTime &when);

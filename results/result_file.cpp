@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "result_file.h"
 
+#include "file_names.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -20,13 +22,10 @@ WriterIdentity ThisProcess() {
 }
 
 std::string SafeFileNamePart(std::string_view text) {
-  constexpr std::string_view kRefused = "/\\:*?\"<>| ";
   constexpr size_t kMaxBytes = 80;
   std::string safe;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    safe += (byte < 0x20 || byte == 0x7f || kRefused.find(c) != std::string_view::npos) ? '_' : c;
-  }
+  // Bytes of UTF-8 letters are all 0x80 and above, never one of the refused.
+  for (const char c : text) safe += (c == ' ' || RefusedInFileNames(static_cast<unsigned char>(c))) ? '_' : c;
   if (safe.size() > kMaxBytes) {
     size_t end = kMaxBytes;
     while (end > 0 && (static_cast<unsigned char>(safe[end]) & 0xC0) == 0x80) --end; // not inside a letter

@@ -11,14 +11,16 @@ set -euo pipefail
 build_packages=(
   g++ make cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
-  libhpdf-dev
-  fonts-liberation
+  libhpdf-dev libxlsxwriter-dev
+  fonts-liberation fonts-dejavu-core
   locales qt6-translations-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
+  # the README's pictures from the running program (scripts/make-docs.sh)
+  x11-apps netpbm python3
   # --- lab install: the .deb and its checks, the Wayland run (weston
   # headless) ---
   shared-mime-info
@@ -27,8 +29,9 @@ test_packages=(
   # --- end lab install ---
   # --- class overview (kalvero-razred) and result files: a Samba share on
   # 127.0.0.1 mounted through FUSE for the load test, and LibreOffice Calc
-  # headless to open the exported CSV ---
-  samba smbnetfs fuse3 libreoffice-calc-nogui
+  # headless to open the exported CSV and .xlsx, unzip to read the .xlsx's
+  # own sheet ---
+  samba smbnetfs fuse3 libreoffice-calc-nogui unzip
   # --- class overview: end ---
 )
 fuzz_packages=(clang libclang-rt-14-dev)

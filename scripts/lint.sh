@@ -27,7 +27,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     "scripts/install-deps.sh --test installs them)" >&2
   exit 2
 fi
-folders=(app quiz grading files report results classview ui tests bench fuzz)
+folders=(startup app quiz grading files pdf report results finish classview ui tests bench fuzz)
 
 # Tracked and new files alike; generated files live in the build folders.
 mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- "${folders[@]}" |

@@ -19,6 +19,11 @@ QString Native(const std::filesystem::path &path) {
   return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
+bool RefusedFolder(const StepError &error) {
+  return error.code == std::errc::permission_denied || error.code == std::errc::operation_not_permitted ||
+         error.code == std::errc::read_only_file_system;
+}
+
 } // namespace
 
 QString ReasonText(const StepError &error) { return QString::fromLocal8Bit(error.code.message()); }
@@ -29,10 +34,14 @@ QString FinishMessage(const FinishResult &result, const std::filesystem::path &r
   case FinishOutcome::ReportWritten:
   case FinishOutcome::PdfSaved: return {};
   case FinishOutcome::ReportsNotBuilt: return QStringLiteral("Poročil ni bilo mogoče pripraviti: %1").arg(reason);
-  case FinishOutcome::ReportNotWritten:
-    return QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
-                          "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
-        .arg(Native(reportFolder), reason);
+  case FinishOutcome::ReportNotWritten: {
+    const QString message =
+        QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2").arg(Native(reportFolder), reason);
+    // Only a refused folder is a matter of where Kalvero is installed; a
+    // full disk or a vanished file is not.
+    if (!RefusedFolder(result.error)) return message;
+    return message + QStringLiteral("\nKalvero mora biti nameščen v mapo, v katero lahko pišete.");
+  }
   case FinishOutcome::ReportProtected:
     return QStringLiteral("Poročila %1 ni mogoče zamenjati: datoteka je zaščitena pred pisanjem.")
         .arg(Native(reportFolder / kReportFileName));
@@ -56,6 +65,22 @@ void LogFinishFailure(const FinishResult &result, const QString &file) {
   } else {
     qCWarning(lcKalveroFiles).noquote() << line;
   }
+}
+
+QString ResultMessage(const ResultFileResult &result, const std::filesystem::path &resultsFolder) {
+  if (result.outcome != ResultOutcome::NotWritten) return {};
+  return QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1: %2\n"
+                        "Poročilo PDF lahko kljub temu shranite.")
+      .arg(Native(resultsFolder), ReasonText(result.error));
+}
+
+void LogResultFailure(const ResultFileResult &result, const std::filesystem::path &resultsFolder) {
+  if (!result.error) return;
+  qCWarning(lcKalveroResults).noquote() << QStringLiteral("%1 failed for the result file in %2: %3 (%4 %5)")
+                                               .arg(QString::fromUtf8(StepName(result.error.step)),
+                                                    Native(resultsFolder), ReasonText(result.error),
+                                                    QString::fromUtf8(result.error.code.category().name()))
+                                               .arg(result.error.code.value());
 }
 
 } // namespace kalvero

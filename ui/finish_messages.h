@@ -30,4 +30,9 @@ QString ReasonText(const StepError &error);
 // Logs a failed outcome; nothing for a success.
 void LogFinishFailure(const FinishResult &result, const QString &file);
 
+// The result file's message, empty unless it was not written, and its log
+// line in kalvero.results.
+QString ResultMessage(const ResultFileResult &result, const std::filesystem::path &resultsFolder);
+void LogResultFailure(const ResultFileResult &result, const std::filesystem::path &resultsFolder);
+
 } // namespace kalvero

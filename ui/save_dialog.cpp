@@ -11,14 +11,12 @@
 
 #include <map>
 
+#include "file_names.h"
+
 namespace kalvero {
 namespace {
 
 const QString kPdfFilter = QStringLiteral("Datoteka PDF (*.pdf)");
-
-bool RefusedInFileNames(QChar c) {
-  return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c);
-}
 
 // Qt's dialog reads quotes in the file name as a list of names, so
 // `Janez "Jani" Novak.pdf` would come back as "Jani". The pupil's name is
@@ -80,7 +78,7 @@ private:
 QString SuggestedPdfFileName(const QString &pupilName) {
   QString name = pupilName;
   for (QChar &c : name) {
-    if (RefusedInFileNames(c)) c = QLatin1Char('_');
+    if (RefusedInFileNames(c.unicode())) c = QLatin1Char('_');
   }
   return name + QStringLiteral(".pdf");
 }

@@ -24,7 +24,6 @@
 #include "group_box_style.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
-#include "quiz_result_of.h"
 #include "result_file.h"
 #include "ui_unitformapdf.h"
 
@@ -206,6 +205,8 @@ void TfrmKalvero::FormCreate() {
 
 void TfrmKalvero::PrepareNewQuiz() {
   PrepareTasks(tasks_, *sources_.draws, settings_.regional.number);
+  runId_.clear();
+  finishCount_ = 0;
   for (const int slot : kSlotOrder) ShowSlot(slot);
 }
 
@@ -263,10 +264,8 @@ void TfrmKalvero::btnStartClick() {
   startTime_ = sources_.timeOfDay();
   startSteady_ = sources_.steadyNanoseconds();
   startMoment_ = sources_.moment();
-  // A new run: its result files share the id, and the overview counts only
-  // the last of them.
-  runId_ = results::NewRunId();
-  finishes_ = 0;
+  // A Start again on the same questions goes on with the same run.
+  if (runId_.empty()) runId_ = NewRunId();
   tmr_.start();
   tmrTimer();
 }
@@ -312,18 +311,21 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   return input;
 }
 
-// Grades the quiz, writes output.html and offers the PDF for saving, through
-// the finish routine (finish_quiz.h). A result is never lost: the HTML
-// report is replaced whole or not at all, the PDF never overwrites a file,
+// Grades the quiz, writes output.html and the result file and offers the
+// PDF for saving, through the finish routine (finish_quiz.h); the window
+// only asks and tells. A result is never lost: the HTML report is replaced
+// whole or not at all, the result file and the PDF never overwrite a file,
 // and a failure leaves the window open so the pupil can try again.
 void TfrmKalvero::btnOKClick() {
   const QString name = ui_->txtImePriimek->text();
   const std::filesystem::path folder = ReportFolder();
   const ReportInput input = GatherReportInput();
-  const FinishedQuiz finished = FinishQuiz(tasks_, input, folder);
-  if (finished.result.outcome == FinishOutcome::ReportsNotBuilt) {
-    LogFinishFailure(finished.result, QStringLiteral("the reports"));
-    pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
+  const ResultMoments moments{startMoment_, sources_.moment(),
+                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()), runId_, ++finishCount_};
+  const FinishedQuiz finished = FinishQuiz(tasks_, input, {folder, settings_.resultsFolder}, moments);
+  if (finished.report.outcome == FinishOutcome::ReportsNotBuilt) {
+    LogFinishFailure(finished.report, QStringLiteral("the reports"));
+    pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
   }
 
@@ -332,14 +334,16 @@ void TfrmKalvero::btnOKClick() {
   for (const std::string &line : finished.reports.htmlLines) lines.append(Q(line));
   ui_->memo->setPlainText(lines.join(QLatin1Char('\n')));
 
-  if (finished.result.outcome != FinishOutcome::ReportWritten) {
-    LogFinishFailure(finished.result,
+  if (finished.result.outcome == ResultOutcome::NotWritten) {
+    LogResultFailure(finished.result, settings_.resultsFolder);
+    pupil_.ShowMessage(this, ResultMessage(finished.result, settings_.resultsFolder));
+  }
+  if (finished.report.outcome != FinishOutcome::ReportWritten) {
+    LogFinishFailure(finished.report,
                      QFile::decodeName(QByteArray::fromStdString((folder / kReportFileName).native())));
-    pupil_.ShowMessage(this, FinishMessage(finished.result, folder));
+    pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
   }
-
-  if (!settings_.resultsFolder.empty()) WriteResult(finished.reports, input);
 
   const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   if (!chosen) return;
@@ -351,21 +355,6 @@ void TfrmKalvero::btnOKClick() {
     return;
   }
   if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
-}
-
-// One result file per press, for the class overview. A failure is told to
-// the pupil and costs nothing else: output.html is written, the PDF follows.
-void TfrmKalvero::WriteResult(const FinishedReports &reports, const ReportInput &input) {
-  const ResultMoments moments{startMoment_, sources_.moment(),
-                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()), runId_, ++finishes_};
-  const results::PublishOutcome written =
-      results::WriteResultFile(QuizResultOf(tasks_, reports, input, moments), settings_.resultsFolder);
-  if (written.ok()) return;
-  qCWarning(lcKalveroResults).noquote() << "result file in"
-                                        << QFile::decodeName(
-                                               QByteArray::fromStdString(settings_.resultsFolder.native()))
-                                        << "not written:" << QString::fromStdString(written.error.message());
-  pupil_.ShowMessage(this, QString::fromStdString(results::WriteFailureMessage(written, settings_.resultsFolder)));
 }
 
 void TfrmKalvero::showEvent(QShowEvent *event) {

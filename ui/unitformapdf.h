@@ -34,6 +34,7 @@
 #include <string>
 
 #include "draws.h"
+#include "finish_quiz.h"
 #include "pupil_dialogs.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
@@ -120,7 +121,6 @@ private:
 
   void PrepareNewQuiz();
   ReportInput GatherReportInput() const;
-  void WriteResult(const FinishedReports &reports, const ReportInput &input);
   std::filesystem::path ReportFolder() const;
   void ShowSlot(int slot);
   void StyleControls();
@@ -140,8 +140,8 @@ private:
   QString namePlaceholder_;
   std::int64_t startSteady_ = 0; // steadyNanoseconds() at the same Start
   QDateTime startMoment_;        // moment() at the same Start, for the result file
-  std::string runId_;            // made at each accepted Start
-  int finishes_ = 0;             // result files this run has written, or tried to
+  std::string runId_;            // made at the first Start of these questions
+  int finishCount_ = 0;          // finishes of this run so far
 
   QuizTasks tasks_;
 };

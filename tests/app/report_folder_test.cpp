@@ -76,7 +76,7 @@ TEST_P(ChooseFoldersTest, Chooses) {
                     .pdfFolder = at(c.userPdf)};
   if (c.userUnreadable)
     user = {.path = "~/.config/Kalvero/Kalvero.conf",
-            .readError = "it cannot be opened",
+            .readError = "ni je mogoče odpreti",
             .reportFolder = std::nullopt,
             .pdfFolder = std::nullopt};
   inputs.settings = {user,
@@ -87,7 +87,7 @@ TEST_P(ChooseFoldersTest, Chooses) {
   inputs.executableFolder = root_ / "bin";
   inputs.dataFolder = root_ / "data/Kalvero/kalvero";
   std::vector<fs::path> probed, made;
-  inputs.isWritable = [&](const fs::path &folder) {
+  inputs.isOwnFolder = [&](const fs::path &folder) {
     probed.push_back(folder);
     return c.executableWritable;
   };
@@ -132,34 +132,34 @@ INSTANTIATE_TEST_SUITE_P(Order, ChooseFoldersTest, testing::Values(
 INSTANTIATE_TEST_SUITE_P(BadValues, ChooseFoldersTest, testing::Values(
     FolderCase{.name = "MissingCommandLineFolder", .commandLine = "@/nowhere", .systemReports = "@/system",
                .reportFolder = "@/system",
-               .warnings = {"--report-dir \"@/nowhere\" cannot be used: it does not exist",
-                            "output.html goes to \"@/system\""}},
+               .warnings = {"--report-dir \"@/nowhere\" ni mogoče uporabiti: mapa ne obstaja",
+                            "output.html gre v \"@/system\""}},
     FolderCase{.name = "CommandLineNamesAFile", .commandLine = "@/a-file", .executableWritable = false,
                .reportFolder = "@/data/Kalvero/kalvero",
-               .warnings = {"--report-dir \"@/a-file\" cannot be used: it is not a folder",
-                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+               .warnings = {"--report-dir \"@/a-file\" ni mogoče uporabiti: to ni mapa",
+                            "output.html gre v \"@/data/Kalvero/kalvero\""}},
     FolderCase{.name = "RelativeSetting", .userReports = "reports", .reportFolder = "@/bin",
-               .warnings = {"reports/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"reports\", but it is not an absolute path, so it is not used",
-                            "output.html goes to \"@/bin\""}},
+               .warnings = {"reports/folder v \"~/.config/Kalvero/Kalvero.conf\" je \"reports\": pot ni absolutna, zato se ne uporabi",
+                            "output.html gre v \"@/bin\""}},
     FolderCase{.name = "MissingSettingFolderFallsToTheSystemOne", .userReports = "@/gone", .systemReports = "@/system",
                .reportFolder = "@/system",
-               .warnings = {"reports/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"@/gone\", but it does not exist, so it is not used",
-                            "output.html goes to \"@/system\""}},
+               .warnings = {"reports/folder v \"~/.config/Kalvero/Kalvero.conf\" je \"@/gone\": mapa ne obstaja, zato se ne uporabi",
+                            "output.html gre v \"@/system\""}},
     FolderCase{.name = "SettingNamesAFile", .systemReports = "@/a-file", .executableWritable = false,
                .reportFolder = "@/data/Kalvero/kalvero",
-               .warnings = {"reports/folder in \"/etc/xdg/Kalvero/Kalvero.conf\" is \"@/a-file\", but it is not a folder, so it is not used",
-                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+               .warnings = {"reports/folder v \"/etc/xdg/Kalvero/Kalvero.conf\" je \"@/a-file\": to ni mapa, zato se ne uporabi",
+                            "output.html gre v \"@/data/Kalvero/kalvero\""}},
     FolderCase{.name = "UnreadableUserFileLeavesTheSystemOne", .systemReports = "@/system", .userUnreadable = true,
                .reportFolder = "@/system",
-               .warnings = {"the settings file \"~/.config/Kalvero/Kalvero.conf\" could not be read (it cannot be opened), so it is not used",
-                            "output.html goes to \"@/system\""}},
+               .warnings = {"nastavitvene datoteke \"~/.config/Kalvero/Kalvero.conf\" ni mogoče prebrati (ni je mogoče odpreti), zato se ne uporabi",
+                            "output.html gre v \"@/system\""}},
     FolderCase{.name = "DataFolderCannotBeMade", .executableWritable = false, .dataCanBeMade = false,
                .reportFolder = "@/data/Kalvero/kalvero",
-               .warnings = {"the data folder \"@/data/Kalvero/kalvero\" could not be made",
-                            "output.html goes to \"@/data/Kalvero/kalvero\""}},
+               .warnings = {"podatkovne mape \"@/data/Kalvero/kalvero\" ni bilo mogoče narediti",
+                            "output.html gre v \"@/data/Kalvero/kalvero\""}},
     FolderCase{.name = "MissingPdfFolder", .userPdf = "@/gone", .reportFolder = "@/bin",
-               .warnings = {"pdf/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"@/gone\", but it does not exist, so it is not used",
-                            "output.html goes to \"@/bin\""}}),
+               .warnings = {"pdf/folder v \"~/.config/Kalvero/Kalvero.conf\" je \"@/gone\": mapa ne obstaja, zato se ne uporabi",
+                            "output.html gre v \"@/bin\""}}),
     CaseName);
 // clang-format on
 
@@ -186,7 +186,7 @@ TEST_P(ResultsFolderTest, Chooses) {
                      {.path = "/etc/xdg/Kalvero/Kalvero.conf", .resultsFolder = c.system}};
   inputs.executableFolder = "/usr/bin";
   inputs.dataFolder = "/home/ucitelj/.local/share/Kalvero/Kalvero";
-  inputs.isWritable = [](const fs::path &) { return false; };
+  inputs.isOwnFolder = [](const fs::path &) { return false; };
   inputs.makeFolder = [](const fs::path &) { return true; };
   const FolderChoice choice = ChooseFolders(inputs);
   EXPECT_EQ(choice.resultsFolder, fs::path(c.resultsFolder));
@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Results, ResultsFolderTest, testing::Values(
                 .resultsFolder = "/mnt/share/not-mounted-yet"},
     ResultsCase{.name = "RelativeSettingIsNotUsed", .user = "rezultati", .system = "/srv/rezultati",
                 .resultsFolder = "/srv/rezultati",
-                .warnings = {"results/folder in \"~/.config/Kalvero/Kalvero.conf\" is \"rezultati\", but it is not an absolute path, so it is not used and no result files are written",
-                             "output.html goes to \"/home/ucitelj/.local/share/Kalvero/Kalvero\""}}),
+                .warnings = {"results/folder v \"~/.config/Kalvero/Kalvero.conf\" je \"rezultati\": pot ni absolutna, zato se ne uporabi in datoteke z rezultati se ne pišejo",
+                             "output.html gre v \"/home/ucitelj/.local/share/Kalvero/Kalvero\""}}),
     [](const testing::TestParamInfo<ResultsCase> &info) { return std::string(info.param.name); });
 // clang-format on
 

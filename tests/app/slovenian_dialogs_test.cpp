@@ -18,7 +18,8 @@
 #include <QTimer>
 
 #include "desktop_dialogs.h"
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 #include "unitformapdf.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The start-up of the real program: its command line without a display,
-// the settings files as Qt reads them, each in a child process with its own
+// The start-up of the real program: the settings files as Qt finds them,
+// and the program's own folder, each in a child process with its own
 // environment (Qt reads the settings paths once per process).
 
 #include <QCoreApplication>
@@ -16,7 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 
 namespace {
 
@@ -54,60 +55,10 @@ class StartupTest : public QObject {
   Q_OBJECT
 
 private slots:
-  void commandLine_data();
-  void commandLine();
   void settingsFiles_data();
   void settingsFiles();
+  void rootsProgramFolder();
 };
-
-void StartupTest::commandLine_data() {
-  QTest::addColumn<QStringList>("arguments");
-  QTest::addColumn<int>("status");
-  QTest::addColumn<QString>("out");
-  QTest::addColumn<QString>("err");
-
-  const QString help = QStringLiteral("A quiz on converting units of measurement, in Slovenian.\n"
-                                      "\n"
-                                      "Options:\n"
-                                      "  -h, --help              Displays this help.\n"
-                                      "  -v, --version           Displays version information.\n"
-                                      "  --report-dir <folder>   Write output.html into <folder>, before any folder\n"
-                                      "                          the settings name.\n"
-                                      "  --results-dir <folder>  Leave a result file of every finished quiz in\n"
-                                      "                          <folder>, for the class overview kalvero-razred.\n");
-  QTest::newRow("help") << QStringList{"--help"} << 0 << help << "";
-  QTest::newRow("short help") << QStringList{"-h"} << 0 << help << "";
-  QTest::newRow("version") << QStringList{"--version"} << 0 << "kalvero 0.1.0\n"
-                           << "";
-  QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
-                                  << "kalvero: Unknown option 'bogus'.\nTry 'kalvero --help' for the options.\n";
-  QTest::newRow("Qt's own option") << QStringList{"--help-all"} << 2 << ""
-                                   << "kalvero: Unknown option 'help-all'.\nTry 'kalvero --help' for the options.\n";
-  QTest::newRow("report-dir without a folder")
-      << QStringList{"--report-dir"} << 2 << ""
-      << "kalvero: Missing value after '--report-dir'.\nTry 'kalvero --help' for the options.\n";
-  QTest::newRow("a file name") << QStringList{"quiz.txt"} << 2 << ""
-                               << "kalvero: unexpected argument 'quiz.txt'\nTry 'kalvero --help' for the options.\n";
-}
-
-// No display at all: an admin at a console or a package script.
-void StartupTest::commandLine() {
-  QFETCH(QStringList, arguments);
-  QFETCH(int, status);
-  QFETCH(QString, out);
-  QFETCH(QString, err);
-
-  QProcess child;
-  child.setProcessEnvironment(Clean());
-  child.start(QStringLiteral(KALVERO_PROGRAM), arguments);
-  QVERIFY(child.waitForFinished());
-  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(child.exitCode(), status);
-  QString output = QString::fromUtf8(child.readAllStandardOutput());
-  if (output.startsWith(QStringLiteral("Usage: "))) output = output.section(QLatin1Char('\n'), 1);
-  QCOMPARE(output, out);
-  QCOMPARE(QString::fromUtf8(child.readAllStandardError()), err);
-}
 
 void StartupTest::settingsFiles_data() {
   QTest::addColumn<QByteArray>("user");   // the user's file; "dir" makes a folder in its place
@@ -121,17 +72,19 @@ void StartupTest::settingsFiles_data() {
       << QByteArray() << QByteArray() << data + "\n\n";
   QTest::newRow("system-wide folder") << QByteArray() << QByteArray("[reports]\nfolder=@/lab\n[pdf]\nfolder=@/handin\n")
                                       << "@/lab\n@/handin\n";
+  QTest::newRow("a comma in the folder's name")
+      << QByteArray() << QByteArray("[reports]\nfolder=@/lab,7a\n[pdf]\nfolder = @/handin\n") << "@/lab,7a\n@/handin\n";
   QTest::newRow("the user's folder first")
       << QByteArray("[reports]\nfolder=@/mine\n") << QByteArray("[reports]\nfolder=@/lab\n") << "@/mine\n\n";
-  QTest::newRow("an unreadable user file")
-      << QByteArray("dir") << QByteArray("[reports]\nfolder=@/lab\n")
-      << "@/lab\n\nthe settings file \"@/home/Kalvero/Kalvero.conf\" could not be read (it cannot be opened), so it "
-         "is not used\noutput.html goes to \"@/lab\"\n";
+  QTest::newRow("an unreadable user file") << QByteArray("dir") << QByteArray("[reports]\nfolder=@/lab\n")
+                                           << "@/lab\n\nnastavitvene datoteke \"@/home/Kalvero/Kalvero.conf\" ni "
+                                              "mogoče prebrati (ni je mogoče odpreti), zato "
+                                              "se ne uporabi\noutput.html gre v \"@/lab\"\n";
   QTest::newRow("a relative system folder")
       << QByteArray() << QByteArray("[reports]\nfolder=reports\n")
       << data +
-             "\n\nreports/folder in \"@/etc/Kalvero/Kalvero.conf\" is \"reports\", but it is not an absolute path, "
-             "so it is not used\noutput.html goes to \"" +
+             "\n\nreports/folder v \"@/etc/Kalvero/Kalvero.conf\" je \"reports\": pot ni absolutna, zato se ne "
+             "uporabi\noutput.html gre v \"" +
              data + "\"\n";
 }
 
@@ -143,7 +96,8 @@ void StartupTest::settingsFiles() {
   QTemporaryDir root;
   QVERIFY(root.isValid());
   const QByteArray at = root.path().toUtf8();
-  for (const char *folder : {"lab", "mine", "handin"}) QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+  for (const char *folder : {"lab", "lab,7a", "mine", "handin"})
+    QVERIFY(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
   const QString userFile = root.path() + "/home/Kalvero/Kalvero.conf";
   if (user == "dir")
     QVERIFY(QDir().mkpath(userFile));
@@ -181,6 +135,30 @@ void StartupTest::settingsFiles() {
   QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QCOMPARE(child.exitCode(), 0);
   QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QString(expected).replace('@', root.path()));
+}
+
+// Root runs the program from a folder of root's, as from /usr/bin or an
+// install under /srv: output.html gre v root's data folder, never beside
+// the program, though root may write there.
+void StartupTest::rootsProgramFolder() {
+  if (::geteuid() != 0) QSKIP("needs root: the folder must belong to root and the program run as root");
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QString bin = root.path() + "/srv/kalvero/bin";
+  QVERIFY(QDir().mkpath(bin));
+  const QString probe = bin + "/startup_tests";
+  QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), probe));
+  QProcessEnvironment environment = Clean();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + "/home");
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.path() + "/etc");
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + "/data");
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.start(probe, {QString::fromLatin1(kProbe)});
+  QVERIFY(child.waitForFinished());
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), root.path() + "/data/Kalvero/Kalvero\n\n");
+  QVERIFY(QFileInfo(root.path() + "/data/Kalvero/Kalvero").isDir());
 }
 
 int main(int argc, char **argv) {

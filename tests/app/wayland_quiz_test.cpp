@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "startup.h"
+#include "quiz_startup.h"
+#include "slovenian_texts.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
 

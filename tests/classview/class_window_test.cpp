@@ -140,6 +140,7 @@ private slots:
     QTRY_VERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QCOMPARE(window.resultsModel().rowCount(), 0);
     QVERIFY(!window.ui().btnCsv->isEnabled());
+    QVERIFY(!window.ui().btnXlsx->isEnabled());
   }
 };
 

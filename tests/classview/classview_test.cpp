@@ -294,7 +294,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   EXPECT_EQ(english.output.substr(0, 9), "\xEF\xBB\xBF\"Ime\",");
 
   const auto missing = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--csv", (dir / "ni").string()});
-  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.exitCode, 2); // as the manual page says
   EXPECT_EQ(missing.output, "");
   const auto unknown = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--csv", "--kaj", dir.string()});
   EXPECT_EQ(unknown.exitCode, 2);

@@ -3,17 +3,16 @@
 # A whole quiz in test mode, as a teacher would try it: the program runs
 # under Xvfb from a folder of its own; xdotool presses the test button and
 # Finish, types a file name into the real save dialog and presses Exit.
-# Then both reports are read back.
+# Then both reports are read back. The program's folder is the user's own,
+# so output.html lands beside the program; run as root, the folder is
+# root's, which is never written into, so it lands in root's data folder
+# (the scratch HOME's) instead.
 set -euo pipefail
 program=$1
 
+source "$(dirname "$0")/../support/drive_quiz.sh"
 work=$(mktemp -d)
-cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'kalvero_stop; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/bin" "$work/home"
@@ -22,11 +21,7 @@ chmod 700 "$work/home"
 # without it, however the program is started.
 cp "$program" "$work/bin/Kalvero.bin"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
 
@@ -34,45 +29,32 @@ cd "$work"
 "$work/bin/Kalvero.bin" &
 app=$!
 
-window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y of the window's top left
-# Button centres in the window, from its layout: the command box at 9, 432
-# with its client area 2 right and 17 down.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
-click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
-click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
+kalvero_find_window
+kalvero_press_test
+kalvero_press_finish
+kalvero_save_as "$work/Vzorni.pdf" || fail "the PDF was not saved"
 
-# The save dialog is the program's second window; it opens with the
-# suggested name selected, so typing replaces it.
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --pid "$app" --name '.' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$work/Vzorni.pdf"
-xdotool key Return
-for _ in $(seq 100); do [[ -s "$work/Vzorni.pdf" ]] && break; sleep 0.1; done
-[[ -s "$work/Vzorni.pdf" ]] || fail "no PDF was saved"
-
-sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "test mode closed the program after saving"
-click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+kalvero_press_exit
 status=0
 wait "$app" || status=$?
 app=
 [[ $status -eq 0 ]] || fail "Exit ended the program with status $status"
 
-html=$(iconv -f WINDOWS-1250 -t UTF-8 "$work/bin/output.html")
+report="$work/bin/output.html"
+elsewhere="$work/home/.local/share/Kalvero/Kalvero/output.html"
+if [[ $(id -u) -eq 0 ]]; then
+  report=$elsewhere
+  elsewhere="$work/bin/output.html"
+fi
+[[ -f "$report" ]] || fail "no $report"
+[[ ! -e "$elsewhere" ]] || fail "output.html was also written to $elsewhere"
+html=$(iconv -f WINDOWS-1250 -t UTF-8 "$report")
 grep -qF '<h3>Vzorni Ucenec</h3>' <<<"$html" || fail "output.html lacks the sample name"
 grep -qF '<h3><PRE> Pravilnih: 12 &nbsp Napačnih:0 &nbsp Točk:12,5 &nbsp &nbsp 100,00 % <br>' <<<"$html" ||
   fail "output.html lacks the full-marks summary"
 grep -qF '  Ocena: Odlično(5)</PRE></h3>' <<<"$html" || fail "output.html lacks grade 5"
-[[ $(grep -c $'\r$' "$work/bin/output.html") -eq $(wc -l <"$work/bin/output.html") ]] ||
+[[ $(grep -c $'\r$' "$report") -eq $(wc -l <"$report") ]] ||
   fail "output.html has a line without CR LF"
 
 text=$(pdftotext -raw "$work/Vzorni.pdf" -)

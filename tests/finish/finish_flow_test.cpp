@@ -113,6 +113,7 @@ QString Reason(std::errc code) { return QString::fromLocal8Bit(std::make_error_c
 // How a row sets up the failure; returns the PDF path the dialog gives.
 enum class Failure {
   ReportFolderIsAFile,
+  ReportFolderReadOnly,
   ReportReadOnly,
   ReportsNotBuilt,
   PdfFolderMissing,
@@ -329,8 +330,7 @@ private slots:
     QCOMPARE(h.messages.size(), 1);
     QVERIFY2(h.messages[0].startsWith(QStringLiteral("Poročila output.html ni mogoče zapisati v mapo ")),
              qPrintable(h.messages[0]));
-    QCOMPARE(h.messages[0], QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
-                                           "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
+    QCOMPARE(h.messages[0], QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2")
                                 .arg(notAFolder, Reason(std::errc::not_a_directory)));
     QCOMPARE(h.quits, 0);
     const QString lines = h.window->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->toPlainText();
@@ -361,6 +361,7 @@ private slots:
     QTest::addColumn<int>("failure");
     QTest::addColumn<bool>("dialogOpens");
     QTest::newRow("output.html folder is a file") << int(Failure::ReportFolderIsAFile) << false;
+    QTest::newRow("output.html folder read-only") << int(Failure::ReportFolderReadOnly) << false;
     QTest::newRow("output.html read-only") << int(Failure::ReportReadOnly) << false;
     QTest::newRow("reports not built") << int(Failure::ReportsNotBuilt) << false;
     QTest::newRow("PDF folder missing") << int(Failure::PdfFolderMissing) << true;
@@ -373,7 +374,8 @@ private slots:
     QFETCH(int, failure);
     QFETCH(bool, dialogOpens);
     const auto f = static_cast<Failure>(failure);
-    if (f == Failure::PdfFolderReadOnly && ::geteuid() == 0) QSKIP("root is not stopped by permissions");
+    if ((f == Failure::PdfFolderReadOnly || f == Failure::ReportFolderReadOnly) && ::geteuid() == 0)
+      QSKIP("root is not stopped by permissions");
 
     QTemporaryDir scratch;
     const QString bin = scratch.filePath(QStringLiteral("bin"));
@@ -386,9 +388,16 @@ private slots:
     switch (f) {
     case Failure::ReportFolderIsAFile:
       WriteAll(bin, "x");
+      expected = QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2")
+                     .arg(bin, Reason(std::errc::not_a_directory));
+      break;
+    case Failure::ReportFolderReadOnly:
+      // Only a refused folder sends the pupil to where Kalvero is installed.
+      QVERIFY(QDir().mkpath(bin));
+      QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner));
       expected = QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2\n"
                                 "Kalvero mora biti nameščen v mapo, v katero lahko pišete.")
-                     .arg(bin, Reason(std::errc::not_a_directory));
+                     .arg(bin, Reason(std::errc::permission_denied));
       break;
     case Failure::ReportReadOnly:
       QVERIFY(QDir().mkpath(bin));
@@ -442,6 +451,8 @@ private slots:
     Harness h(std::move(options));
     h.get<QPushButton>(QStringLiteral("btnOK"))->click();
     QFile::setPermissions(pdfFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (f == Failure::ReportFolderReadOnly)
+      QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QCOMPARE(h.messages, QStringList{expected});
     QCOMPARE(h.suggestedNames.size(), dialogOpens ? 1 : 0);

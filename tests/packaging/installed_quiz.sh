@@ -1,50 +1,81 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The lab install as a pupil meets it: a test-mode build of the .deb is
-# installed with dpkg -i, then an ordinary user runs /usr/bin/kalvero under
-# Xvfb through a whole quiz (xdotool presses the test button and Finish,
-# types a file name into the real save dialog and presses Exit). output.html
-# must land in that user's data folder, the PDF where it was saved, and
-# nothing under /usr. The package and the user are removed afterwards, also
-# on failure. Needs root; exits 77 (skipped) without it.
+# The lab install as a pupil meets it, in a throwaway root: a test-mode
+# build of the .deb is installed with dpkg -i into an overlay of / (its
+# upper layer a tmpfs in a private mount namespace, dropped at the end), a
+# new ordinary user there runs /usr/bin/kalvero under Xvfb through a whole
+# quiz (xdotool presses the test button and Finish, types a file name into
+# the real save dialog and presses Exit). output.html must land in that
+# user's data folder, the PDF where it was saved, and nothing under /usr.
+# The machine's own /usr, /etc, /var and /home never change. Needs root,
+# unshare and overlayfs; exits 77 (skipped) with the reason without them.
 set -euo pipefail
-source_dir=$1
-work_dir=$2
 
 skip() { echo "SKIPPED: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[[ $(id -u) -eq 0 ]] || skip "installing a package and adding a user need root"
 
-# One such test at a time on this machine, whichever tree it comes from.
-exec 9>/tmp/kalvero-installed-quiz.lock
-flock 9
-if dpkg-query -W -f='${Status}' kalvero 2>/dev/null | grep -q "install ok installed"; then
-  skip "a kalvero package is already installed here; the test does not replace it"
+if [[ ${1:-} == --inside ]]; then
+  # In the private mount namespace: make the throwaway root and run the
+  # quiz in it.
+  deb=$2
+  base=$3
+  mount -t tmpfs -o mode=0700 kalvero-throwaway "$base"
+  mkdir "$base/upper" "$base/work" "$base/root"
+  mount -t overlay overlay -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$base/root"
+  root=$base/root
+  mount --rbind /dev "$root/dev"
+  mount --rbind /proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+  mount -t tmpfs -o mode=0755 tmpfs "$root/run"
+  cp "$deb" "$root/tmp/kalvero.deb"
+  cp "$0" "$root/tmp/installed_quiz.sh"
+  cp "$(dirname "$0")/../support/drive_quiz.sh" "$root/tmp/drive_quiz.sh"
+  exec chroot "$root" /bin/bash /tmp/installed_quiz.sh --in-root /tmp/kalvero.deb
 fi
 
+if [[ ${1:-} != --in-root ]]; then
+  source_dir=$1
+  work_dir=$2
+  [[ $(id -u) -eq 0 ]] || skip "installing a package and adding a user need root (in a throwaway root)"
+  command -v unshare >/dev/null || skip "unshare (util-linux) is missing"
+  probe=$(mktemp -d)
+  if ! unshare -m --propagation private sh -c "mount -t tmpfs tmpfs '$probe' && mkdir '$probe/u' '$probe/w' '$probe/r' &&
+      mount -t overlay overlay -o 'lowerdir=/,upperdir=$probe/u,workdir=$probe/w' '$probe/r'" 2>/dev/null; then
+    rmdir "$probe"
+    skip "this machine cannot make an overlay of / in a private mount namespace"
+  fi
+  rmdir "$probe"
+
+  # The same sources with the test button; only the package is made.
+  build="$work_dir/build"
+  generator=()
+  [[ -f "$build/CMakeCache.txt" ]] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+  cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_TEST_MODE=ON \
+    -DKALVERO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF -DKALVERO_BUILD_BENCHMARKS=OFF >/dev/null
+  cmake --build "$build" --parallel "${JOBS:-8}" >/dev/null
+  rm -rf "$work_dir/deb"
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work_dir/deb" >/dev/null
+  deb=$(ls "$work_dir"/deb/kalvero_*.deb)
+
+  base=$(mktemp -d /tmp/kalvero-throwaway-root.XXXXXX)
+  status=0
+  unshare -m --propagation private -- "$0" --inside "$deb" "$base" || status=$?
+  rmdir "$base"
+  exit "$status"
+fi
+
+# In the throwaway root.
+deb=$2
+source /tmp/drive_quiz.sh
 pupil=kalvero-pupil-$$
-installed=
+# Only the processes started here; the mounts go with the namespace.
 cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null || true
-  [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
-  [[ -n "$installed" ]] && dpkg --purge kalvero >/dev/null || true
-  id "$pupil" >/dev/null 2>&1 && userdel --remove "$pupil" 2>/dev/null || true
+  kalvero_stop
   rm -rf "${runtime:-}" "${display_file:-}"
 }
 trap cleanup EXIT
 
-# The same sources with the test button; only the package is made.
-build="$work_dir/build"
-generator=()
-[[ -f "$build/CMakeCache.txt" ]] || ! command -v ninja >/dev/null || generator=(-G Ninja)
-cmake -S "$source_dir" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_TEST_MODE=ON \
-  -DKALVERO_BUILD_TESTS=OFF -DBUILD_TESTING=OFF -DKALVERO_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel 8 >/dev/null
-rm -rf "$work_dir/deb"
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work_dir/deb" >/dev/null
-deb=$(ls "$work_dir"/deb/kalvero_*.deb)
-
-installed=yes
 dpkg -i "$deb" >/dev/null
 [[ -x /usr/bin/kalvero ]] || fail "the package installed no /usr/bin/kalvero"
 
@@ -57,46 +88,22 @@ chown "$pupil:" "$runtime"
 chmod 700 "$runtime"
 
 display_file=$(mktemp)
-exec 3>"$display_file"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$display_file")"
+kalvero_start_xvfb "$display_file"
 
 cd /
 runuser -u "$pupil" -- env -i HOME="$home" USER="$pupil" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   XDG_RUNTIME_DIR="$runtime" LANG=sl_SI.UTF-8 /usr/bin/kalvero 2>"$runtime/stderr" &
 app=$!
 
-window=$(xdotool search --sync --onlyvisible --name "Kalvero - P R E T V O R B E" | head -n 1)
+kalvero_find_window
 # The window belongs to its menu entry: its class is the entry's StartupWMClass.
 wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 grep -qx "StartupWMClass=$wm_class" /usr/share/applications/si.kalvero.Kalvero.desktop ||
   fail "the window's class '$wm_class' is not the desktop entry's StartupWMClass"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-# Button centres, as in tests/e2e/test_mode_quiz.sh.
-click() { xdotool mousemove $((X + $1)) $((Y + $2)) click 1; sleep 0.5; }
-click $((9 + 2 + 196 + 44)) $((432 + 17 + 16 + 20)) # btnTst
-click $((9 + 2 + 624 + 117)) $((432 + 17 + 8 + 24)) # btnOK
-
-dialog=
-for _ in $(seq 100); do
-  dialog=$(xdotool search --onlyvisible --name '.' 2>/dev/null | grep -vx "$window" | while read -r w; do
-    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" != "" ]] && echo "$w"
-  done | tail -n 1 || true)
-  [[ -n "$dialog" ]] && break
-  sleep 0.1
-done
-[[ -n "$dialog" ]] || fail "no save dialog"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 20 "$home/Vzorni.pdf"
-xdotool key Return
-for _ in $(seq 100); do [[ -s "$home/Vzorni.pdf" ]] && break; sleep 0.1; done
-[[ -s "$home/Vzorni.pdf" ]] || fail "no PDF was saved; the program said: $(cat "$runtime/stderr")"
-sleep 0.5
-click $((9 + 2 + 15 + 52)) $((432 + 17 + 8 + 24)) # btnIzhod
+kalvero_press_test
+kalvero_press_finish
+kalvero_save_as "$home/Vzorni.pdf" || fail "no PDF was saved; the program said: $(cat "$runtime/stderr")"
+kalvero_press_exit
 status=0
 wait "$app" || status=$?
 app=

@@ -553,13 +553,6 @@ TEST(ParseQuizResult, AVersion1FileIsStillReadWithoutTheNewFields) {
   EXPECT_TRUE(read.tasks[11].askedUnits.empty());
 }
 
-TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
-  const std::string first = NewRunId();
-  EXPECT_EQ(first.size(), 32U);
-  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
-  EXPECT_NE(NewRunId(), first);
-}
-
 TEST(ReadResultFile, AFileTooLargeOrMissingIsRefusedWithoutReadingIt) {
   TempFolder folder;
   const fs::path big = folder.path() / "velika.json";

@@ -936,7 +936,8 @@ void WindowTest::resultFileOfAFinishedQuiz() {
 }
 
 // Finish, Cancel in the save dialog, Finish again: two result files of one
-// run, which the overview counts once, by the last. A new Start is a new run.
+// run, which the overview counts once, by the last; so is a Start again on
+// the same questions. New questions are a new run.
 void WindowTest::pressCancelPressIsOneRunCountedOnce() {
   QTemporaryDir results, pdfs;
   testing::HarnessOptions options = Options(false);
@@ -967,15 +968,22 @@ void WindowTest::pressCancelPressIsOneRunCountedOnce() {
   QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 2-krat"));
   QCOMPARE(classview::SummaryOf(rows).pupils, 1);
 
-  // Enter in the name field starts anew: a run of its own, an attempt of its own.
+  // Enter in the name field starts again on the same questions: the same run.
   QTest::keyClick(h.get<QLineEdit>(QStringLiteral("txtImePriimek")), Qt::Key_Return);
   press(5 * 60, pdfs.filePath(QStringLiteral("Ana-2.pdf")));
   reader.Refresh();
   rows = reader.Rows();
+  QCOMPARE(rows.size(), size_t{1});
+  QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 3-krat"));
+  QCOMPARE(rows[0].mismatch, QString());
+
+  // New questions are a new run.
+  h.get<QPushButton>(QStringLiteral("btnTst"))->click();
+  press(60, pdfs.filePath(QStringLiteral("Vzorni.pdf")));
+  reader.Refresh();
+  rows = reader.Rows();
   QCOMPARE(rows.size(), size_t{2});
-  QCOMPARE(classview::AttemptText(rows[1]), QStringLiteral("2 od 2"));
-  QCOMPARE(classview::NoteText(rows[1]), QString());
-  QCOMPARE(classview::SummaryOf(rows).pupils, 1);
+  QCOMPARE(classview::SummaryOf(rows).pupils, 2);
 }
 
 // With no results folder the quiz writes what it always wrote.
@@ -1002,9 +1010,11 @@ void WindowTest::resultThatCannotBeWrittenCostsNothing() {
   Harness h(std::move(options));
   h.start(StartBy::Button);
   h.get<QPushButton>(QStringLiteral("btnOK"))->click();
-  QCOMPARE(h.messages, QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (mapa ne "
-                                                  "obstaja). Poročilo PDF lahko kljub temu shranite.")
-                                       .arg(missing)});
+  QCOMPARE(h.messages,
+           QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1: %2\n"
+                                      "Poročilo PDF lahko kljub temu shranite.")
+                           .arg(missing, QString::fromLocal8Bit(
+                                             std::make_error_code(std::errc::no_such_file_or_directory).message()))});
   QVERIFY(testing::ReadAll(pdfs.filePath(QStringLiteral("Ana.pdf"))).startsWith("%PDF-"));
   QVERIFY(QFile::exists(h.path(QStringLiteral("output.html"))));
   QCOMPARE(h.quits, 1);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The finish routine without a window: every outcome of writing output.html
-// and of publishing the PDF, with the step and the system's reason.
+// The finish routine without a window: every outcome of writing output.html,
+// the result file and the PDF, with the step and the system's reason.
 
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <unistd.h>
 
@@ -31,6 +33,16 @@ using testing::TemporaryDirectory;
 using testing::WriteFile;
 
 const std::string kOld = "the report that was there before\r\n";
+
+ResultMoments Moments() {
+  const QDateTime started(QDate(2024, 3, 7), QTime(8, 52, 29), QTimeZone(3600));
+  return {started, started.addSecs(754), 754000, "0123456789abcdef0123456789abcdef", 1};
+}
+
+// Finishing with output.html in `reportFolder` and no results folder.
+FinishedQuiz Finish(const fs::path &reportFolder) {
+  return FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {reportFolder, {}}, Moments());
+}
 
 struct ReportCase {
   const char *name;
@@ -75,10 +87,11 @@ TEST_P(FinishReport, WritesOutputHtmlOrSaysWhy) {
   TemporaryDirectory dir;
   const fs::path folder = c.prepare(dir.path());
   const std::string before = ReadFile(dir.path() / "output.html");
-  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), folder);
-  EXPECT_EQ(finished.result.outcome, c.outcome);
-  EXPECT_EQ(finished.result.error.step, c.step);
-  EXPECT_EQ(finished.result.error.code, testing::CodeOf(c.reason)) << finished.result.error.code.message();
+  const FinishedQuiz finished = Finish(folder);
+  EXPECT_EQ(finished.report.outcome, c.outcome);
+  EXPECT_EQ(finished.report.error.step, c.step);
+  EXPECT_EQ(finished.report.error.code, testing::CodeOf(c.reason)) << finished.report.error.code.message();
+  EXPECT_EQ(finished.result.outcome, ResultOutcome::NoFolder);
   EXPECT_EQ(finished.reports.htmlLines.empty(), !c.htmlLines);
   EXPECT_TRUE(finished.reports.pdfBytes.starts_with("%PDF-"));
   if (c.outcome == FinishOutcome::ReportWritten) {
@@ -96,14 +109,51 @@ TEST(FinishQuiz, ReportsThatCannotBeBuiltWriteNothing) {
   TemporaryDirectory dir;
   ReportInput input = ExampleInput(TypedAnswers{});
   input.now.date.month = 13;
-  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), input, dir.path());
-  EXPECT_EQ(finished.result.outcome, FinishOutcome::ReportsNotBuilt);
-  EXPECT_EQ(finished.result.error.step, Step::BuildReports);
-  EXPECT_EQ(finished.result.error.code, std::error_code(HPDF_INVALID_DATE_TIME, LibharuErrorCategory()));
-  EXPECT_EQ(finished.result.error.code.message(), "libharu error 0x1022");
+  const fs::path results = dir.path() / "rezultati";
+  fs::create_directory(results);
+  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), input, {dir.path(), results}, Moments());
+  EXPECT_EQ(finished.report.outcome, FinishOutcome::ReportsNotBuilt);
+  EXPECT_EQ(finished.report.error.step, Step::BuildReports);
+  EXPECT_EQ(finished.report.error.code, std::error_code(HPDF_INVALID_DATE_TIME, LibharuErrorCategory()));
+  EXPECT_EQ(finished.report.error.code.message(), "libharu error 0x1022");
+  EXPECT_EQ(finished.result.outcome, ResultOutcome::NotBuilt);
   EXPECT_TRUE(finished.reports.htmlLines.empty());
   EXPECT_TRUE(finished.reports.pdfBytes.empty());
-  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{});
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rezultati"});
+  EXPECT_EQ(Listing(results), std::set<std::string>{});
+}
+
+// The result file follows output.html, and is written even where
+// output.html cannot be: the teacher's copy does not depend on the
+// program's folder.
+TEST(FinishQuiz, WritesTheResultFileAfterTheReport) {
+  TemporaryDirectory dir;
+  const fs::path results = dir.path() / "rezultati";
+  fs::create_directory(results);
+  const FinishedQuiz finished =
+      FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {dir.path(), results}, Moments());
+  EXPECT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
+  ASSERT_EQ(finished.result.outcome, ResultOutcome::Written);
+  EXPECT_EQ(finished.result.path.parent_path(), results);
+  EXPECT_EQ(Listing(results).size(), 1U);
+  EXPECT_TRUE(ReadFile(finished.result.path).starts_with("{"));
+
+  const FinishedQuiz withoutReport =
+      FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {dir.path() / "missing", results}, Moments());
+  EXPECT_EQ(withoutReport.report.outcome, FinishOutcome::ReportNotWritten);
+  EXPECT_EQ(withoutReport.result.outcome, ResultOutcome::Written);
+  EXPECT_EQ(Listing(results).size(), 2U);
+}
+
+TEST(FinishQuiz, SaysWhyTheResultFileIsMissing) {
+  TemporaryDirectory dir;
+  const FinishedQuiz finished =
+      FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {dir.path(), dir.path() / "missing"}, Moments());
+  EXPECT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
+  EXPECT_EQ(finished.result.outcome, ResultOutcome::NotWritten);
+  EXPECT_EQ(finished.result.error.step, Step::CreateFile);
+  EXPECT_EQ(finished.result.error.code, testing::CodeOf(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"output.html"});
 }
 
 // Writes the first half for real, then fails as a full disk does.
@@ -190,8 +240,8 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
   TemporaryDirectory dir;
   const fs::path reportFolder = dir.path() / "bin";
   fs::create_directory(reportFolder);
-  const FinishedQuiz finished = FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), reportFolder);
-  ASSERT_EQ(finished.result.outcome, FinishOutcome::ReportWritten);
+  const FinishedQuiz finished = Finish(reportFolder);
+  ASSERT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
   fs::remove_all(reportFolder);
   const fs::path chosen = c.prepare(dir.path());
 
@@ -209,6 +259,13 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdf, ::testing::ValuesIn(kPdfCases), testing::RowName());
+
+TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
+  const std::string first = NewRunId();
+  EXPECT_EQ(first.size(), 32U);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+  EXPECT_NE(NewRunId(), first);
+}
 
 } // namespace
 } // namespace kalvero

@@ -1,11 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "quiz_result_of.h"
 
+#include <QRandomGenerator>
+
+#include <string_view>
+
 #include "build_config.h"
 #include "number_text.h"
 #include "report_texts.h"
 
 namespace kalvero {
+
+std::string NewRunId() {
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    const quint32 word = QRandomGenerator::system()->generate();
+    for (int shift = 28; shift >= 0; shift -= 4) id += kDigits[(word >> shift) & 0xF];
+  }
+  return id;
+}
 
 results::QuizResult QuizResultOf(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
                                  const ResultMoments &moments) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <cstdint>
 #include <string>
 
 #include "quiz_result.h"
@@ -17,9 +18,12 @@ struct ResultMoments {
   QDateTime started;
   QDateTime finished;
   std::int64_t elapsedMilliseconds = 0;
-  std::string runId;    // made at the run's Start (results::NewRunId)
-  int finishNumber = 1; // this press of Finish in the run: 1, 2, ...
+  std::string runId;    // the same for every finish of one quiz run
+  int finishNumber = 1; // 1 for the run's first finish, then 2, 3, ...
 };
+
+// A new run's id: 128 random bits as 32 lowercase hex digits.
+std::string NewRunId();
 
 // `tasks` is the quiz the reports were built from: its given numbers and
 // units go into the file, so the overview can rebuild and grade it again.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// A small owner of one libharu document, for the PDF report only.
+// A small owner of one libharu document: the pupil's PDF report, and the
+// class summary of kalvero-razred, which adds pages, an embedded TrueType
+// font and measured texts (none of which the report's page uses).
 //
 // libharu reports failures through a C callback; unwinding a C++ exception
 // through its C frames is not safe, so the callback only records the error
@@ -46,16 +48,28 @@ public:
   // Written as D:YYYYMMDDHHmmSS, with no time zone.
   void SetCreationDate(const PdfDate &date);
 
-  // The one page, exactly width x height points.
+  // Streams deflated. The report's page stays uncompressed, byte for byte.
+  void CompressStreams();
+
+  // A new page, exactly width x height points; what follows is written on
+  // it. The font and colour are the page's own: select them again.
   void AddPage(double widthPoints, double heightPoints);
 
   // Standard Type 1 fonts, not embedded, in libharu's CP1250 encoding.
   // Returns the font's index, in the order of registration.
   int RegisterFont(const char *name);
+  // A TrueType font file, embedded with only the glyphs the document uses,
+  // taking UTF-8 texts: any script the font covers.
+  int RegisterTrueTypeFont(const std::string &path);
   void SelectFont(int index, double sizePoints);
   void SetFillBlack();
-  // `cp1250` is already in the fonts' encoding.
-  void WriteText(double xMm, double yMm, const std::string &cp1250);
+  // `text` is already in the selected font's encoding: CP1250 for the
+  // standard fonts, UTF-8 for a TrueType one.
+  void WriteText(double xMm, double yMm, const std::string &text);
+  // How wide `text` prints in the selected font and size.
+  double TextWidthMm(const std::string &text);
+  // A thin horizontal line in grey, e.g. under a table's header.
+  void DrawRule(double fromXMm, double toXMm, double yMm);
 
   // The complete document, built in memory.
   std::string Bytes();
@@ -73,6 +87,7 @@ private:
   HPDF_Page page_ = nullptr;
   double pageHeight_ = 0;
   std::vector<HPDF_Font> fonts_;
+  bool utfEncodings_ = false;
 };
 
 } // namespace kalvero

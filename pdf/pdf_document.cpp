@@ -135,6 +135,10 @@ void PdfDocument::SetCreationDate(const PdfDate &date) {
   Check("HPDF_SetInfoDateAttr", HPDF_SetInfoDateAttr(doc_.get(), HPDF_INFO_CREATION_DATE, value) == HPDF_OK);
 }
 
+void PdfDocument::CompressStreams() {
+  Check("HPDF_SetCompressionMode", HPDF_SetCompressionMode(doc_.get(), HPDF_COMP_ALL) == HPDF_OK);
+}
+
 void PdfDocument::AddPage(double widthPoints, double heightPoints) {
   page_ = HPDF_AddPage(doc_.get());
   Check("HPDF_AddPage", page_ != nullptr);
@@ -151,6 +155,19 @@ int PdfDocument::RegisterFont(const char *name) {
   return static_cast<int>(fonts_.size()) - 1;
 }
 
+int PdfDocument::RegisterTrueTypeFont(const std::string &path) {
+  if (!utfEncodings_) {
+    Check("HPDF_UseUTFEncodings", HPDF_UseUTFEncodings(doc_.get()) == HPDF_OK);
+    utfEncodings_ = true;
+  }
+  const char *name = HPDF_LoadTTFontFromFile(doc_.get(), path.c_str(), HPDF_TRUE);
+  Check("HPDF_LoadTTFontFromFile", name != nullptr);
+  HPDF_Font font = HPDF_GetFont(doc_.get(), name, "UTF-8");
+  Check("HPDF_GetFont", font != nullptr);
+  fonts_.push_back(font);
+  return static_cast<int>(fonts_.size()) - 1;
+}
+
 void PdfDocument::SelectFont(int index, double sizePoints) {
   if (index < 0 || static_cast<std::size_t>(index) >= fonts_.size()) {
     throw PdfError("HPDF_Page_SetFontAndSize", HPDF_PAGE_INVALID_FONT, 0);
@@ -161,12 +178,29 @@ void PdfDocument::SelectFont(int index, double sizePoints) {
 
 void PdfDocument::SetFillBlack() { Check("HPDF_Page_SetRGBFill", HPDF_Page_SetRGBFill(page_, 0, 0, 0) == HPDF_OK); }
 
-void PdfDocument::WriteText(double xMm, double yMm, const std::string &cp1250) {
+void PdfDocument::WriteText(double xMm, double yMm, const std::string &text) {
   const auto x = static_cast<HPDF_REAL>(xMm * kPointsPerMm);
   const auto y = static_cast<HPDF_REAL>(pageHeight_ - yMm * kPointsPerMm);
   Check("HPDF_Page_BeginText", HPDF_Page_BeginText(page_) == HPDF_OK);
-  Check("HPDF_Page_TextOut", HPDF_Page_TextOut(page_, x, y, cp1250.c_str()) == HPDF_OK);
+  Check("HPDF_Page_TextOut", HPDF_Page_TextOut(page_, x, y, text.c_str()) == HPDF_OK);
   Check("HPDF_Page_EndText", HPDF_Page_EndText(page_) == HPDF_OK);
+}
+
+double PdfDocument::TextWidthMm(const std::string &text) {
+  const HPDF_REAL width = HPDF_Page_TextWidth(page_, text.c_str());
+  Check("HPDF_Page_TextWidth", true);
+  return width / kPointsPerMm;
+}
+
+void PdfDocument::DrawRule(double fromXMm, double toXMm, double yMm) {
+  const auto y = static_cast<HPDF_REAL>(pageHeight_ - yMm * kPointsPerMm);
+  Check("HPDF_Page_GSave", HPDF_Page_GSave(page_) == HPDF_OK);
+  Check("HPDF_Page_SetGrayStroke", HPDF_Page_SetGrayStroke(page_, 0.6F) == HPDF_OK);
+  Check("HPDF_Page_SetLineWidth", HPDF_Page_SetLineWidth(page_, 0.5F) == HPDF_OK);
+  Check("HPDF_Page_MoveTo", HPDF_Page_MoveTo(page_, static_cast<HPDF_REAL>(fromXMm * kPointsPerMm), y) == HPDF_OK);
+  Check("HPDF_Page_LineTo", HPDF_Page_LineTo(page_, static_cast<HPDF_REAL>(toXMm * kPointsPerMm), y) == HPDF_OK);
+  Check("HPDF_Page_Stroke", HPDF_Page_Stroke(page_) == HPDF_OK);
+  Check("HPDF_Page_GRestore", HPDF_Page_GRestore(page_) == HPDF_OK);
 }
 
 std::string PdfDocument::Bytes() {

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the quiz's main() does before the window exists: the program's
+// identity, the command line, the folders from the settings. Kept out of
+// main() so the start-up benchmark and the tests run the same steps.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "report_folder.h"
+
+namespace kalvero {
+
+inline constexpr char kDesktopFileName[] = "si.kalvero.Kalvero";
+
+// Organisation, application name and version. The title the reports and
+// message boxes carry is the executable's file name, whatever is set here.
+void SetIdentity();
+
+struct CommandLine {
+  bool run = true; // false: print output and end with exitStatus
+  int exitStatus = kExitOk;
+  bool toStderr = false;
+  QString output;
+  std::optional<std::string> reportDir;
+  std::optional<std::string> resultsDir;
+};
+
+// The quiz's options; needs no application object and no display.
+CommandLine ReadCommandLine(const std::vector<std::string> &arguments);
+
+// The user's settings file, then the system-wide one.
+std::vector<SettingsFile> ReadSettingsFiles();
+
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
+
+// The program's folder takes output.html only when it is the user's own:
+// writable, owned by the user, and the user is not root. A folder that
+// belongs to root (an install under /usr, /opt or /srv) never does, even
+// for root.
+bool IsOwnFolder(const std::filesystem::path &folder);
+
+} // namespace kalvero

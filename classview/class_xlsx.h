@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The table as an Excel workbook (.xlsx), through libxlsxwriter: one sheet
+// "Rezultati" with the CSV's columns, each cell of its own type. Names and
+// attempts are text (a name "=1+1" or "0012" stays as typed), counts,
+// points, percentages and grades are numbers, the finishing moment a date
+// with its time, the time taken a duration. The header row stays in view
+// and carries a filter; the columns are as wide as their texts.
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <stdexcept>
+#include <vector>
+
+#include "class_results.h"
+
+namespace kalvero::classview {
+
+class XlsxError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// `now` is the workbook's creation time. Throws XlsxError, in Slovenian,
+// when the workbook cannot be built.
+QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now);
+
+} // namespace kalvero::classview

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// What the .xlsx and the PDF summary print of one table row. They read rows
+// only through ExportRowOf, so a change of ClassRow is met here once.
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+#include "class_results.h"
+
+namespace kalvero::classview {
+
+struct ExportRow {
+  QString name;        // as typed
+  QDateTime finished;  // in the writer's own zone; invalid if unreadable
+  QString elapsedText; // the clock's text, e.g. "0:20:00"
+  int elapsedSeconds = 0;
+  int correct = 0;
+  int wrong = 0;
+  double points = 0;  // the stored numbers, never the writer's texts
+  double percent = 0; // 0..100
+  int grade = 1;
+  int attempt = 1; // 1-based among the results of this name
+  int attempts = 1;
+  QString attemptText;  // "2 od 3", empty for a single result
+  QString account;      // the file's owner, as the table shows it
+  QString note;         // the table's marks (NoteText), empty for none
+  bool matching = true; // false: not graded as written, not in the counts
+};
+
+ExportRow ExportRowOf(const ClassRow &row);
+std::vector<ExportRow> ExportRowsOf(const std::vector<ClassRow> &rows);
+
+} // namespace kalvero::classview

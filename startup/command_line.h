@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The command line of both programs, read from argv before any application
+// object exists: no display is needed for --help, --version or a refusal,
+// and Qt never sees an option (-platform, -style, -qmljsdebugger=...) that
+// would change what the program does. Every text is Slovenian. Debian 12's
+// Qt catalogue has no texts for a command line, so they are the program's.
+
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kalvero {
+
+struct OptionSpec {
+  std::string longName;  // "report-dir"
+  char shortName = '\0'; // 'h'; '\0' for none
+  QString valueName;     // "mapa"; empty for an option without a value
+  QString description;
+};
+
+struct CommandLineSpec {
+  QString program;                 // "kalvero"
+  QString version;                 // "0.1.0"
+  QString summary;                 // one sentence under the usage line
+  QString epilogue;                // after the options, already broken into lines; may be empty
+  std::vector<OptionSpec> options; // --help and --version come first on their own
+  QString argumentName;            // "mapa"; empty: no arguments are taken
+  QString argumentDescription;
+};
+
+// Exit statuses shared by both programs, as their manual pages say.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+
+struct ParsedCommandLine {
+  bool run = true; // false: print output and end with exitStatus
+  int exitStatus = kExitOk;
+  bool toStderr = false;
+  QString output;
+  std::vector<std::pair<std::string, std::string>> values; // long name, value as bytes
+  std::vector<std::string> arguments;                      // as bytes
+
+  bool isSet(const std::string &longName) const;
+  // The last value given; a value is never empty.
+  std::optional<std::string> value(const std::string &longName) const;
+};
+
+// The arguments after argv[0], as bytes: a folder name that is not valid
+// UTF-8 must survive.
+std::vector<std::string> ArgumentsOf(int argc, char *argv[]);
+
+// At most one argument is taken when the spec names one.
+ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vector<std::string> &arguments);
+
+// "kalvero: TEXT\n" on standard error, for warnings at start-up.
+void PrintLine(std::FILE *stream, const QString &program, const QString &text);
+void Print(std::FILE *stream, const QString &text);
+
+} // namespace kalvero

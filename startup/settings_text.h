@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The settings files both programs read, <config>/Kalvero/Kalvero.conf:
+// system-wide under /etc/xdg (XDG_CONFIG_DIRS), the user's under ~/.config
+// (XDG_CONFIG_HOME). Values are taken as written: Qt's own INI reader makes
+// a list of a value with a comma, and a folder such as /srv/rez,7a would be
+// lost.
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kalvero {
+
+inline constexpr char kOrganisationName[] = "Kalvero";
+inline constexpr char kSettingsName[] = "Kalvero";
+
+// One settings file, user or system scope, without fallbacks to the other.
+std::unique_ptr<QSettings> OpenSettingsFile(QSettings::Scope scope);
+
+// The value of group/key as written in the file; nothing when absent.
+std::optional<QString> SettingText(const QSettings &settings, const QString &key);
+
+// The first value of the key in the user's file, then the system-wide one;
+// a file that cannot be read is passed over.
+std::optional<QString> FirstSettingText(const QString &key);
+
+// Reads INI text into a map of "group/key" to the value as written: blanks
+// around it dropped, a value in double quotes unquoted (\" and \\ inside),
+// lines starting with ; or # skipped. For the tests.
+bool ReadSettingsAsWritten(QIODevice &device, QSettings::SettingsMap &map);
+
+} // namespace kalvero

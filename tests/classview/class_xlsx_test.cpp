@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// The .xlsx as a teacher's spreadsheet reads it: LibreOffice Calc opens it
+// headless (language sl-SI) and saves it as flat OpenDocument, whose cells
+// say their type, value and shown text. What Calc does not keep when it
+// saves without a window (the frozen header row, the column widths) is
+// read from the workbook's own sheet.
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QString>
+#include <QTimeZone>
+#include <QXmlStreamReader>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "class_xlsx.h"
+#include "export_fixture.h"
+#include "run_program.h"
+
+namespace kalvero::classview {
+namespace {
+
+namespace fs = std::filesystem;
+using kalvero::testing::RunProgram;
+using kalvero::testing::TemporaryDirectory;
+using testing::MadeRow;
+
+struct SheetCell {
+  QString type;  // office:value-type: string, float, date, time; empty for an empty cell
+  QString value; // office:value, office:date-value or office:time-value
+  QString text;  // as shown
+  bool operator==(const SheetCell &) const = default;
+};
+using SheetRow = std::vector<SheetCell>;
+
+std::ostream &operator<<(std::ostream &out, const SheetCell &cell) {
+  return out << "{" << cell.type.toStdString() << ", " << cell.value.toStdString() << ", \"" << cell.text.toStdString()
+             << "\"}";
+}
+
+// The first sheet's rows, the first nine cells of each.
+std::vector<SheetRow> ReadSheet(const fs::path &fods, QString *filterRange) {
+  QXmlStreamReader xml(QByteArray::fromStdString(kalvero::testing::ReadFile(fods)));
+  std::vector<SheetRow> rows;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QLatin1String("database-range"))
+      *filterRange = xml.attributes().value("table:target-range-address").toString();
+    if (xml.name() == QLatin1String("table-row")) rows.emplace_back();
+    if (xml.name() != QLatin1String("table-cell") && xml.name() != QLatin1String("covered-table-cell")) continue;
+    const auto at = xml.attributes();
+    SheetCell cell{at.value("office:value-type").toString(), {}, {}};
+    for (const char *key : {"office:value", "office:date-value", "office:time-value"})
+      if (at.hasAttribute(key)) cell.value = at.value(key).toString();
+    const int repeated = std::max(1, at.value("table:number-columns-repeated").toInt());
+    cell.text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    for (int i = 0; i < repeated && rows.back().size() < 9; ++i) rows.back().push_back(cell);
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  while (!rows.empty() &&
+         std::all_of(rows.back().begin(), rows.back().end(), [](const SheetCell &cell) { return cell.type.isEmpty(); }))
+    rows.pop_back();
+  return rows;
+}
+
+SheetCell Text(const char *text) { return {"string", {}, QString::fromUtf8(text)}; }
+SheetCell Number(const char *value, const char *shown) { return {"float", value, shown}; }
+const SheetCell kEmpty{};
+
+// Names that a spreadsheet would love to turn into something else, and
+// letters beyond ASCII.
+const char *const kNames[] = {
+    "=1+1", "0012", "TRUE",          "12.5.2026", "Žiga Čebašek 7.a", "Иван Петров", "Σωκράτης Νικολάου",
+    "-5",   "@ana", "_x0041_ ostane"};
+
+TEST(ClassXlsx, EveryCellOfItsOwnTypeAsCalcReadsIt) {
+  if (RunProgram({"sh", "-c", "command -v soffice"}).exitCode != 0)
+    GTEST_SKIP() << "soffice is missing (scripts/install-deps.sh --test installs libreoffice-calc-nogui)";
+  std::vector<ClassRow> rows;
+  for (const char *name : kNames)
+    rows.push_back(MadeRow({name, "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4}));
+  // Two results of one pupil, a time past a day, half points and odd percentages.
+  rows.push_back(MadeRow({"Ana Novak", "2026-01-05T08:00:00+01:00", 90061, "25:01:01", 7, 7.5, 60, 2}, 1, 2));
+  rows.push_back(MadeRow({"Ana Novak", "2026-06-30T23:59:59+02:00", 59, "0:00:59", 12, 12.5, 100, 5}, 2, 2));
+  const std::string longName(100, 'M');
+  rows.push_back(MadeRow({longName, "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 0, 0, 0, 1}));
+
+  TemporaryDirectory folder;
+  const fs::path book = folder.path() / "razred.xlsx";
+  kalvero::testing::WriteFile(
+      book, ClassXlsx(rows, QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600))).toStdString());
+  const auto converted = RunProgram(
+      {"env", "LANG=sl_SI.UTF-8", "soffice", "-env:UserInstallation=file://" + (folder.path() / "profile").string(),
+       "--headless", "--convert-to", "fods", "--outdir", (folder.path() / "out").string(), book.string()});
+  ASSERT_EQ(converted.exitCode, 0) << converted.output;
+  QString filterRange;
+  const auto sheet = ReadSheet(folder.path() / "out" / "razred.fods", &filterRange);
+
+  ASSERT_EQ(sheet.size(), 14U);
+  EXPECT_EQ(sheet[0], (SheetRow{Text("Ime"), Text("Datum in čas"), Text("Čas reševanja"), Text("Pravilnih"),
+                                Text("Napačnih"), Text("Točke"), Text("Odstotek"), Text("Ocena"), Text("Poskus")}));
+  const SheetRow usual = {{"date", "2026-12-20T11:30:05", "20. 12. 2026 11:30:05"},
+                          {"time", "PT00H20M05S", "0:20:05"},
+                          Number("9", "9"),
+                          Number("3", "3"),
+                          Number("10", "10,0"),
+                          Number("80", "80,00"),
+                          Number("4", "4"),
+                          kEmpty};
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    SheetRow expected = {Text(kNames[i])};
+    expected.insert(expected.end(), usual.begin(), usual.end());
+    EXPECT_EQ(sheet[i + 1], expected) << kNames[i];
+  }
+  EXPECT_EQ(sheet[11], (SheetRow{Text("Ana Novak"),
+                                 {"date", "2026-01-05T08:00:00", "5. 1. 2026 08:00:00"},
+                                 {"time", "PT25H01M01S", "25:01:01"},
+                                 Number("7", "7"),
+                                 Number("5", "5"),
+                                 Number("7.5", "7,5"),
+                                 Number("60", "60,00"),
+                                 Number("2", "2"),
+                                 Text("1 od 2")}));
+  // The moment in the writer's own zone, as the window shows it.
+  EXPECT_EQ(sheet[12], (SheetRow{Text("Ana Novak"),
+                                 {"date", "2026-06-30T23:59:59", "30. 6. 2026 23:59:59"},
+                                 {"time", "PT00H00M59S", "0:00:59"},
+                                 Number("12", "12"),
+                                 Number("0", "0"),
+                                 Number("12.5", "12,5"),
+                                 Number("100", "100,00"),
+                                 Number("5", "5"),
+                                 Text("2 od 2")}));
+  EXPECT_EQ(sheet[13][0], Text(longName.c_str()));
+  EXPECT_EQ(filterRange, "Rezultati.A1:Rezultati.I14");
+
+  // The header row frozen, and each column as wide as its longest text
+  // (in characters of the sheet's font), a very long name capped.
+  const auto sheetXml = RunProgram({"unzip", "-p", book.string(), "xl/worksheets/sheet1.xml"});
+  ASSERT_TRUE(sheetXml.started) << "unzip is missing";
+  const QString xml = QString::fromStdString(sheetXml.output);
+  EXPECT_TRUE(xml.contains(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/>)"))
+      << xml.toStdString();
+  // Excel reads "_x0041_" in a cell's text as "A" (Calc keeps it): the
+  // underscore of such a name goes in as "_x005F_".
+  EXPECT_TRUE(xml.contains("<t>_x005F_x0041_ ostane</t>")) << xml.toStdString();
+  std::vector<double> widths;
+  static const QRegularExpression column(QStringLiteral(R"re(<col min="(\d+)" max="\1" width="([0-9.]+)")re"));
+  for (auto match = column.globalMatch(xml); match.hasNext();) widths.push_back(match.next().captured(2).toDouble());
+  ASSERT_EQ(widths.size(), 9U) << xml.toStdString();
+  const double longest[] = {60, 21, 13, 9, 8, 5, 8, 5, 6}; // characters: the cap, "30. 6. 2026 23:59:59", the titles
+  for (size_t c = 0; c < 9; ++c) EXPECT_GE(widths[c], longest[c]) << "column " << c + 1;
+  EXPECT_LE(widths[0], 64) << "a long name makes its column a screen wide";
+  EXPECT_LE(widths[7], 10) << "the grade column is wider than its title needs";
+}
+
+TEST(ClassXlsx, AnEmptyTableIsTheHeaderAlone) {
+  TemporaryDirectory folder;
+  const QByteArray book = ClassXlsx({}, QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)));
+  EXPECT_TRUE(book.startsWith("PK\x03\x04")) << "not a zip archive";
+  kalvero::testing::WriteFile(folder.path() / "prazen.xlsx", book.toStdString());
+  const auto sheetXml =
+      RunProgram({"unzip", "-p", (folder.path() / "prazen.xlsx").string(), "xl/worksheets/sheet1.xml"});
+  EXPECT_NE(sheetXml.output.find("<dimension ref=\"A1:I1\"/>"), std::string::npos) << sheetXml.output;
+}
+
+} // namespace
+} // namespace kalvero::classview
