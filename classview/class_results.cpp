@@ -392,7 +392,8 @@ QString NoteText(const ClassRow &row) {
   if (!row.mismatch.isEmpty()) notes << QStringLiteral("ne ujema se: ") + row.mismatch;
   if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
   if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
-  if (row.shownName != QString::fromStdString(row.result.name)) notes << QStringLiteral("ime vsebuje nevidne znake");
+  const QString typed = QString::fromStdString(row.result.name);
+  if (VisibleText(row.result.name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));
 }
 
