@@ -2,7 +2,7 @@
 #pragma once
 
 // A result as the quiz writes it at Finish: both reports built from a quiz
-// and the typed answers, then QuizResultOf, as the window does.
+// and the typed answers, then QuizResultOf, as the finish routine does.
 
 #include <QDateTime>
 
