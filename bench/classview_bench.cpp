@@ -9,6 +9,7 @@
 #include <string>
 
 #include "class_results.h"
+#include "result_check.h"
 #include "result_file.h"
 #include "results_model.h"
 #include "sample_class.h"
@@ -66,6 +67,13 @@ void BM_LoadClassFolder(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Grading one result again, as the overview does for every file it reads.
+void BM_CheckResult(benchmark::State &state) {
+  const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
+  for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(kalvero::results::MismatchOf(result));
+}
+BENCHMARK(BM_CheckResult)->Unit(benchmark::kMicrosecond);
 
 // One press of Finish with a results folder set: JSON, temporary file,
 // fsync, link, folder fsync.

@@ -193,8 +193,8 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
       y += kRowMm;
       const ExportRow &row = rows[i];
       // The attempt stays whole; the name gives way.
-      const QString attempt =
-          row.attempts > 1 ? QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts) : QString();
+      QString attempt = row.attempts > 1 ? QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts) : QString();
+      if (!row.matching) attempt += QStringLiteral(" (ne ujema se)"); // not in the counts below
       const Column &nameColumn = kColumns[0];
       const double nameMm = nameColumn.rightMm - nameColumn.leftMm - pdf.TextWidthMm(Utf8(attempt));
       const QString cells[] = {Fitted(pdf, row.name, nameMm) + attempt,

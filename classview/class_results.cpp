@@ -2,25 +2,99 @@
 #include "class_results.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocale>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <variant>
 
+#include "result_check.h"
 #include "result_file.h"
 
 namespace kalvero::classview {
 namespace {
 
-QString NameKey(const results::QuizResult &result) {
-  return QString::fromStdString(result.name).simplified().toCaseFolded();
+QString NameKey(const ClassRow &row) { return row.shownName.simplified().toCaseFolded(); }
+
+// Walks UTF-8 text: `character` gets each code point, `badByte` each byte
+// that starts no valid sequence (overlong forms and surrogates included).
+template <typename Character, typename BadByte>
+void WalkUtf8(const std::string &bytes, Character character, BadByte badByte) {
+  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U; };
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned lead = at(i);
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    // The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned second = at(i + 1);
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length > 1 && (second < low || second > high)) length = 0;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const unsigned next = at(i + k);
+      if (next < 0x80 || next > 0xBF) {
+        length = 0;
+        break;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (length == 0) {
+      badByte(lead);
+      ++i;
+    } else {
+      character(code);
+      i += length;
+    }
+  }
+}
+
+// Control and format characters, and whatever else draws nothing or
+// reorders its neighbours: U+202A-202E, U+2066-2069, U+200B-200F, U+FEFF ...
+bool IsInvisible(char32_t code) {
+  switch (QChar::category(code)) {
+  case QChar::Other_Control:
+  case QChar::Other_Format:
+  case QChar::Other_Surrogate:
+  case QChar::Other_PrivateUse:
+  case QChar::Other_NotAssigned:
+  case QChar::Separator_Line:
+  case QChar::Separator_Paragraph: return true;
+  default: return false;
+  }
+}
+
+QString HexEscape(unsigned value, int digits, char kind) {
+  return QStringLiteral("\\%1%2").arg(QLatin1Char(kind)).arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// /proc/sys/fs/overflowuid: the owner a share or a namespace shows for one it cannot map.
+unsigned OverflowOwnerId() {
+  static const unsigned id = [] {
+    unsigned value = 65534;
+    std::ifstream("/proc/sys/fs/overflowuid") >> value;
+    return value;
+  }();
+  return id;
 }
 
 QString Decimal(double value, int decimals, QChar decimalPoint) {
   return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimalPoint);
 }
+
+} // namespace
 
 // A cell that a spreadsheet would run as a formula gets a leading
 // apostrophe: a name typed as "=..." must stay a name.
@@ -29,44 +103,130 @@ QString CsvText(QString text) {
   return QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+QString AccountName(unsigned ownerId) {
+  if (ownerId == OverflowOwnerId() || ownerId == static_cast<unsigned>(-1)) return QStringLiteral("?");
+  passwd entry{};
+  passwd *found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(ownerId, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return VisibleText(found->pw_name);
+  return QString::number(ownerId);
+}
+
+QString VisibleText(const std::string &utf8) {
+  QString shown;
+  shown.reserve(static_cast<qsizetype>(utf8.size()));
+  WalkUtf8(
+      utf8,
+      [&shown](char32_t code) {
+        if (IsInvisible(code)) {
+          shown += QLatin1Char('?');
+        } else {
+          shown += QString::fromUcs4(&code, 1);
+        }
+      },
+      [&shown](unsigned) { shown += QLatin1Char('?'); });
+  return shown;
+}
+
+QString EscapedFileName(const std::string &bytes) {
+  QString shown;
+  WalkUtf8(
+      bytes,
+      [&shown](char32_t code) {
+        if (code == U'\\') {
+          shown += QStringLiteral("\\\\");
+        } else if (code < 0x80 && IsInvisible(code)) {
+          shown += HexEscape(code, 2, 'x');
+        } else if (IsInvisible(code)) {
+          shown += HexEscape(code, 4, 'u');
+        } else {
+          shown += QString::fromUcs4(&code, 1);
+        }
+      },
+      [&shown](unsigned byte) { shown += HexEscape(byte, 2, 'x'); });
+  return shown;
+}
+
+namespace {
+
+bool EndsWithJson(const std::string &name) {
+  constexpr std::string_view kExtension = ".json";
+  return name.size() > kExtension.size() &&
+         name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+}
+
 } // namespace
 
 bool FolderReader::Refresh() {
-  const QDir dir(folder_);
   QString problem;
-  QFileInfoList entries;
-  if (!dir.exists()) {
-    problem = QStringLiteral("Mapa ne obstaja.");
-  } else if (!QFileInfo(folder_).isReadable()) {
-    problem = QStringLiteral("Mape ni mogoče brati (ni dovoljenja).");
-  } else {
-    entries = dir.entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+  std::vector<std::string> names;
+  const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) {
+    const int error = errno;
+    problem = error == ENOENT || error == ENOTDIR ? QStringLiteral("Mapa ne obstaja.")
+              : error == EACCES || error == EPERM
+                  ? QStringLiteral("Mape ni mogoče brati (ni dovoljenja).")
+                  : QStringLiteral("Mape ni mogoče brati (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+  } else if (DIR *dir = ::fdopendir(::dup(folderFd))) {
+    // Names as bytes: one that is not UTF-8 is listed too.
+    while (const dirent *entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      // Hidden names are writers' temporary files, "." and "..".
+      if (name.front() != '.' && EndsWithJson(name)) names.push_back(name);
+    }
+    ::closedir(dir);
   }
   bool changed = problem != problem_;
   problem_ = problem;
 
-  std::map<QString, Seen> now;
-  for (const QFileInfo &info : entries) {
-    const QString name = info.fileName();
+  std::map<std::string, Seen> now;
+  for (const std::string &name : names) {
+    struct stat entry {};
+    if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
+    const std::int64_t modifiedNs = std::int64_t{entry.st_mtim.tv_sec} * 1'000'000'000 + entry.st_mtim.tv_nsec;
+    // The change time moves with a new owner or mode too, which the modification time does not.
+    const std::int64_t changedNs = std::int64_t{entry.st_ctim.tv_sec} * 1'000'000'000 + entry.st_ctim.tv_nsec;
     auto previous = files_.find(name);
-    if (previous != files_.end() && previous->second.size == info.size() &&
-        previous->second.modified == info.lastModified()) {
+    if (previous != files_.end() && previous->second.size == entry.st_size &&
+        previous->second.modifiedNs == modifiedNs && previous->second.changedNs == changedNs &&
+        previous->second.inode == entry.st_ino && previous->second.mode == entry.st_mode) {
       now.emplace(name, std::move(previous->second));
       continue;
     }
     Seen seen;
-    seen.size = info.size();
-    seen.modified = info.lastModified();
-    auto read = results::ReadResultFile(info.absoluteFilePath().toStdString());
-    if (auto *result = std::get_if<results::QuizResult>(&read)) {
+    seen.size = entry.st_size;
+    seen.modifiedNs = modifiedNs;
+    seen.changedNs = changedNs;
+    seen.inode = entry.st_ino;
+    seen.mode = entry.st_mode;
+    unsigned owner = entry.st_uid;
+    QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.st_mtim.tv_sec);
+    // Only a regular file is opened at all: a FIFO, a device or a link never is.
+    results::ReadResult read{results::ParseFailure{results::NotRegularReason(entry.st_mode)}, false, 0, {}};
+    if (S_ISREG(entry.st_mode)) read = results::ReadResultFileAt(folderFd, name.c_str());
+    if (read.opened) {
+      owner = read.ownerId;
+      modified = read.modified;
+    }
+    if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       seen.isResult = true;
+      seen.mismatch = QString::fromStdString(results::MismatchOf(*result));
       seen.result = std::move(*result);
+      auto known = accountCache_.find(owner);
+      if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
+      seen.account = known->second;
     } else {
-      seen.reason = QString::fromStdString(std::get<results::ParseFailure>(read).reason);
+      const auto &failure = std::get<results::ParseFailure>(read.content);
+      seen.reason = QString::fromStdString(failure.reason);
+      if (failure.unfinished)
+        seen.reason =
+            QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2").arg(DateTimeText(modified), seen.reason);
     }
     now.emplace(name, std::move(seen));
     changed = true;
   }
+  if (folderFd >= 0) ::close(folderFd);
   if (now.size() != files_.size()) changed = true;
   files_ = std::move(now);
   return changed;
@@ -77,9 +237,11 @@ std::vector<ClassRow> FolderReader::Rows() const {
   for (const auto &[name, seen] : files_) {
     if (!seen.isResult) continue;
     ClassRow row;
-    row.fileName = name;
+    row.fileName = EscapedFileName(name);
     row.result = seen.result;
     row.finished = results::IsoDateTimeWithZone(seen.result.finished);
+    row.account = seen.account;
+    row.mismatch = seen.mismatch;
     rows.push_back(std::move(row));
   }
   return BuildRows(std::move(rows));
@@ -88,20 +250,77 @@ std::vector<ClassRow> FolderReader::Rows() const {
 std::vector<RefusedFile> FolderReader::Refused() const {
   std::vector<RefusedFile> refused;
   for (const auto &[name, seen] : files_)
-    if (!seen.isResult) refused.push_back({name, seen.reason});
+    if (!seen.isResult) refused.push_back({EscapedFileName(name), seen.reason});
   return refused;
 }
 
+namespace {
+
+bool FinishedBefore(const ClassRow &a, const ClassRow &b) {
+  return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
+}
+
+// Each run once, by its last finish. A run is one account's: a file of
+// another account with the same id hides nothing.
+std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows) {
+  std::map<std::pair<QString, std::string>, size_t> lastOfRun;
+  std::vector<bool> keep(rows.size(), true);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ClassRow &row = rows[i];
+    if (!row.mismatch.isEmpty() || row.result.runId.empty()) continue;
+    const auto [it, first] = lastOfRun.try_emplace({row.account, row.result.runId}, i);
+    if (first) continue;
+    const ClassRow &other = rows[it->second];
+    const bool later = row.result.finishNumber != other.result.finishNumber
+                           ? row.result.finishNumber > other.result.finishNumber
+                           : FinishedBefore(other, row);
+    keep[later ? it->second : i] = false;
+    if (later) it->second = i;
+  }
+  std::vector<ClassRow> kept;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (keep[i]) kept.push_back(std::move(rows[i]));
+  for (ClassRow &row : kept) row.finishes = std::max(1, row.result.finishNumber);
+  return kept;
+}
+
+// Marks the rows of a name whose account is not the one most of its rows
+// have; with no single such account, every row of a known account.
+void MarkOtherAccounts(std::vector<ClassRow *> &group) {
+  std::map<QString, int> count;
+  for (const ClassRow *row : group)
+    if (row->account != QLatin1String("?") && !row->account.isEmpty()) ++count[row->account];
+  if (count.size() < 2) return;
+  const auto most =
+      std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+  const bool single =
+      std::count_if(count.begin(), count.end(), [&](const auto &entry) { return entry.second == most->second; }) == 1;
+  for (ClassRow *row : group)
+    if (count.contains(row->account) && (!single || row->account != most->first)) row->otherAccount = true;
+}
+
+} // namespace
+
 std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
+  rows = LastFinishOfEachRun(std::move(rows));
   std::map<QString, std::vector<ClassRow *>> byName;
-  for (auto &row : rows) byName[NameKey(row.result)].push_back(&row);
+  for (auto &row : rows) {
+    row.shownName = VisibleText(row.result.name);
+    byName[NameKey(row)].push_back(&row);
+  }
   for (auto &[key, group] : byName) {
-    std::stable_sort(group.begin(), group.end(), [](const ClassRow *a, const ClassRow *b) {
-      return a->finished != b->finished ? a->finished < b->finished : a->fileName < b->fileName;
-    });
-    for (size_t i = 0; i < group.size(); ++i) {
-      group[i]->attempt = static_cast<int>(i) + 1;
-      group[i]->attempts = static_cast<int>(group.size());
+    MarkOtherAccounts(group);
+    // Only matching results are attempts; the others are shown, not counted.
+    std::vector<ClassRow *> matching;
+    for (ClassRow *row : group) {
+      row->attempt = row->attempts = 0;
+      if (row->mismatch.isEmpty()) matching.push_back(row);
+    }
+    std::stable_sort(matching.begin(), matching.end(),
+                     [](const ClassRow *a, const ClassRow *b) { return FinishedBefore(*a, *b); });
+    for (size_t i = 0; i < matching.size(); ++i) {
+      matching[i]->attempt = static_cast<int>(i) + 1;
+      matching[i]->attempts = static_cast<int>(matching.size());
     }
   }
   // One sort key per row: comparing through the collator each time costs
@@ -110,7 +329,7 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<QCollatorSortKey> keys;
   keys.reserve(rows.size());
-  for (const auto &row : rows) keys.push_back(collator.sortKey(QString::fromStdString(row.result.name)));
+  for (const auto &row : rows) keys.push_back(collator.sortKey(row.shownName));
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -129,7 +348,8 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
   ClassSummary summary;
   for (const auto &row : rows) {
-    if (row.attempt != row.attempts) continue; // an earlier try of the same pupil
+    // An earlier try of the same pupil, or a result that does not match.
+    if (row.attempt == 0 || row.attempt != row.attempts || !row.mismatch.isEmpty()) continue;
     ++summary.pupils;
     for (int slot = 0; slot < results::kSlotCount; ++slot)
       if (row.result.tasks.at(slot).right) ++summary.rightBySlot.at(slot);
@@ -138,6 +358,11 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
     ++summary.percentBands.at(band);
   }
   return summary;
+}
+
+int NotMatchingCount(const std::vector<ClassRow> &rows) {
+  return static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const ClassRow &row) { return !row.mismatch.isEmpty(); }));
 }
 
 QString SlotTopic(int slot) {
@@ -158,28 +383,41 @@ QString DateTimeText(const QDateTime &when) {
 }
 
 QString AttemptText(const ClassRow &row) {
-  return row.attempts > 1 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts) : QString();
+  return row.attempts > 1 && row.attempt > 0 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts)
+                                             : QString();
+}
+
+QString NoteText(const ClassRow &row) {
+  QStringList notes;
+  if (!row.mismatch.isEmpty()) notes << QStringLiteral("ne ujema se: ") + row.mismatch;
+  if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
+  if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
+  const QString typed = QString::fromStdString(row.result.name);
+  if (VisibleText(row.result.name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
+  return notes.join(QStringLiteral("; "));
 }
 
 QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
   const QString separator = decimalPoint == QLatin1Char(',') ? QStringLiteral(";") : QStringLiteral(",");
   QString text;
-  const QStringList header = {"Ime",   "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
-                              "Točke", "Odstotek",     "Ocena",         "Poskus"};
+  const QStringList header = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
+                              "Odstotek", "Ocena",        "Poskus",        "Račun",     "Opomba"};
   QStringList cells;
   for (const auto &title : header) cells << CsvText(title);
   text += cells.join(separator) + QStringLiteral("\r\n");
   for (const auto &row : rows) {
     const auto &totals = row.result.totals;
-    cells = {CsvText(QString::fromStdString(row.result.name)),
+    cells = {CsvText(row.shownName),
              CsvText(row.finished.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-             CsvText(QString::fromStdString(row.result.elapsedText)),
+             CsvText(VisibleText(row.result.elapsedText)),
              QString::number(totals.correct),
              QString::number(totals.wrong),
              Decimal(totals.points, 1, decimalPoint),
              Decimal(totals.percent, 2, decimalPoint),
              QString::number(totals.grade),
-             CsvText(AttemptText(row))};
+             CsvText(AttemptText(row)),
+             CsvText(row.account),
+             CsvText(NoteText(row))};
     text += cells.join(separator) + QStringLiteral("\r\n");
   }
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

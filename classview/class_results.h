@@ -4,12 +4,14 @@
 // The class overview's data, without widgets: a results folder read into
 // rows, the class summary, and the CSV export.
 //
-// FolderReader lists the folder's *.json files (hidden temporary files of a
-// writer in progress are skipped), reads each new or changed one, and keeps
-// every file that is not a result with its reason. It only reads: nothing in
-// the folder is ever changed, moved or deleted. BuildRows turns the results
-// into table rows, marking several results of one name; SummaryOf counts the
-// class from the latest result of each name.
+// FolderReader lists the folder's *.json entries (hidden temporary files of
+// a writer in progress are skipped), reads each new or changed one without
+// ever waiting on it, grades each result again (results::MismatchOf) and
+// keeps every entry that is not a result with its reason. It only reads:
+// nothing in the folder is ever changed, moved or deleted. BuildRows turns
+// the results into table rows: one per quiz run (its last finish), names
+// made visible, several runs of one name and unexpected accounts marked.
+// SummaryOf counts the class from the latest matching result of each name.
 
 #include <QByteArray>
 #include <QChar>
@@ -17,7 +19,10 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "quiz_result.h"
@@ -28,18 +33,38 @@ struct ClassRow {
   QString fileName;
   results::QuizResult result;
   QDateTime finished; // in the writer's own zone
-  int attempt = 1;    // 1-based among the results of this name, by finishing time
-  int attempts = 1;   // how many results this name has
+  QString account;    // the file's owner: login name, else the number; "?" where the share hides it
+  QString mismatch;   // why the result does not match its own answers; empty when it does
+  // Set by BuildRows.
+  QString shownName;         // the name with invisible and control characters as "?"
+  int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
+  int attempts = 1;          // how many matching runs this name has
+  int finishes = 1;          // how many times this row's run was finished
+  bool otherAccount = false; // not the account of this name's other results
 };
 
 struct RefusedFile {
-  QString fileName;
+  QString fileName; // bytes that are not UTF-8 shown as \xNN
   QString reason;
 };
 
+// The owner of a file as the overview shows it.
+using AccountLookup = std::function<QString(unsigned ownerId)>;
+QString AccountName(unsigned ownerId); // getpwuid_r; "?" for the overflow id a share shows
+
+// A writer's text as the overview shows it: each control or invisible
+// format character (bidirectional marks and overrides, zero-width
+// characters, ...) and each byte that is not UTF-8 becomes "?", the rule of
+// the reports.
+QString VisibleText(const std::string &utf8);
+// A file name from the folder's listing, its bytes that are not UTF-8 and
+// its control characters written as \xNN, for the list and the terminal.
+QString EscapedFileName(const std::string &bytes);
+
 class FolderReader {
 public:
-  explicit FolderReader(QString folder) : folder_(std::move(folder)) {}
+  explicit FolderReader(QString folder, AccountLookup accounts = AccountName)
+      : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
 
   // Re-lists the folder and reads what is new or changed. True when the
   // rows or the refused files changed.
@@ -53,15 +78,23 @@ public:
 
 private:
   struct Seen {
-    qint64 size = -1;
-    QDateTime modified;
+    // What the listing said when this was read: read again once it differs.
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t inode = 0;
+    unsigned mode = 0;
     bool isResult = false;
     results::QuizResult result;
+    QString account;
+    QString mismatch;
     QString reason;
   };
   QString folder_;
+  AccountLookup accounts_;
   QString problem_;
-  std::map<QString, Seen> files_;
+  std::map<std::string, Seen> files_; // by the name's bytes
+  std::map<unsigned, QString> accountCache_;
 };
 
 // Rows sorted by name (Slovenian order), then by finishing time.
@@ -74,6 +107,8 @@ struct ClassSummary {
   std::array<int, 10> percentBands{}; // 0-9, 10-19, ..., 90-100 %
 };
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows);
+// Rows that are shown but not counted: their result does not match.
+int NotMatchingCount(const std::vector<ClassRow> &rows);
 
 // What each slot asks, for the per-question view.
 QString SlotTopic(int slot);
@@ -83,10 +118,15 @@ QString CountText(int count, const char *one, const char *two, const char *few, 
 
 // The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
 // texts quoted; ";" between fields where the decimal separator is ",".
+// CsvText is one quoted text cell: one that a spreadsheet would take for a
+// formula gets a leading apostrophe.
+QString CsvText(QString text);
 QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint);
 
 // The texts the table and the exports show.
 QString DateTimeText(const QDateTime &when);
 QString AttemptText(const ClassRow &row); // "2 od 3", empty for a single result
+// The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
+QString NoteText(const ClassRow &row);
 
 } // namespace kalvero::classview

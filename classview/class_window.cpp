@@ -10,8 +10,10 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStyledItemDelegate>
+#include <QThreadPool>
 #include <QTime>
 
 #include <algorithm>
@@ -76,6 +78,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
   connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
+  connect(&reading_, &QFutureWatcher<FolderState>::finished, this, &ClassWindow::ShowRead);
   Show();
 }
 
@@ -83,24 +86,54 @@ ClassWindow::~ClassWindow() = default;
 
 void ClassWindow::OpenFolder(const QString &folder) {
   if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  reader_ = std::make_unique<FolderReader>(QDir(folder).absolutePath());
-  watcher_.addPath(reader_->folder());
+  folder_ = QDir(folder).absolutePath();
+  reader_ = std::make_shared<FolderReader>(folder_);
+  shown_ = {};
+  watcher_.addPath(folder_);
   poll_.start();
-  reader_->Refresh();
   Show();
+  Refresh();
 }
 
 void ClassWindow::Refresh() {
   if (!reader_) return;
   // The folder may have appeared since, or been replaced.
-  if (watcher_.directories().isEmpty()) watcher_.addPath(reader_->folder());
-  if (reader_->Refresh()) Show();
+  if (watcher_.directories().isEmpty()) watcher_.addPath(folder_);
+  if (reading_.isRunning()) {
+    readAgain_ = true;
+    return;
+  }
+  auto promise = std::make_shared<QPromise<FolderState>>();
+  reading_.setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, reader = reader_] {
+    FolderState state;
+    state.reader = reader.get();
+    state.changed = reader->Refresh();
+    state.problem = reader->problem();
+    state.rows = reader->Rows();
+    state.refused = reader->Refused();
+    promise->addResult(std::move(state));
+    promise->finish();
+  });
+}
+
+void ClassWindow::ShowRead() {
+  if (reading_.future().resultCount() > 0) {
+    FolderState state = reading_.future().takeResult();
+    // Only a reading of the folder now open is shown.
+    if (state.reader == reader_.get() && (state.changed || shown_.problem != state.problem)) {
+      shown_ = std::move(state);
+      Show();
+    }
+  }
+  if (std::exchange(readAgain_, false)) Refresh();
 }
 
 void ClassWindow::Show() {
   const bool open = reader_ != nullptr;
-  const std::vector<ClassRow> rows = open ? reader_->Rows() : std::vector<ClassRow>{};
-  const std::vector<RefusedFile> refused = open ? reader_->Refused() : std::vector<RefusedFile>{};
+  const std::vector<ClassRow> &rows = shown_.rows;
+  const std::vector<RefusedFile> &refused = shown_.refused;
   results_.SetRows(rows);
   const ClassSummary summary = SummaryOf(rows);
   questions_.SetSummary(summary);
@@ -135,10 +168,12 @@ void ClassWindow::Show() {
     statusBar()->showMessage(QStringLiteral("Izberite mapo z rezultati z gumbom »Odpri mapo …«."));
     return;
   }
-  ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati: ") + QDir::toNativeSeparators(reader_->folder()));
-  QString status = reader_->problem().isEmpty()
+  ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati: ") + QDir::toNativeSeparators(folder_));
+  QString status = shown_.problem.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
-                       : reader_->problem();
+                       : shown_.problem;
+  const int notMatching = NotMatchingCount(rows);
+  if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
                                                "neberljivi datoteki", "neberljive datoteke", "neberljivih datotek");
@@ -147,7 +182,7 @@ void ClassWindow::Show() {
 }
 
 void ClassWindow::ChooseFolder() {
-  const QString start = reader_ ? reader_->folder() : QDir::homePath();
+  const QString start = reader_ ? folder_ : QDir::homePath();
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Izberite mapo z rezultati"), start);
   if (!folder.isEmpty()) OpenFolder(folder);
 }
@@ -205,9 +240,8 @@ void ClassWindow::ExportPdf() {
                                      QStringLiteral("pdf"));
   if (path.isEmpty()) return;
   try {
-    SaveBytes(path,
-              ClassSummaryPdf(results_.rows(), reader_ ? reader_->folder() : QString(), QDateTime::currentDateTime(),
-                              reader_ ? static_cast<int>(reader_->Refused().size()) : 0));
+    SaveBytes(path, ClassSummaryPdf(results_.rows(), folder_, QDateTime::currentDateTime(),
+                                    static_cast<int>(shown_.refused.size()), NotMatchingCount(results_.rows())));
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +

@@ -5,9 +5,11 @@
 // per-question counts, the grade and percentage charts, the files that are
 // no results, and the CSV, .xlsx and PDF exports.
 //
-// A FolderReader does the reading; the window refreshes it when the folder
-// changes (QFileSystemWatcher) and once a second besides, because a network
-// share does not report files that other machines write.
+// A FolderReader does the reading, on a thread of its own, so that the
+// window appears and answers at once whatever the folder holds; the window
+// refreshes it when the folder changes (QFileSystemWatcher) and once a
+// second besides, because a network share does not report files that other
+// machines write.
 
 #include <QMainWindow>
 #include <QSortFilterProxyModel>
@@ -15,7 +17,9 @@
 #include <QTimer>
 
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <memory>
+#include <vector>
 
 #include "class_results.h"
 #include "results_model.h"
@@ -32,14 +36,25 @@ public:
   ~ClassWindow() override;
 
   void OpenFolder(const QString &folder);
-  // Reads what changed now, as the watcher and the timer do.
+  // Reads what changed, off the window's thread, as the watcher and the
+  // timer do; the table follows when the reading is done.
   void Refresh();
 
   ResultsTableModel &resultsModel() { return results_; }
   QuestionsModel &questionsModel() { return questions_; }
   Ui::ClassWindow &ui() { return *ui_; }
 
+  // What one reading of the folder found.
+  struct FolderState {
+    const FolderReader *reader = nullptr; // which folder's
+    bool changed = false;
+    QString problem;
+    std::vector<ClassRow> rows;
+    std::vector<RefusedFile> refused;
+  };
+
 private:
+  void ShowRead();
   void ChooseFolder();
   void ExportCsv();
   void ExportXlsx();
@@ -48,7 +63,11 @@ private:
   void SaveBytes(const QString &path, const QByteArray &bytes);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
-  std::unique_ptr<FolderReader> reader_;
+  std::shared_ptr<FolderReader> reader_; // shared with a reading under way
+  QString folder_;
+  FolderState shown_;
+  QFutureWatcher<FolderState> reading_;
+  bool readAgain_ = false; // a change came while reading
   ResultsTableModel results_;
   QuestionsModel questions_;
   QSortFilterProxyModel resultsSorted_;

@@ -21,9 +21,23 @@ constexpr lxw_row_t kMaxDataRows = LXW_ROW_MAX - 1; // below the header
 constexpr int kMaxTextChars = 32767;                // a cell's limit
 constexpr double kMaxWidth = 60;
 
-enum Col : lxw_col_t { Name, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, kColumnCount };
-constexpr std::array<const char *, kColumnCount> kTitles = {
-    "Ime", "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke", "Odstotek", "Ocena", "Poskus"};
+enum Col : lxw_col_t {
+  Name,
+  Finished,
+  Elapsed,
+  Correct,
+  Wrong,
+  Points,
+  Percent,
+  Grade,
+  Attempt,
+  Account,
+  Note,
+  kColumnCount
+};
+constexpr std::array<const char *, kColumnCount> kTitles = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih",
+                                                            "Napačnih", "Točke",        "Odstotek",      "Ocena",
+                                                            "Poskus",   "Račun",        "Opomba"};
 
 // A reader turns "_x0041_" in a cell's text into "A"; its underscore is
 // written as such an escape itself, so the text comes back as typed.
@@ -49,6 +63,8 @@ std::array<double, kColumnCount> Widths(const std::vector<ExportRow> &rows,
   for (const auto &row : rows) {
     widths[Name] = std::max(widths[Name], static_cast<double>(row.name.size()));
     widths[Elapsed] = std::max(widths[Elapsed], static_cast<double>(row.elapsedText.size()));
+    widths[Account] = std::max(widths[Account], static_cast<double>(row.account.size()));
+    widths[Note] = std::max(widths[Note], static_cast<double>(row.note.size()));
   }
   for (auto &width : widths) width = std::min(width + 2, kMaxWidth);
   return widths;
@@ -97,11 +113,12 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &classRows, const QDateTime &no
   lxw_format *twoDecimals = numberFormat("0.00");
 
   lxw_worksheet *sheet = workbook_add_worksheet(book, "Rezultati");
-  const auto widths = Widths(rows, {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"),
-                                    QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("12,5"),
-                                    QStringLiteral("100,00"), QStringLiteral("5"), QStringLiteral("10 od 10")});
-  lxw_format *const columnFormats[kColumnCount] = {text,       date,        duration, whole, whole,
-                                                   oneDecimal, twoDecimals, whole,    text};
+  const auto widths =
+      Widths(rows, {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"), QStringLiteral("12"),
+                    QStringLiteral("12"), QStringLiteral("12,5"), QStringLiteral("100,00"), QStringLiteral("5"),
+                    QStringLiteral("10 od 10"), QString(), QString()});
+  lxw_format *const columnFormats[kColumnCount] = {text,        date,  duration, whole, whole, oneDecimal,
+                                                   twoDecimals, whole, text,     text,  text};
   for (lxw_col_t c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(sheet, c, c, widths[c], columnFormats[c]));
   worksheet_freeze_panes(sheet, 1, 0);
   Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()), kColumnCount - 1));
@@ -124,8 +141,9 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &classRows, const QDateTime &no
     Check(worksheet_write_number(sheet, r, Points, row.points, oneDecimal));
     Check(worksheet_write_number(sheet, r, Percent, row.percent, twoDecimals));
     Check(worksheet_write_number(sheet, r, Grade, row.grade, whole));
-    if (!row.attemptText.isEmpty())
-      Check(worksheet_write_string(sheet, r, Attempt, CellText(row.attemptText).c_str(), text));
+    for (const auto &[column, cell] :
+         {std::pair{Attempt, &row.attemptText}, std::pair{Account, &row.account}, std::pair{Note, &row.note}})
+      if (!cell->isEmpty()) Check(worksheet_write_string(sheet, r, column, CellText(*cell).c_str(), text));
   }
   Check(workbook_close(owned.release()));
 

@@ -17,7 +17,10 @@ ExportRow ExportRowOf(const ClassRow &row) {
           .grade = totals.grade,
           .attempt = row.attempt,
           .attempts = row.attempts,
-          .attemptText = AttemptText(row)};
+          .attemptText = AttemptText(row),
+          .account = row.account,
+          .note = NoteText(row),
+          .matching = row.mismatch.isEmpty()};
 }
 
 std::vector<ExportRow> ExportRowsOf(const std::vector<ClassRow> &rows) {

@@ -25,7 +25,10 @@ struct ExportRow {
   int grade = 1;
   int attempt = 1; // 1-based among the results of this name
   int attempts = 1;
-  QString attemptText; // "2 od 3", empty for a single result
+  QString attemptText;  // "2 od 3", empty for a single result
+  QString account;      // the file's owner, as the table shows it
+  QString note;         // the table's marks (NoteText), empty for none
+  bool matching = true; // false: not graded as written, not in the counts
 };
 
 ExportRow ExportRowOf(const ClassRow &row);

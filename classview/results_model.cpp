@@ -8,6 +8,7 @@ namespace kalvero::classview {
 namespace {
 
 const QColor kRepeatedName(255, 236, 179); // a soft amber: "look here", not "wrong"
+const QColor kNotMatching(255, 205, 210);  // a soft red: not counted
 
 } // namespace
 
@@ -30,20 +31,23 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
   const auto column = static_cast<Column>(index.column());
   if (role == Qt::DisplayRole) {
     switch (column) {
-    case Name: return QString::fromStdString(row.result.name);
+    case Name: return row.shownName;
+    case Account: return row.account;
     case Finished: return DateTimeText(row.finished);
-    case Elapsed: return QString::fromStdString(row.result.elapsedText);
+    case Elapsed: return VisibleText(row.result.elapsedText);
     case Correct: return totals.correct;
     case Wrong: return totals.wrong;
-    case Points: return QString::fromStdString(totals.pointsText);
-    case Percent: return QString::fromStdString(totals.percentText) + QStringLiteral(" %");
+    case Points: return VisibleText(totals.pointsText);
+    case Percent: return VisibleText(totals.percentText) + QStringLiteral(" %");
     case Grade: return totals.grade;
     case Attempt: return AttemptText(row);
+    case Note: return NoteText(row);
     case ColumnCount: break;
     }
   } else if (role == SortRole) {
     switch (column) {
-    case Name: return QString::fromStdString(row.result.name).toCaseFolded();
+    case Name: return row.shownName.toCaseFolded();
+    case Account: return row.account;
     case Finished: return row.finished.toMSecsSinceEpoch();
     case Elapsed: return row.result.elapsedSeconds;
     case Correct: return totals.correct;
@@ -52,13 +56,19 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Percent: return totals.percent;
     case Grade: return totals.grade;
     case Attempt: return row.attempts * 1000 + row.attempt;
+    case Note: return NoteText(row);
     case ColumnCount: break;
     }
   } else if (role == Qt::TextAlignmentRole) {
     if (column >= Correct && column <= Grade) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-  } else if (role == Qt::BackgroundRole && row.attempts > 1) {
+  } else if (role == Qt::BackgroundRole && !row.mismatch.isEmpty()) {
+    return QBrush(kNotMatching);
+  } else if (role == Qt::BackgroundRole && (row.attempts > 1 || row.otherAccount || row.finishes > 1)) {
     return QBrush(kRepeatedName);
   } else if (role == Qt::ToolTipRole) {
+    if (!row.mismatch.isEmpty())
+      return QStringLiteral("Rezultat se ne ujema z odgovori (%1), zato ni štet. Datoteka: %2")
+          .arg(row.mismatch, row.fileName);
     if (row.attempts > 1)
       return QStringLiteral("Za to ime je v mapi %1; ta je %2. po vrsti.")
           .arg(CountText(row.attempts, "rezultat", "rezultata", "rezultati", "rezultatov"))
@@ -70,8 +80,8 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char *const kTitles[] = {"Ime",   "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
-                                        "Točke", "Odstotek",     "Ocena",         "Poskus"};
+  static const char *const kTitles[] = {"Ime",   "Račun",    "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
+                                        "Točke", "Odstotek", "Ocena",        "Poskus",        "Opomba"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

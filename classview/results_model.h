@@ -19,7 +19,7 @@ inline constexpr int SortRole = Qt::UserRole + 1;
 
 class ResultsTableModel : public QAbstractTableModel {
 public:
-  enum Column { Name, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, ColumnCount };
+  enum Column { Name, Account, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, Note, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
   void SetRows(std::vector<ClassRow> rows);

@@ -27,9 +27,10 @@ StepError StepErrorOf(const results::PublishOutcome &published) {
   return {Step::WriteFile, published.error};
 }
 
-ResultFileResult WriteResult(const FinishedReports &reports, const ReportInput &input,
+ResultFileResult WriteResult(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
                              const std::filesystem::path &folder, const ResultMoments &moments) {
-  const results::PublishOutcome published = results::WriteResultFile(QuizResultOf(reports, input, moments), folder);
+  const results::PublishOutcome published =
+      results::WriteResultFile(QuizResultOf(tasks, reports, input, moments), folder);
   const StepError error = StepErrorOf(published);
   if (error) return {ResultOutcome::NotWritten, {}, error};
   return {ResultOutcome::Written, published.path, {}};
@@ -47,7 +48,7 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
   }
   finished.report = WriteReport(finished.reports, places.reportFolder);
   if (!places.resultsFolder.empty())
-    finished.result = WriteResult(finished.reports, input, places.resultsFolder, moments);
+    finished.result = WriteResult(tasks, finished.reports, input, places.resultsFolder, moments);
   return finished;
 }
 

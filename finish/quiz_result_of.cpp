@@ -21,7 +21,7 @@ std::string NewRunId() {
   return id;
 }
 
-results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInput &input,
+results::QuizResult QuizResultOf(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
                                  const ResultMoments &moments) {
   const NumberFormat &format = input.settings.number;
   results::QuizResult result;
@@ -31,13 +31,21 @@ results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInp
   result.finished = results::IsoDateTimeText(moments.finished);
   result.elapsedText = input.elapsedText;
   result.elapsedSeconds = static_cast<int>(moments.elapsedMilliseconds / 1000);
+  result.runId = moments.runId;
+  result.finishNumber = moments.finishNumber;
+  result.decimalSeparator = format.decimalSeparator;
+  result.thousandsSeparator = format.thousandsSeparator;
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const SlotRecord &record = reports.html.records[slot];
     results::SlotResult &task = result.tasks[slot];
     task.question = record.question;
+    task.given = tasks.givenValue[slot];
+    task.givenUnit = tasks.givenUnit[slot];
     for (int part = 0; part < record.partCount; ++part) {
       if (part > 0) task.correctAnswer += ' ';
       task.correctAnswer += PlainNumberText(record.parts[part].correct, format) + ' ' + record.parts[part].unit;
+      task.askedUnits.push_back(record.parts[part].unit);
+      task.correctValues.push_back(record.parts[part].correct);
     }
     // What was typed, before the first "." became the decimal separator.
     if (slot == kSplitSlot) {

@@ -25,7 +25,9 @@ struct ResultMoments {
 // A new run's id: 128 random bits as 32 lowercase hex digits.
 std::string NewRunId();
 
-results::QuizResult QuizResultOf(const FinishedReports &reports, const ReportInput &input,
+// `tasks` is the quiz the reports were built from: its given numbers and
+// units go into the file, so the overview can rebuild and grade it again.
+results::QuizResult QuizResultOf(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
                                  const ResultMoments &moments);
 
 } // namespace kalvero

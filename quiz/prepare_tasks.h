@@ -9,7 +9,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "draws.h"
 #include "number_text.h"
@@ -49,5 +51,14 @@ void MakeTimeTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, int d
                   const NumberFormat &format);
 void MakeTimeSplitTask(QuizTasks &tasks, GeneratorWorkings &workings, int slot, DrawSource &draws,
                        const NumberFormat &format);
+
+// Writes one slot's texts and correct values again from the numbers a
+// result file keeps: the given number, its unit and the asked unit (for the
+// time split the three asked units, largest first), with the generators'
+// own arithmetic. False, leaving `tasks` unchanged, when the slot's
+// generator never makes such a question (a unit it does not draw, equal
+// units, a number out of its range).
+bool RebuildTask(QuizTasks &tasks, int slot, double given, std::string_view givenUnit,
+                 std::span<const std::string> askedUnits, const NumberFormat &format);
 
 } // namespace kalvero

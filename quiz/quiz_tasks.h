@@ -69,6 +69,10 @@ struct QuizTasks {
   SlotTable<std::string> unitLabel; // slot 11: the smallest unit
   SlotTable<std::string> unitLabel2;
   SlotTable<std::string> unitLabel3;
+  // What the question gives, as numbers: a result file keeps them so that
+  // the task can be rebuilt (RebuildTask) and the quiz graded again.
+  SlotTable<double> givenValue{};
+  SlotTable<std::string> givenUnit;
 };
 
 } // namespace kalvero

@@ -8,19 +8,48 @@
 #include <QJsonParseError>
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace kalvero::results {
 namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
-QJsonObject SlotJson(int index, const SlotResult &slot) {
-  QJsonArray typed;
-  for (const auto &text : slot.typed) typed.append(Q(text));
-  return QJsonObject{{"slot", index},  {"question", Q(slot.question)}, {"correctAnswer", Q(slot.correctAnswer)},
-                     {"typed", typed}, {"right", slot.right},          {"points", slot.points}};
+QJsonArray TextArray(const std::vector<std::string> &texts) {
+  QJsonArray array;
+  for (const auto &text : texts) array.append(Q(text));
+  return array;
+}
+
+QJsonObject SlotJson(int index, const SlotResult &slot, int formatVersion) {
+  QJsonObject object{{"slot", index},
+                     {"question", Q(slot.question)},
+                     {"correctAnswer", Q(slot.correctAnswer)},
+                     {"typed", TextArray(slot.typed)},
+                     {"right", slot.right},
+                     {"points", slot.points}};
+  if (formatVersion < 2) return object;
+  QJsonArray correct;
+  for (const double value : slot.correctValues) correct.append(value);
+  object.insert("given", slot.given);
+  object.insert("givenUnit", Q(slot.givenUnit));
+  object.insert("askedUnits", TextArray(slot.askedUnits));
+  object.insert("correctValues", correct);
+  return object;
+}
+
+bool IsHex(const std::string &text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// One character, as NumberFormat holds it.
+bool IsOneCharacter(const std::string &text) {
+  const QString character = Q(text);
+  return !character.isEmpty() && character.toUcs4().size() == 1 && character.toStdString() == text;
 }
 
 // Reads one field after another and keeps the first complaint, so the
@@ -62,6 +91,28 @@ public:
     if (!failure && !IsoDateTimeWithZone(text).isValid()) Invalid(prefix, key);
     return text;
   }
+  // An array of `count` texts, or of `count` numbers.
+  std::vector<std::string> Texts(const QJsonObject &object, const QString &prefix, const char *key, qsizetype count) {
+    std::vector<std::string> texts;
+    for (const QJsonValue item : Array(object, prefix, key, count)) {
+      if (!item.isString()) Invalid(prefix, key);
+      texts.push_back(item.toString().toStdString());
+    }
+    return texts;
+  }
+  std::vector<double> Numbers(const QJsonObject &object, const QString &prefix, const char *key, qsizetype count) {
+    std::vector<double> numbers;
+    for (const QJsonValue item : Array(object, prefix, key, count)) {
+      if (!item.isDouble()) Invalid(prefix, key);
+      numbers.push_back(item.toDouble());
+    }
+    return numbers;
+  }
+  QJsonArray Array(const QJsonObject &object, const QString &prefix, const char *key, qsizetype count) {
+    const QJsonValue value = Field(object, prefix, key);
+    if (!value.isUndefined() && (!value.isArray() || value.toArray().size() != count)) Invalid(prefix, key);
+    return failure ? QJsonArray() : value.toArray();
+  }
   void Invalid(const QString &prefix, const char *key) {
     Fail("Podatek »" + Path(prefix, key) + "« ima neveljavno vrednost.");
   }
@@ -83,6 +134,143 @@ int Digits(const std::string &text, size_t from, size_t count) {
     value = value * 10 + (text[i] - '0');
   }
   return value;
+}
+
+// Scanning one token at `i`: whole (i moves past it), cut off by the end of
+// the bytes, or impossible.
+enum class Scan { Whole, Cut, Broken };
+
+Scan ScanString(std::string_view s, size_t &i) {
+  for (++i; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == '"') {
+      ++i;
+      return Scan::Whole;
+    }
+    if (c < 0x20) return Scan::Broken;
+    if (c != '\\') continue;
+    if (++i == s.size()) return Scan::Cut;
+    if (s[i] == 'u') {
+      for (int k = 0; k < 4; ++k) {
+        if (++i == s.size()) return Scan::Cut;
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return Scan::Broken;
+      }
+    } else if (std::string_view("\"\\/bfnrt").find(s[i]) == std::string_view::npos) {
+      return Scan::Broken;
+    }
+  }
+  return Scan::Cut;
+}
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)? as states; -1: no way on.
+enum NumberState { Start, Minus, Zero, Whole, Point, Fraction, E, ESign, Exponent };
+int NextNumberState(int state, char c) {
+  const bool digit = c >= '0' && c <= '9';
+  const bool e = c == 'e' || c == 'E';
+  switch (state) {
+  case Start: return c == '-' ? Minus : c == '0' ? Zero : digit ? Whole : -1;
+  case Minus: return c == '0' ? Zero : digit ? Whole : -1;
+  case Zero: return c == '.' ? Point : e ? E : -1;
+  case Whole: return digit ? Whole : c == '.' ? Point : e ? E : -1;
+  case Point: return digit ? Fraction : -1;
+  case Fraction: return digit ? Fraction : e ? E : -1;
+  case E: return (c == '+' || c == '-') ? ESign : digit ? Exponent : -1;
+  case ESign:
+  case Exponent: return digit ? Exponent : -1;
+  default: return -1;
+  }
+}
+
+Scan ScanNumber(std::string_view s, size_t &i) {
+  int state = Start;
+  for (; i < s.size(); ++i) {
+    const int next = NextNumberState(state, s[i]);
+    if (next < 0) {
+      const bool whole = state == Zero || state == Whole || state == Fraction || state == Exponent;
+      return whole ? Scan::Whole : Scan::Broken;
+    }
+    state = next;
+  }
+  return Scan::Cut;
+}
+
+Scan ScanWord(std::string_view s, size_t &i) {
+  for (const std::string_view word : {"true", "false", "null"}) {
+    const std::string_view rest = s.substr(i, word.size());
+    if (word.substr(0, rest.size()) != rest) continue;
+    i += rest.size();
+    return rest.size() == word.size() ? Scan::Whole : Scan::Cut;
+  }
+  return Scan::Broken;
+}
+
+// Whether `s` is the start of some JSON text cut short: what a writer killed
+// part way leaves, unlike a file broken or written by hand.
+bool IsCutJson(std::string_view s) {
+  enum class Want { Value, ValueOrClose, KeyOrClose, Key, Colon, CommaOrClose, End };
+  std::vector<char> open;
+  Want want = Want::Value;
+  size_t i = 0;
+  const auto closeOne = [&] {
+    open.pop_back();
+    want = open.empty() ? Want::End : Want::CommaOrClose;
+  };
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++i;
+      continue;
+    }
+    Scan scan = Scan::Whole;
+    switch (want) {
+    case Want::End: return false;
+    case Want::Colon:
+      if (c != ':') return false;
+      ++i;
+      want = Want::Value;
+      continue;
+    case Want::CommaOrClose:
+      if (c == (open.back() == '{' ? '}' : ']')) {
+        ++i;
+        closeOne();
+        continue;
+      }
+      if (c != ',') return false;
+      ++i;
+      want = open.back() == '{' ? Want::Key : Want::Value;
+      continue;
+    case Want::KeyOrClose:
+    case Want::Key:
+      if (c == '}' && want == Want::KeyOrClose) {
+        ++i;
+        closeOne();
+        continue;
+      }
+      if (c != '"') return false;
+      scan = ScanString(s, i);
+      want = Want::Colon;
+      break;
+    case Want::ValueOrClose:
+      if (c == ']') {
+        ++i;
+        closeOne();
+        continue;
+      }
+      [[fallthrough]];
+    case Want::Value:
+      if (c == '{' || c == '[') {
+        open.push_back(c);
+        ++i;
+        want = c == '{' ? Want::KeyOrClose : Want::ValueOrClose;
+        continue;
+      }
+      scan = c == '"' ? ScanString(s, i) : (c == '-' || (c >= '0' && c <= '9')) ? ScanNumber(s, i) : ScanWord(s, i);
+      want = open.empty() ? Want::End : Want::CommaOrClose;
+      break;
+    }
+    if (scan != Scan::Whole) return scan == Scan::Cut;
+  }
+  return want != Want::End;
 }
 
 } // namespace
@@ -121,32 +309,40 @@ QDateTime IsoDateTimeWithZone(const std::string &text) {
 
 QByteArray ResultJson(const QuizResult &result) {
   QJsonArray slotArray;
-  for (int i = 0; i < kSlotCount; ++i) slotArray.append(SlotJson(i, result.tasks.at(i)));
+  for (int i = 0; i < kSlotCount; ++i) slotArray.append(SlotJson(i, result.tasks.at(i), result.formatVersion));
   const QJsonObject totals{{"correct", result.totals.correct}, {"wrong", result.totals.wrong},
                            {"points", result.totals.points},   {"pointsText", Q(result.totals.pointsText)},
                            {"percent", result.totals.percent}, {"percentText", Q(result.totals.percentText)},
                            {"grade", result.totals.grade}};
-  const QJsonObject root{{"format", kFormatName},
-                         {"formatVersion", result.formatVersion},
-                         {"programVersion", Q(result.programVersion)},
-                         {"name", Q(result.name)},
-                         {"started", Q(result.started)},
-                         {"finished", Q(result.finished)},
-                         {"elapsed", Q(result.elapsedText)},
-                         {"elapsedSeconds", result.elapsedSeconds},
-                         {"slots", slotArray},
-                         {"totals", totals}};
+  QJsonObject root{{"format", kFormatName},
+                   {"formatVersion", result.formatVersion},
+                   {"programVersion", Q(result.programVersion)},
+                   {"name", Q(result.name)},
+                   {"started", Q(result.started)},
+                   {"finished", Q(result.finished)},
+                   {"elapsed", Q(result.elapsedText)},
+                   {"elapsedSeconds", result.elapsedSeconds},
+                   {"slots", slotArray},
+                   {"totals", totals}};
+  if (result.formatVersion >= 2) {
+    root.insert("runId", Q(result.runId));
+    root.insert("finishNumber", result.finishNumber);
+    root.insert("numberFormat", QJsonObject{{"decimalSeparator", Q(result.decimalSeparator)},
+                                            {"thousandsSeparator", Q(result.thousandsSeparator)}});
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) {
-  if (bytes.trimmed().isEmpty()) return ParseFailure{"Datoteka je prazna."};
+  if (bytes.trimmed().isEmpty()) return ParseFailure{"Datoteka je prazna.", bytes.isEmpty()};
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError) {
+    // Zero bytes where the text should be: the size was set, the data never came.
+    if (bytes.count('\0') == bytes.size()) return ParseFailure{"Datoteka je prazna.", true};
     // An error at the very end means the writing stopped part way.
-    if (error.offset >= bytes.trimmed().size())
-      return ParseFailure{"Datoteka je nepopolna: zapis se konča sredi podatkov."};
+    if (IsCutJson(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+      return ParseFailure{"Datoteka je nepopolna: zapis se konča sredi podatkov.", true};
     return ParseFailure{"Datoteka ni pravilen zapis JSON (napaka pri znaku " + std::to_string(error.offset) + ")."};
   }
   const QJsonObject root = document.object();
@@ -166,6 +362,19 @@ std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) 
   result.finished = read.DateTime(root, {}, "finished");
   result.elapsedText = read.Text(root, {}, "elapsed");
   result.elapsedSeconds = read.Whole(root, {}, "elapsedSeconds", 0, 100 * 24 * 3600);
+  const bool second = result.formatVersion >= 2;
+  if (second) {
+    result.runId = read.Text(root, {}, "runId");
+    if (!read.failure && (result.runId.size() != 32 || !IsHex(result.runId))) read.Invalid({}, "runId");
+    result.finishNumber = read.Whole(root, {}, "finishNumber", 1, 1000000);
+    const QJsonValue formatValue = read.Field(root, {}, "numberFormat");
+    if (!formatValue.isUndefined() && !formatValue.isObject()) read.Invalid({}, "numberFormat");
+    const QJsonObject format = formatValue.toObject();
+    result.decimalSeparator = read.Text(format, "numberFormat", "decimalSeparator");
+    if (!read.failure && !IsOneCharacter(result.decimalSeparator)) read.Invalid("numberFormat", "decimalSeparator");
+    result.thousandsSeparator = read.Text(format, "numberFormat", "thousandsSeparator");
+    if (!read.failure && !IsOneCharacter(result.thousandsSeparator)) read.Invalid("numberFormat", "thousandsSeparator");
+  }
 
   const QJsonValue slotsValue = read.Field(root, {}, "slots");
   const QJsonArray slotArray = slotsValue.toArray();
@@ -178,16 +387,16 @@ std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) 
     SlotResult &slot = result.tasks.at(i);
     slot.question = read.Text(object, prefix, "question");
     slot.correctAnswer = read.Text(object, prefix, "correctAnswer");
-    const QJsonValue typed = read.Field(object, prefix, "typed");
-    const QJsonArray parts = typed.toArray();
     const qsizetype expected = i == kSplitSlot ? 3 : 1;
-    if (!typed.isUndefined() && (!typed.isArray() || parts.size() != expected)) read.Invalid(prefix, "typed");
-    for (const QJsonValue part : parts) {
-      if (!part.isString()) read.Invalid(prefix, "typed");
-      slot.typed.push_back(part.toString().toStdString());
-    }
+    slot.typed = read.Texts(object, prefix, "typed", expected);
     slot.right = read.Flag(object, prefix, "right");
     slot.points = read.Number(object, prefix, "points", 0, i == kSplitSlot ? 1.5 : 1);
+    if (second) {
+      slot.given = read.Number(object, prefix, "given", 0, 1e6);
+      slot.givenUnit = read.Text(object, prefix, "givenUnit");
+      slot.askedUnits = read.Texts(object, prefix, "askedUnits", expected);
+      slot.correctValues = read.Numbers(object, prefix, "correctValues", expected);
+    }
   }
 
   const QJsonValue totalsValue = read.Field(root, {}, "totals");

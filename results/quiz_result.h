@@ -19,8 +19,10 @@
 
 namespace kalvero::results {
 
-// Raised only for a change a reader of version 1 cannot follow.
-inline constexpr int kFormatVersion = 1;
+// Raised only for a change an older reader cannot follow. Version 2 added
+// what grading a result again needs: the run, the number format and each
+// question as numbers. Version 1 files are still read, never trusted.
+inline constexpr int kFormatVersion = 2;
 inline constexpr int kSlotCount = 12;
 inline constexpr int kSplitSlot = 11;
 inline constexpr const char *kFormatName = "kalvero-result";
@@ -33,6 +35,12 @@ struct SlotResult {
   std::vector<std::string> typed;
   bool right = false;
   double points = 0; // 0 or 1; for the split 0, 0.5, 1 or 1.5
+  // Version 2: the question as numbers. Asked units and correct values in
+  // the order of `typed` (the split's largest unit first).
+  double given = 0;
+  std::string givenUnit;
+  std::vector<std::string> askedUnits;
+  std::vector<double> correctValues;
 
   bool operator==(const SlotResult &) const = default;
 };
@@ -57,6 +65,14 @@ struct QuizResult {
   std::string finished;    // likewise
   std::string elapsedText; // the clock's text, e.g. "0:20:00"
   int elapsedSeconds = 0;
+  // Version 2. One quiz run from its Start: 32 hex digits, random, and which
+  // press of Finish in that run this is (1, 2, ...).
+  std::string runId;
+  int finishNumber = 1;
+  // The writer's separators, under which its texts were made and typed
+  // answers read.
+  std::string decimalSeparator;
+  std::string thousandsSeparator;
   std::array<SlotResult, kSlotCount> tasks; // by slot number
   Totals totals;
 
@@ -76,6 +92,9 @@ QByteArray ResultJson(const QuizResult &result);
 
 struct ParseFailure {
   std::string reason; // Slovenian, one sentence, for the overview's list
+  // Empty, all zero bytes, or the start of a valid file cut short: what a
+  // writer killed part way leaves where it could not write aside first.
+  bool unfinished = false;
 };
 // A result, or why the bytes are not one this version can read.
 std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes);

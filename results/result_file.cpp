@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -71,13 +73,59 @@ std::string WriteFailureMessage(const PublishOutcome &outcome, const std::filesy
          "). Poročilo PDF lahko kljub temu shranite.";
 }
 
+std::string NotRegularReason(unsigned mode) {
+  if (S_ISDIR(mode)) return "To je mapa, ne datoteka z rezultatom.";
+  if (S_ISFIFO(mode)) return "To je cev (FIFO), ne datoteka z rezultatom.";
+  if (S_ISSOCK(mode)) return "To je vtičnica, ne datoteka z rezultatom.";
+  if (S_ISLNK(mode)) return "To je simbolna povezava, ne datoteka z rezultatom.";
+  return "To ni navadna datoteka.";
+}
+
+ReadResult ReadResultFileAt(int folderFd, const char *name) {
+  ReadResult read{ParseFailure{"Datoteke ni mogoče prebrati."}, false, 0, {}};
+  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer.
+  const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    struct stat entry {};
+    if (errno == ELOOP && ::fstatat(folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) == 0)
+      read.content = ParseFailure{NotRegularReason(entry.st_mode)};
+    return read;
+  }
+  struct stat info {};
+  QByteArray bytes;
+  if (::fstat(fd, &info) == 0) {
+    read.opened = true;
+    read.ownerId = info.st_uid;
+    read.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+    if (!S_ISREG(info.st_mode)) {
+      read.content = ParseFailure{NotRegularReason(info.st_mode)};
+    } else if (info.st_size > kMaxResultFileBytes) {
+      read.content = ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
+    } else {
+      bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+      qsizetype got = 0;
+      while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          if (n < 0) got = -1;
+          break;
+        }
+        got += n;
+      }
+      // A file that grew past the limit while being read is no result either.
+      if (got > kMaxResultFileBytes)
+        read.content = ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
+      else if (got >= 0)
+        read.content = ParseQuizResult(bytes.left(got));
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path) {
-  QFile file(QFile::decodeName(QByteArray::fromStdString(path.native())));
-  if (!file.open(QIODevice::ReadOnly)) return ParseFailure{"Datoteke ni mogoče prebrati."};
-  if (file.size() > kMaxResultFileBytes) return ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
-  const QByteArray bytes = file.read(kMaxResultFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) return ParseFailure{"Datoteke ni mogoče prebrati."};
-  return ParseQuizResult(bytes);
+  return ReadResultFileAt(AT_FDCWD, path.c_str()).content;
 }
 
 } // namespace kalvero::results

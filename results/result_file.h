@@ -10,6 +10,7 @@
 // the quiz goes on to the PDF as before.
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <filesystem>
 #include <string>
@@ -46,6 +47,21 @@ std::string WriteFailureMessage(const PublishOutcome &outcome, const std::filesy
 
 // Larger files are no result of ours; this keeps a stray file from costing memory.
 inline constexpr qint64 kMaxResultFileBytes = 1 << 20;
+
+// A file read without ever waiting on it: opened non-blocking and without
+// following a symbolic link, then taken only when fstat says it is a
+// regular file of at most kMaxResultFileBytes. Owner and modification time
+// are those of the file that was read.
+struct ReadResult {
+  std::variant<QuizResult, ParseFailure> content;
+  bool opened = false; // false: no owner or time to tell
+  unsigned ownerId = 0;
+  QDateTime modified;
+};
+// Why an entry of this file type (st_mode) is no result: a folder, a FIFO, ...
+std::string NotRegularReason(unsigned mode);
+// `name` in the folder open as `folderFd` (AT_FDCWD: a path).
+ReadResult ReadResultFileAt(int folderFd, const char *name);
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path);
 
 } // namespace kalvero::results

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds a fuzz target with clang and libFuzzer and runs it: FUZZ_TARGET is
-# answer_parsing (the default), report_build or test_definition. FUZZ_RUNS
-# sets the number of executions (10 million by default), FUZZ_WORKERS the
-# processes sharing them (1); new inputs found go to a scratch copy of the
-# corpus, not into the tree.
+# answer_parsing (the default), report_build, test_definition or result_file.
+# FUZZ_RUNS sets the number of executions (10 million by default),
+# FUZZ_WORKERS the processes sharing them (1); new inputs found go to a
+# scratch copy of the corpus, not into the tree.
 # Its own build folder (build-fuzz/, or $FUZZ_BUILD_DIR), whatever compiler
 # build/ was configured with.
 set -euo pipefail
@@ -30,7 +30,8 @@ case "$target" in
   answer_parsing) corpus=fuzz/corpus max_len=64 ;;
   report_build) corpus=fuzz/report_corpus max_len=4096 ;;
   test_definition) corpus=fuzz/definition_corpus max_len=2048 ;;
-  *) echo "FUZZ_TARGET is answer_parsing, report_build or test_definition" >&2; exit 2 ;;
+  result_file) corpus=fuzz/result_corpus max_len=16384 ;;
+  *) echo "FUZZ_TARGET is answer_parsing, report_build, test_definition or result_file" >&2; exit 2 ;;
 esac
 cmake --build "$build_dir" --target "${target}_fuzz" --parallel "${JOBS:-$(nproc)}"
 work=$(mktemp -d)

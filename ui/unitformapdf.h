@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "class_test_terms.h"
 #include "draws.h"

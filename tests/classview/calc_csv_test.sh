@@ -32,10 +32,10 @@ expect() {
 expect '<text:p>Ime</text:p>'
 expect '<text:p>Čas reševanja</text:p>'
 expect '<text:p>Maja Kovačič 7.a</text:p>'
-# Ana: 7 right, 5 wrong, 7,5 points, 60,00 %, grade 2.
+# Ana: 5 right, 7 wrong, 5,5 points, 44,00 %, grade 1; Luka 56,00 %, Maja 12,0 points, 96,00 %.
 expect 'office:date-value="2026-12-20T10:05:00"'
 expect 'office:time-value="PT00H05M00S"'
-for value in 7 5 7.5 60 2 10.5 84 11.5 92; do
+for value in 5 7 5.5 44 1 56 2 12 96 11; do
   expect "office:value-type=\"float\" office:value=\"$value\""
 done
 # No number may have stayed text.

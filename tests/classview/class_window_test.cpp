@@ -10,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "class_window.h"
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
+#include "special_entries.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -39,7 +43,9 @@ private slots:
     qInfo("the result appeared after %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(window.ui().tableResults->model()->index(0, 0).data().toString(), QString("Žiga Čebašek 7.a"));
 
-    // A second press of Finish by the same pupil is marked on both rows.
+    // A second quiz by the same pupil is marked on both rows.
+    result.runId = std::string(32, 'e');
+    result.started = "2026-12-20T11:15:05+01:00";
     result.finished = "2026-12-20T11:35:05+01:00";
     QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 2, 1000);
@@ -54,8 +60,9 @@ private slots:
     std::ofstream((folder.path() + "/pokvarjena.json").toStdString()) << "{\"format\": ";
     QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 1, 1000);
     QCOMPARE(window.ui().tableRefused->item(0, 0)->text(), QString("pokvarjena.json"));
-    QCOMPARE(window.ui().tableRefused->item(0, 1)->text(),
-             QString("Datoteka je nepopolna: zapis se konča sredi podatkov."));
+    QVERIFY(window.ui().tableRefused->item(0, 1)->text().startsWith("Nedokončan zapis, nazadnje spremenjen "));
+    QVERIFY(window.ui().tableRefused->item(0, 1)->text().endsWith(
+        ". Datoteka je nepopolna: zapis se konča sredi podatkov."));
     QCOMPARE(window.ui().tabs->tabText(window.ui().tabs->indexOf(window.ui().tabRefused)),
              QString("Neberljive datoteke (1)"));
     QCOMPARE(window.resultsModel().rowCount(), 2);
@@ -66,7 +73,7 @@ private slots:
     testing::WriteSampleClass(folder.path().toStdString(), 25);
     ClassWindow window;
     window.OpenFolder(folder.path());
-    QCOMPARE(window.resultsModel().rowCount(), 27);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 27);
     QTableView *table = window.ui().tableResults;
     for (const int column : {int(ResultsTableModel::Points), int(ResultsTableModel::Percent)}) {
       table->sortByColumn(column, Qt::DescendingOrder);
@@ -84,11 +91,54 @@ private slots:
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));
   }
 
+  // Nothing in the folder can keep the window from appearing: it reads off
+  // its own thread and opens no FIFO, socket or link.
+  void entriesThatAreNoFilesAreRefusedAndTheWindowAppearsAtOnce() {
+    QTemporaryDir folder;
+    QVERIFY(testing::MakeSpecialEntries(QFile::encodeName(folder.path()).toStdString()));
+    QVERIFY(results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc1", 1}).ok());
+
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 4, 5000);
+    QStringList refused;
+    for (int row = 0; row < 4; ++row)
+      refused << window.ui().tableRefused->item(row, 0)->text() + ": " + window.ui().tableRefused->item(row, 1)->text();
+    QCOMPARE(refused, QStringList({"cev.json: To je cev (FIFO), ne datoteka z rezultatom.",
+                                   "mapa.json: To je mapa, ne datoteka z rezultatom.",
+                                   "vticnica.json: To je vtičnica, ne datoteka z rezultatom.",
+                                   "zz.json: To je simbolna povezava, ne datoteka z rezultatom."}));
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    // The account beside the name, the marks at the end.
+    const auto *view = window.ui().tableResults->model();
+    QCOMPARE(view->index(0, ResultsTableModel::Account).data().toString(),
+             QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+    QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(), QString());
+
+    // A forged grade: shown, marked, said in the status bar, not counted.
+    results::QuizResult forged = testing::SampleResult();
+    forged.name = "Miha Kos";
+    forged.runId = std::string(32, 'f');
+    forged.totals.grade = 5;
+    QVERIFY(results::WriteResultFile(forged, folder.path().toStdString(), {"pc2", 2}).ok());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 2);
+    window.ui().tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
+    QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(),
+             QString("ne ujema se: ocena se ne ujema z odstotkom"));
+    QVERIFY(view->index(0, ResultsTableModel::Name).data(Qt::BackgroundRole).isValid());
+    QVERIFY2(window.statusBar()->currentMessage().startsWith(
+                 "2 rezultata (neujemajočih, zato neštetih: 1), 4 neberljive datoteke"),
+             qPrintable(window.statusBar()->currentMessage()));
+    QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 1"));
+  }
+
   void aMissingFolderIsSaidAndNothingBreaks() {
     ClassWindow window;
     window.OpenFolder("/nonexistent/rezultati");
+    QTRY_VERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QCOMPARE(window.resultsModel().rowCount(), 0);
-    QVERIFY(window.statusBar()->currentMessage().startsWith("Mapa ne obstaja."));
     QVERIFY(!window.ui().btnCsv->isEnabled());
     QVERIFY(!window.ui().btnXlsx->isEnabled());
   }

@@ -136,7 +136,7 @@ TEST(ClassXlsx, EveryCellOfItsOwnTypeAsCalcReadsIt) {
                                  Number("5", "5"),
                                  Text("2 od 2")}));
   EXPECT_EQ(sheet[13][0], Text(longName.c_str()));
-  EXPECT_EQ(filterRange, "Rezultati.A1:Rezultati.I14");
+  EXPECT_EQ(filterRange, "Rezultati.A1:Rezultati.K14");
 
   // The header row frozen, and each column as wide as its longest text
   // (in characters of the sheet's font), a very long name capped.
@@ -151,9 +151,10 @@ TEST(ClassXlsx, EveryCellOfItsOwnTypeAsCalcReadsIt) {
   std::vector<double> widths;
   static const QRegularExpression column(QStringLiteral(R"re(<col min="(\d+)" max="\1" width="([0-9.]+)")re"));
   for (auto match = column.globalMatch(xml); match.hasNext();) widths.push_back(match.next().captured(2).toDouble());
-  ASSERT_EQ(widths.size(), 9U) << xml.toStdString();
-  const double longest[] = {60, 21, 13, 9, 8, 5, 8, 5, 6}; // characters: the cap, "30. 6. 2026 23:59:59", the titles
-  for (size_t c = 0; c < 9; ++c) EXPECT_GE(widths[c], longest[c]) << "column " << c + 1;
+  ASSERT_EQ(widths.size(), 11U) << xml.toStdString();
+  // Characters: the cap, "30. 6. 2026 23:59:59", the titles.
+  const double longest[] = {60, 21, 13, 9, 8, 5, 8, 5, 6, 5, 6};
+  for (size_t c = 0; c < 11; ++c) EXPECT_GE(widths[c], longest[c]) << "column " << c + 1;
   EXPECT_LE(widths[0], 64) << "a long name makes its column a screen wide";
   EXPECT_LE(widths[7], 10) << "the grade column is wider than its title needs";
 }
@@ -165,7 +166,7 @@ TEST(ClassXlsx, AnEmptyTableIsTheHeaderAlone) {
   kalvero::testing::WriteFile(folder.path() / "prazen.xlsx", book.toStdString());
   const auto sheetXml =
       RunProgram({"unzip", "-p", (folder.path() / "prazen.xlsx").string(), "xl/worksheets/sheet1.xml"});
-  EXPECT_NE(sheetXml.output.find("<dimension ref=\"A1:I1\"/>"), std::string::npos) << sheetXml.output;
+  EXPECT_NE(sheetXml.output.find("<dimension ref=\"A1:K1\"/>"), std::string::npos) << sheetXml.output;
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimeZone>
 
@@ -18,6 +23,7 @@
 #include "result_file.h"
 #include "run_program.h"
 #include "sample_result.h"
+#include "special_entries.h"
 
 namespace kalvero::classview {
 namespace {
@@ -36,6 +42,8 @@ ClassRow Row(const char *name, const char *finished, const char *elapsed, int co
   row.result.totals = {correct, 12 - correct, points, percent, pointsText, percentText, grade};
   row.fileName = QString::fromUtf8(name) + ".json";
   row.finished = QDateTime::fromString(finished, Qt::ISODate);
+  // Each a run of its own.
+  row.result.runId = QByteArray(name).toHex().leftJustified(32, '0').left(32).toStdString();
   return row;
 }
 
@@ -85,12 +93,12 @@ TEST(ClassSummary, CountsTheLatestResultOfEachName) {
 const char kSlovenianCsv[] =
     "\xEF\xBB\xBF"
     "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";\"Ocena\";"
-    "\"Poskus\"\r\n"
-    "\"'=1+1\";\"2026-12-20 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\"\r\n"
-    "\"Ana Novak\";\"2026-12-20 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\"\r\n"
-    "\"ANA NOVAK\";\"2026-12-20 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\"\r\n"
-    "\"Miha \"\"Mišo\"\" Kos\";\"2026-12-20 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\"\r\n"
-    "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\"\r\n";
+    "\"Poskus\";\"Račun\";\"Opomba\"\r\n"
+    "\"'=1+1\";\"2026-12-20 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\";\"\";\"\"\r\n"
+    "\"Ana Novak\";\"2026-12-20 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\";\"\";\"\"\r\n"
+    "\"ANA NOVAK\";\"2026-12-20 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\";\"\";\"\"\r\n"
+    "\"Miha \"\"Mišo\"\" Kos\";\"2026-12-20 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\";\"\";\"\"\r\n"
+    "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"\";\"\"\r\n";
 
 TEST(ClassCsv, SlovenianSettingsGiveSemicolonsDecimalCommasBomQuotesAndCrLf) {
   EXPECT_EQ(ClassCsv(SampleRows(), QLatin1Char(',')).toStdString(), kSlovenianCsv);
@@ -99,13 +107,18 @@ TEST(ClassCsv, SlovenianSettingsGiveSemicolonsDecimalCommasBomQuotesAndCrLf) {
   EXPECT_EQ(english.toStdString(),
             "\xEF\xBB\xBF"
             "\"Ime\",\"Datum in čas\",\"Čas reševanja\",\"Pravilnih\",\"Napačnih\",\"Točke\","
-            "\"Odstotek\",\"Ocena\",\"Poskus\"\r\n"
-            "\"ANA NOVAK\",\"2026-12-20 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\"\r\n");
+            "\"Odstotek\",\"Ocena\",\"Poskus\",\"Račun\",\"Opomba\"\r\n"
+            "\"ANA NOVAK\",\"2026-12-20 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\",\"\",\"\"\r\n");
 }
 
 std::map<std::string, std::string> Snapshot(const fs::path &folder) {
   std::map<std::string, std::string> files;
   for (const auto &entry : fs::directory_iterator(folder)) {
+    const auto type = entry.symlink_status().type();
+    if (type != fs::file_type::regular) { // never opened: a FIFO would wait here
+      files[entry.path().filename().string()] = "type " + std::to_string(static_cast<int>(type));
+      continue;
+    }
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
@@ -115,22 +128,39 @@ std::map<std::string, std::string> Snapshot(const fs::path &folder) {
   return files;
 }
 
-TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
+// 2026-12-20 11:31:00 in Ljubljana.
+void SetModified(const fs::path &file) {
+  const timespec times[2] = {{1797762660, 0}, {1797762660, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
+}
+
+TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
+  ::setenv("TZ", "Europe/Ljubljana", 1);
+  ::tzset();
   TemporaryDirectory folder;
   const fs::path &dir = folder.path();
   ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).ok());
-  const QByteArray good = results::ResultJson(testing::SampleResult());
+  results::QuizResult another = testing::SampleResult();
+  another.runId = std::string(32, 'b');
+  const QByteArray good = results::ResultJson(another);
   QByteArray newer = good;
-  newer.replace("\"formatVersion\": 1", "\"formatVersion\": 3");
-  const std::pair<const char *, QByteArray> files[] = {
+  newer.replace("\"formatVersion\": 2", "\"formatVersion\": 3");
+  const std::pair<std::string, QByteArray> files[] = {
       {"odrezana.json", good.left(good.size() - 40)},
       {"novejsa.json", newer},
       {"prazna.json", ""},
       {"seznam.json", "Ime;Ocena\r\n"},
+      {"\xff\xfeime.json", "{"},
+      {"\x1b]0;naslov\x07.json", "x"},
       {"opombe.txt", "not a .json: not listed"},
       {".kalvero-AbC123.tmp", "a writer's temporary file"},
   };
-  for (const auto &[name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes.toStdString();
+  for (const auto &[name, bytes] : files) {
+    std::ofstream(dir / name, std::ios::binary) << bytes.toStdString();
+    SetModified(dir / name);
+  }
+  ASSERT_TRUE(testing::MakeSpecialEntries(dir.string()));
+  fs::create_symlink(dir / "odrezana.json", dir / "povezava.json");
   const auto before = Snapshot(dir);
 
   FolderReader reader(QString::fromStdString(dir.string()));
@@ -138,15 +168,25 @@ TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
   EXPECT_EQ(reader.problem(), "");
   ASSERT_EQ(reader.Rows().size(), 1U);
   EXPECT_EQ(reader.Rows()[0].result, testing::SampleResult());
+  EXPECT_EQ(reader.Rows()[0].mismatch, "");
   std::vector<std::pair<std::string, std::string>> refused;
   for (const auto &file : reader.Refused())
     refused.emplace_back(file.fileName.toStdString(), file.reason.toStdString());
   EXPECT_EQ(refused,
             (std::vector<std::pair<std::string, std::string>>{
+                {"\\x1b]0;naslov\\x07.json", "Datoteka ni pravilen zapis JSON (napaka pri znaku 1)."},
+                {"cev.json", "To je cev (FIFO), ne datoteka z rezultatom."},
+                {"mapa.json", "To je mapa, ne datoteka z rezultatom."},
                 {"novejsa.json", "Datoteka je v novejši obliki (različica 3), ki je ta program še ne zna brati."},
-                {"odrezana.json", "Datoteka je nepopolna: zapis se konča sredi podatkov."},
-                {"prazna.json", "Datoteka je prazna."},
+                {"odrezana.json", "Nedokončan zapis, nazadnje spremenjen 20. 12. 2026 11:31:00. Datoteka je "
+                                  "nepopolna: zapis se konča sredi podatkov."},
+                {"povezava.json", "To je simbolna povezava, ne datoteka z rezultatom."},
+                {"prazna.json", "Nedokončan zapis, nazadnje spremenjen 20. 12. 2026 11:31:00. Datoteka je prazna."},
                 {"seznam.json", "Datoteka ni pravilen zapis JSON (napaka pri znaku 1)."},
+                {"vticnica.json", "To je vtičnica, ne datoteka z rezultatom."},
+                {"zz.json", "To je simbolna povezava, ne datoteka z rezultatom."},
+                {"\\xff\\xfeime.json", "Nedokončan zapis, nazadnje spremenjen 20. 12. 2026 11:31:00. Datoteka je "
+                                       "nepopolna: zapis se konča sredi podatkov."},
             }));
   EXPECT_FALSE(reader.Refresh()) << "nothing changed, nothing to show anew";
 
@@ -155,7 +195,7 @@ TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
   std::ofstream(dir / "odrezana.json", std::ios::binary | std::ios::app) << good.right(40).toStdString();
   EXPECT_TRUE(reader.Refresh());
   EXPECT_EQ(reader.Rows().size(), 2U);
-  EXPECT_EQ(reader.Refused().size(), 3U);
+  EXPECT_EQ(reader.Refused().size(), 10U);
 
   auto after = Snapshot(dir);
   EXPECT_EQ(after.erase("odrezana.json"), 1U);
@@ -166,6 +206,20 @@ TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
   FolderReader missing(QString::fromStdString((dir / "ni").string()));
   EXPECT_TRUE(missing.Refresh());
   EXPECT_EQ(missing.problem(), "Mapa ne obstaja.");
+}
+
+// One row per character that starts a formula in some spreadsheet.
+TEST(CsvText, AFormulaStaysText) {
+  struct Case {
+    const char *text;
+    const char *cell;
+  };
+  const Case cases[] = {
+      {"=1+1", "\"'=1+1\""},         {"+1+1", "\"'+1+1\""},  {"-1+1", "\"'-1+1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""}, {"\t=1", "\"'\t=1\""},  {"\r=1", "\"'\r=1\""},
+      {"Ana =1", "\"Ana =1\""},      {"a\"b", "\"a\"\"b\""}, {"", "\"\""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(CsvText(QString::fromUtf8(c.text)).toStdString(), c.cell) << c.text;
 }
 
 TEST(ClassSummaryPdf, OnePageWithTheTableAndTheGradeCounts) {
@@ -199,17 +253,42 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   TemporaryDirectory folder;
   const fs::path dir = folder.path() / "rezultati";
   fs::create_directory(dir);
-  for (const auto &row : SampleRows()) {
-    results::QuizResult result = row.result;
-    ASSERT_TRUE(results::WriteResultFile(result, dir, {"pc", static_cast<long>(row.result.totals.correct)}).ok());
-  }
+  ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc", 1}).ok());
+  results::QuizResult forged = testing::SampleResult();
+  forged.name = "Miha Kos";
+  forged.runId = std::string(32, 'd');
+  forged.totals.grade = 5;
+  ASSERT_TRUE(results::WriteResultFile(forged, dir, {"pc", 2}).ok());
   std::ofstream(dir / "pokvarjena.json") << "{";
+  std::ofstream(dir / "\x1b]0;naslov\x07\x1b[2J.json") << "x";
+  ASSERT_TRUE(testing::MakeSpecialEntries(dir.string()));
+  const std::string account = ::getpwuid(::geteuid())->pw_name;
+
   const std::string home = "HOME=" + folder.path().string();
   // No DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM: a console or a script.
-  const auto run = RunProgram({"env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--csv", dir.string()});
+  // The timeout turns a hang on the FIFO into a failure.
+  const auto run =
+      RunProgram({"timeout", "20", "env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--csv", dir.string()});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, kSlovenianCsv);
+  EXPECT_EQ(run.output, "\xEF\xBB\xBF"
+                        "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";"
+                        "\"Ocena\";\"Poskus\";\"Račun\";\"Opomba\"\r\n"
+                        "\"Miha Kos\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;5;\"\";\"" +
+                            account +
+                            "\";\"ne ujema se: ocena se ne ujema z odstotkom\"\r\n"
+                            "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"" +
+                            account + "\";\"\"\r\n");
+
+  // What was left out goes to standard error, with no byte that a terminal obeys.
+  const auto skipped =
+      RunProgram({"timeout", "20", "sh", "-c", "\"$0\" --csv \"$1\" 2>&1 >/dev/null", KALVERO_RAZRED, dir.string()});
+  EXPECT_EQ(skipped.exitCode, 0);
+  EXPECT_EQ(skipped.output.find('\x1b'), std::string::npos) << skipped.output;
+  for (const char *line :
+       {"izpuščeno \\x1b]0;naslov\\x07\\x1b[2J.json: ", "izpuščeno cev.json: ", "izpuščeno zz.json: ",
+        "izpuščeno mapa.json: ", "izpuščeno vticnica.json: ", "izpuščeno pokvarjena.json: Nedokončan zapis"})
+    EXPECT_NE(skipped.output.find(line), std::string::npos) << line << "\n" << skipped.output;
 
   const auto english = RunProgram({"env", "-i", "LANG=C", home, KALVERO_RAZRED, "--csv", dir.string()});
   EXPECT_EQ(english.output.substr(0, 9), "\xEF\xBB\xBF\"Ime\",");

@@ -260,5 +260,12 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdf, ::testing::ValuesIn(kPdfCases), testing::RowName());
 
+TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
+  const std::string first = NewRunId();
+  EXPECT_EQ(first.size(), 32U);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
+  EXPECT_NE(NewRunId(), first);
+}
+
 } // namespace
 } // namespace kalvero

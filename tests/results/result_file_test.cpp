@@ -29,14 +29,28 @@ namespace fs = std::filesystem;
 const char *const kSampleJson = R"({
     "elapsed": "0:20:00",
     "elapsedSeconds": 1200,
+    "finishNumber": 1,
     "finished": "2026-12-20T11:30:05+01:00",
     "format": "kalvero-result",
-    "formatVersion": 1,
+    "formatVersion": 2,
     "name": "Žiga Čebašek 7.a",
+    "numberFormat": {
+        "decimalSeparator": ",",
+        "thousandsSeparator": "."
+    },
     "programVersion": "0.1.0",
+    "runId": "3f2a9c0e5b7d41e8a6c2f0d9b1e4a7c3",
     "slots": [
         {
+            "askedUnits": [
+                "cm"
+            ],
             "correctAnswer": "1580000 cm",
+            "correctValues": [
+                1580000
+            ],
+            "given": 15.8,
+            "givenUnit": "km",
             "points": 1,
             "question": "15,8 km",
             "right": true,
@@ -46,29 +60,53 @@ const char *const kSampleJson = R"({
             ]
         },
         {
-            "correctAnswer": "2031 g",
+            "askedUnits": [
+                "g"
+            ],
+            "correctAnswer": "5040000 g",
+            "correctValues": [
+                5040000
+            ],
+            "given": 50.4,
+            "givenUnit": "q",
             "points": 1,
-            "question": "2,031 kg",
+            "question": "50,4 q",
             "right": true,
             "slot": 1,
             "typed": [
-                "2031"
+                "5040000"
             ]
         },
         {
-            "correctAnswer": "420 c",
+            "askedUnits": [
+                "c"
+            ],
+            "correctAnswer": "3776 c",
+            "correctValues": [
+                3776
+            ],
+            "given": 37.76,
+            "givenUnit": "EUR",
             "points": 1,
-            "question": "4,2 €",
+            "question": "37,76 EUR",
             "right": true,
             "slot": 2,
             "typed": [
-                "420"
+                "3776"
             ]
         },
         {
-            "correctAnswer": "20,31 dl",
+            "askedUnits": [
+                "dl"
+            ],
+            "correctAnswer": "4760 dl",
+            "correctValues": [
+                4760
+            ],
+            "given": 4.76,
+            "givenUnit": "hl",
             "points": 0,
-            "question": "2,031 l",
+            "question": "4,76 hl",
             "right": false,
             "slot": 3,
             "typed": [
@@ -76,17 +114,33 @@ const char *const kSampleJson = R"({
             ]
         },
         {
-            "correctAnswer": "350 dm2",
+            "askedUnits": [
+                "mm2"
+            ],
+            "correctAnswer": "238000000000 mm2",
+            "correctValues": [
+                238000000000
+            ],
+            "given": 23.8,
+            "givenUnit": "ha",
             "points": 1,
-            "question": "3,5 m2",
+            "question": "23,8 ha",
             "right": true,
             "slot": 4,
             "typed": [
-                "350"
+                "238000000000"
             ]
         },
         {
+            "askedUnits": [
+                "km"
+            ],
             "correctAnswer": "0,00001581 km",
+            "correctValues": [
+                1.581e-05
+            ],
+            "given": 15.81,
+            "givenUnit": "mm",
             "points": 1,
             "question": "15,81 mm",
             "right": true,
@@ -96,39 +150,71 @@ const char *const kSampleJson = R"({
             ]
         },
         {
-            "correctAnswer": "7000 kg",
+            "askedUnits": [
+                "t"
+            ],
+            "correctAnswer": "0,00125 t",
+            "correctValues": [
+                0.00125
+            ],
+            "given": 125,
+            "givenUnit": "dag",
             "points": 1,
-            "question": "7 t",
+            "question": "125 dag",
             "right": true,
             "slot": 6,
             "typed": [
-                "7000"
+                "0,00125"
             ]
         },
         {
-            "correctAnswer": "150 c",
+            "askedUnits": [
+                "EUR"
+            ],
+            "correctAnswer": "0,035 EUR",
+            "correctValues": [
+                0.035
+            ],
+            "given": 3.5,
+            "givenUnit": "c",
             "points": 1,
-            "question": "1,5 €",
+            "question": "3,5 c",
             "right": true,
             "slot": 7,
             "typed": [
-                "150"
+                "0,035"
             ]
         },
         {
-            "correctAnswer": "2,5 dl",
+            "askedUnits": [
+                "l"
+            ],
+            "correctAnswer": "0,318 l",
+            "correctValues": [
+                0.318
+            ],
+            "given": 318,
+            "givenUnit": "ml",
             "points": 1,
-            "question": "250 ml",
+            "question": "318 ml",
             "right": true,
             "slot": 8,
             "typed": [
-                "2,5"
+                "0,318"
             ]
         },
         {
-            "correctAnswer": "400 m2",
+            "askedUnits": [
+                "a"
+            ],
+            "correctAnswer": "0,0000035 a",
+            "correctValues": [
+                3.5e-06
+            ],
+            "given": 3.5,
+            "givenUnit": "cm2",
             "points": 0,
-            "question": "4 a",
+            "question": "3,5 cm2",
             "right": false,
             "slot": 9,
             "typed": [
@@ -136,25 +222,45 @@ const char *const kSampleJson = R"({
             ]
         },
         {
-            "correctAnswer": "180 min",
+            "askedUnits": [
+                "min"
+            ],
+            "correctAnswer": "60480 min",
+            "correctValues": [
+                60480
+            ],
+            "given": 42,
+            "givenUnit": "dni",
             "points": 1,
-            "question": "3 h",
+            "question": "42 dni",
             "right": true,
             "slot": 10,
             "typed": [
-                "180"
+                "60480"
             ]
         },
         {
-            "correctAnswer": "12 h 41 min 18 s",
+            "askedUnits": [
+                "dni",
+                "h",
+                "min"
+            ],
+            "correctAnswer": "8 dni 13 h 45 min",
+            "correctValues": [
+                8,
+                13,
+                45
+            ],
+            "given": 12345,
+            "givenUnit": "min",
             "points": 1,
-            "question": "45678 s",
+            "question": "12345 min",
             "right": false,
             "slot": 11,
             "typed": [
-                "12",
-                "41",
-                "17"
+                "8",
+                "13",
+                "44"
             ]
         }
     ],
@@ -372,19 +478,23 @@ TEST(ParseQuizResult, RefusesWhatIsNoResultOfThisVersionWithAReason) {
     const char *what;
     std::string bytes;
     const char *reason;
+    bool unfinished = false; // what a writer killed part way leaves
   };
   const Case cases[] = {
-      {"empty", "", "Datoteka je prazna."},
+      {"empty", "", "Datoteka je prazna.", true},
+      {"zero bytes only", std::string(40, '\0'), "Datoteka je prazna.", true},
       {"blanks only", " \n", "Datoteka je prazna."},
-      {"truncated", good.substr(0, good.size() / 2), "Datoteka je nepopolna: zapis se konča sredi podatkov."},
-      {"truncated at the end", good.substr(0, good.size() - 3),
-       "Datoteka je nepopolna: zapis se konča sredi podatkov."},
+      {"truncated", good.substr(0, good.size() / 2), "Datoteka je nepopolna: zapis se konča sredi podatkov.", true},
+      {"truncated at the end", good.substr(0, good.size() - 3), "Datoteka je nepopolna: zapis se konča sredi podatkov.",
+       true},
+      {"broken inside", replaced("\"slots\": [", "\"slots\": ]"),
+       "Datoteka ni pravilen zapis JSON (napaka pri znaku 405)."},
       {"not JSON", "Ime;Ocena\nJanez;5\n", "Datoteka ni pravilen zapis JSON (napaka pri znaku 1)."},
       {"an array", "[1, 2]", "Datoteka ni rezultat kviza Kalvero."},
       {"another program's JSON", R"({"name": "x"})", "Datoteka ni rezultat kviza Kalvero."},
-      {"newer format", replaced("\"formatVersion\": 1", "\"formatVersion\": 2"),
-       "Datoteka je v novejši obliki (različica 2), ki je ta program še ne zna brati."},
-      {"format 0", replaced("\"formatVersion\": 1", "\"formatVersion\": 0"),
+      {"newer format", replaced("\"formatVersion\": 2", "\"formatVersion\": 3"),
+       "Datoteka je v novejši obliki (različica 3), ki je ta program še ne zna brati."},
+      {"format 0", replaced("\"formatVersion\": 2", "\"formatVersion\": 0"),
        "Podatek »formatVersion« ima neveljavno vrednost."},
       {"no name", replaced("\"name\": \"Žiga Čebašek 7.a\",", ""), "V datoteki manjka podatek »name«."},
       {"name a number", replaced("\"name\": \"Žiga Čebašek 7.a\"", "\"name\": 7"),
@@ -394,8 +504,18 @@ TEST(ParseQuizResult, RefusesWhatIsNoResultOfThisVersionWithAReason) {
        "Podatek »started« ima neveljavno vrednost."},
       {"zone too far", replaced("11:30:05+01:00", "11:30:05+15:00"), "Podatek »finished« ima neveljavno vrednost."},
       {"grade 6", replaced("\"grade\": 4", "\"grade\": 6"), "Podatek »totals.grade« ima neveljavno vrednost."},
-      {"split with one part", replaced("\"12\",\n                \"41\",\n                \"17\"", "\"12\""),
+      {"split with one part", replaced("\"8\",\n                \"13\",\n                \"44\"", "\"8\""),
        "Podatek »slots[11].typed« ima neveljavno vrednost."},
+      {"no run id", replaced("\"runId\"", "\"run\""), "V datoteki manjka podatek »runId«."},
+      {"run id not hex", replaced("3f2a9c0e", "3f2a9c0X"), "Podatek »runId« ima neveljavno vrednost."},
+      {"finish number 0", replaced("\"finishNumber\": 1", "\"finishNumber\": 0"),
+       "Podatek »finishNumber« ima neveljavno vrednost."},
+      {"two-letter separator", replaced("\"decimalSeparator\": \",\"", "\"decimalSeparator\": \",,\""),
+       "Podatek »numberFormat.decimalSeparator« ima neveljavno vrednost."},
+      {"split with one asked unit", replaced("\"dni\",\n                \"h\",\n                \"min\"", "\"dni\""),
+       "Podatek »slots[11].askedUnits« ima neveljavno vrednost."},
+      {"correct value a text", replaced("1580000\n", "\"1580000\"\n"),
+       "Podatek »slots[0].correctValues« ima neveljavno vrednost."},
       {"no totals", replaced("\"totals\"", "\"sums\""), "V datoteki manjka podatek »totals«."},
       {"counts not adding to 12", replaced("\"wrong\": 3", "\"wrong\": 2"),
        "Podatek »totals.wrong« ima neveljavno vrednost."},
@@ -404,7 +524,33 @@ TEST(ParseQuizResult, RefusesWhatIsNoResultOfThisVersionWithAReason) {
     const auto parsed = ParseQuizResult(QByteArray::fromStdString(c.bytes));
     ASSERT_TRUE(std::holds_alternative<ParseFailure>(parsed)) << c.what;
     EXPECT_EQ(std::get<ParseFailure>(parsed).reason, c.reason) << c.what;
+    EXPECT_EQ(std::get<ParseFailure>(parsed).unfinished, c.unfinished) << c.what;
   }
+}
+
+TEST(ParseQuizResult, EveryCutOfAWrittenFileIsAnUnfinishedWrite) {
+  const std::string good = kSampleJson;
+  // The last newline may go: the object is whole without it.
+  for (size_t length = 0; length + 2 < good.size(); ++length) {
+    const auto parsed = ParseQuizResult(QByteArray::fromStdString(good.substr(0, length)));
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(parsed)) << length;
+    EXPECT_TRUE(std::get<ParseFailure>(parsed).unfinished) << length << ": " << std::get<ParseFailure>(parsed).reason;
+  }
+}
+
+TEST(ParseQuizResult, AVersion1FileIsStillReadWithoutTheNewFields) {
+  QuizResult old = testing::SampleResult();
+  old.formatVersion = 1;
+  const QByteArray json = ResultJson(old);
+  EXPECT_FALSE(json.contains("runId"));
+  EXPECT_FALSE(json.contains("askedUnits"));
+  const auto parsed = ParseQuizResult(json);
+  ASSERT_TRUE(std::holds_alternative<QuizResult>(parsed)) << std::get<ParseFailure>(parsed).reason;
+  const QuizResult &read = std::get<QuizResult>(parsed);
+  EXPECT_EQ(read.formatVersion, 1);
+  EXPECT_EQ(read.runId, "");
+  EXPECT_EQ(read.tasks[11].typed, (std::vector<std::string>{"8", "13", "44"}));
+  EXPECT_TRUE(read.tasks[11].askedUnits.empty());
 }
 
 TEST(ReadResultFile, AFileTooLargeOrMissingIsRefusedWithoutReadingIt) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// One finished quiz written out by hand: nine single answers right, slot 3
-// typed as "1.234,5" and slot 9 left empty, the split with two parts of
-// three right. 10 points, 80 %, grade 4.
+// One finished quiz written out by hand, as the quiz writes it for the
+// questions of the hand-written quiz (tests/support/example_quiz.h): nine
+// single answers right, slot 3 typed as "1.234,5" and slot 9 left empty,
+// the split with two parts of three right. 10 points, 80 %, grade 4.
 
 #include "quiz_result.h"
 
@@ -17,19 +18,23 @@ inline results::QuizResult SampleResult() {
   r.finished = "2026-12-20T11:30:05+01:00";
   r.elapsedText = "0:20:00";
   r.elapsedSeconds = 1200;
+  r.runId = "3f2a9c0e5b7d41e8a6c2f0d9b1e4a7c3";
+  r.finishNumber = 1;
+  r.decimalSeparator = ",";
+  r.thousandsSeparator = ".";
   r.tasks = {{
-      {"15,8 km", "1580000 cm", {"1580000"}, true, 1},
-      {"2,031 kg", "2031 g", {"2031"}, true, 1},
-      {"4,2 €", "420 c", {"420"}, true, 1},
-      {"2,031 l", "20,31 dl", {"1.234,5"}, false, 0},
-      {"3,5 m2", "350 dm2", {"350"}, true, 1},
-      {"15,81 mm", "0,00001581 km", {"0,00001581"}, true, 1},
-      {"7 t", "7000 kg", {"7000"}, true, 1},
-      {"1,5 €", "150 c", {"150"}, true, 1},
-      {"250 ml", "2,5 dl", {"2,5"}, true, 1},
-      {"4 a", "400 m2", {""}, false, 0},
-      {"3 h", "180 min", {"180"}, true, 1},
-      {"45678 s", "12 h 41 min 18 s", {"12", "41", "17"}, false, 1},
+      {"15,8 km", "1580000 cm", {"1580000"}, true, 1, 15.8, "km", {"cm"}, {1580000}},
+      {"50,4 q", "5040000 g", {"5040000"}, true, 1, 50.4, "q", {"g"}, {5040000}},
+      {"37,76 EUR", "3776 c", {"3776"}, true, 1, 37.76, "EUR", {"c"}, {3776}},
+      {"4,76 hl", "4760 dl", {"1.234,5"}, false, 0, 4.76, "hl", {"dl"}, {4760}},
+      {"23,8 ha", "238000000000 mm2", {"238000000000"}, true, 1, 23.8, "ha", {"mm2"}, {238000000000}},
+      {"15,81 mm", "0,00001581 km", {"0,00001581"}, true, 1, 15.81, "mm", {"km"}, {1.581e-05}},
+      {"125 dag", "0,00125 t", {"0,00125"}, true, 1, 125, "dag", {"t"}, {0.00125}},
+      {"3,5 c", "0,035 EUR", {"0,035"}, true, 1, 3.5, "c", {"EUR"}, {0.035}},
+      {"318 ml", "0,318 l", {"0,318"}, true, 1, 318, "ml", {"l"}, {0.318}},
+      {"3,5 cm2", "0,0000035 a", {""}, false, 0, 3.5, "cm2", {"a"}, {3.5e-06}},
+      {"42 dni", "60480 min", {"60480"}, true, 1, 42, "dni", {"min"}, {60480}},
+      {"12345 min", "8 dni 13 h 45 min", {"8", "13", "44"}, false, 1, 12345, "min", {"dni", "h", "min"}, {8, 13, 45}},
   }};
   r.totals = {9, 3, 10, 80, "10,0", "80,00", 4};
   return r;

@@ -38,6 +38,8 @@
 #include <vector>
 
 #include "checking.h"
+#include "class_results.h"
+#include "result_check.h"
 #include "result_file.h"
 #include "slot_draws.h"
 #include "unitformapdf.h"
@@ -153,6 +155,7 @@ private slots:
   void staysReachableOnASmallScreen();
   void decimalPointThroughout();
   void resultFileOfAFinishedQuiz();
+  void pressCancelPressIsOneRunCountedOnce();
   void noResultsFolderNoResultFile();
   void resultThatCannotBeWrittenCostsNothing();
   void modes_data();
@@ -901,21 +904,86 @@ void WindowTest::resultFileOfAFinishedQuiz() {
   QCOMPARE(result.finished, std::string("2024-03-07T09:05:03+01:00"));
   QCOMPARE(result.elapsedText, std::string("0:20:00"));
   QCOMPARE(result.elapsedSeconds, 1200);
-  const results::SlotResult slot0{"15,81 mm", "0,00001581 km", {"0.0000158"}, false, 0};
+  QCOMPARE(result.formatVersion, 2);
+  QCOMPARE(result.decimalSeparator, std::string(","));
+  QCOMPARE(result.thousandsSeparator, std::string("."));
+  QCOMPARE(result.finishNumber, 1);
+  QCOMPARE(result.runId.size(), size_t{32});
+  const results::SlotResult slot0{"15,81 mm", "0,00001581 km", {"0.0000158"}, false, 0, 15.81,
+                                  "mm",       {"km"},          {1.581e-05}};
   QVERIFY(result.tasks[0] == slot0);
-  const results::SlotResult slot10{"71 dni", "1704 h", {"1704"}, true, 1};
+  const results::SlotResult slot10{"71 dni", "1704 h", {"1704"}, true, 1, 71, "dni", {"h"}, {1704}};
   QVERIFY(result.tasks[10] == slot10);
-  const results::SlotResult slot11{"50000 min", "34 dni 17 h 20 min", {"34", "17", "20"}, true, 1.5};
+  const results::SlotResult slot11{"50000 min", "34 dni 17 h 20 min", {"34", "17", "20"}, true, 1.5, 50000,
+                                   "min",       {"dni", "h", "min"},  {34, 17, 20}};
   QVERIFY(result.tasks[11] == slot11);
   const results::Totals totals{11, 1, 11.5, 92, "11,5", "92,00", 5};
   QVERIFY(result.totals == totals);
+  QCOMPARE(results::MismatchOf(result), std::string());
 
-  // A second press is a second file; the first stays as it was.
+  // A second press is a second file of the same run; the first stays as it was.
   const QByteArray first = testing::ReadAll(results.filePath(files[0]));
   h.pdfName = pdfs.filePath(QStringLiteral("Vzorni-2.pdf"));
   h.get<QPushButton>(QStringLiteral("btnOK"))->click();
-  QCOMPARE(QDir(results.path()).entryList(QDir::Files).size(), 2);
+  const QStringList both = QDir(results.path()).entryList(QDir::Files);
+  QCOMPARE(both.size(), 2);
   QCOMPARE(testing::ReadAll(results.filePath(files[0])), first);
+  const QString second = both[0] == files[0] ? both[1] : both[0];
+  const auto again =
+      std::get<results::QuizResult>(results::ReadResultFile(QFile::encodeName(results.filePath(second)).toStdString()));
+  QCOMPARE(again.runId, result.runId);
+  QCOMPARE(again.finishNumber, 2);
+}
+
+// Finish, Cancel in the save dialog, Finish again: two result files of one
+// run, which the overview counts once, by the last; so is a Start again on
+// the same questions. New questions are a new run.
+void WindowTest::pressCancelPressIsOneRunCountedOnce() {
+  QTemporaryDir results, pdfs;
+  testing::HarnessOptions options = Options(false);
+  options.resultsFolder = results.path();
+  Harness h(std::move(options));
+  h.moment = QDateTime(QDate(2024, 3, 7), QTime(9, 0, 0), QTimeZone(3600));
+  h.start(StartBy::Button);
+  const auto press = [&h](int seconds, std::optional<QString> pdf) {
+    h.advance(std::int64_t{seconds} * 1000);
+    h.tick();
+    h.moment = h.moment.addSecs(seconds);
+    h.pdfName = std::move(pdf);
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  };
+  press(10 * 60, std::nullopt);
+  press(30, pdfs.filePath(QStringLiteral("Ana.pdf")));
+  QVERIFY(h.messages.isEmpty());
+  QCOMPARE(h.quits, 1);
+  QCOMPARE(QDir(results.path()).entryList(QDir::Files).size(), 2);
+
+  classview::FolderReader reader(results.path());
+  reader.Refresh();
+  QVERIFY(reader.Refused().empty());
+  std::vector<classview::ClassRow> rows = reader.Rows();
+  QCOMPARE(rows.size(), size_t{1});
+  QCOMPARE(rows[0].result.finishNumber, 2);
+  QCOMPARE(rows[0].result.elapsedText, std::string("0:10:30"));
+  QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 2-krat"));
+  QCOMPARE(classview::SummaryOf(rows).pupils, 1);
+
+  // Enter in the name field starts again on the same questions: the same run.
+  QTest::keyClick(h.get<QLineEdit>(QStringLiteral("txtImePriimek")), Qt::Key_Return);
+  press(5 * 60, pdfs.filePath(QStringLiteral("Ana-2.pdf")));
+  reader.Refresh();
+  rows = reader.Rows();
+  QCOMPARE(rows.size(), size_t{1});
+  QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 3-krat"));
+  QCOMPARE(rows[0].mismatch, QString());
+
+  // New questions are a new run.
+  h.get<QPushButton>(QStringLiteral("btnTst"))->click();
+  press(60, pdfs.filePath(QStringLiteral("Vzorni.pdf")));
+  reader.Refresh();
+  rows = reader.Rows();
+  QCOMPARE(rows.size(), size_t{2});
+  QCOMPARE(classview::SummaryOf(rows).pupils, 2);
 }
 
 // With no results folder the quiz writes what it always wrote.
