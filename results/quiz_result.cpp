@@ -307,6 +307,23 @@ QDateTime IsoDateTimeWithZone(const std::string &text) {
   return QDateTime(date, time, Qt::OffsetFromUTC, offset);
 }
 
+namespace {
+
+QJsonObject TestJson(const TestRecord &test) {
+  QJsonArray limits;
+  for (const int limit : test.gradeLimits) limits.append(limit);
+  QJsonObject object{{"code", Q(test.code)},
+                     {"limitSeconds", static_cast<qint64>(test.limitSeconds)},
+                     {"extraTimeGranted", test.extraTimeGranted},
+                     {"gradeLimits", limits},
+                     {"handedInByLimit", test.handedInByLimit}};
+  if (test.minutes > 0) object.insert("minutes", test.minutes);
+  if (!test.definitionCreated.empty()) object.insert("definitionCreated", Q(test.definitionCreated));
+  return object;
+}
+
+} // namespace
+
 QByteArray ResultJson(const QuizResult &result) {
   QJsonArray slotArray;
   for (int i = 0; i < kSlotCount; ++i) slotArray.append(SlotJson(i, result.tasks.at(i), result.formatVersion));
@@ -329,6 +346,7 @@ QByteArray ResultJson(const QuizResult &result) {
     root.insert("finishNumber", result.finishNumber);
     root.insert("numberFormat", QJsonObject{{"decimalSeparator", Q(result.decimalSeparator)},
                                             {"thousandsSeparator", Q(result.thousandsSeparator)}});
+    if (result.test) root.insert("test", TestJson(*result.test));
   }
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -411,6 +429,28 @@ std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) 
   result.totals.percentText = read.Text(totals, prefix, "percentText");
   result.totals.grade = read.Whole(totals, prefix, "grade", 1, 5);
   if (!read.failure && result.totals.correct + result.totals.wrong != kSlotCount) read.Invalid(prefix, "wrong");
+
+  const QJsonValue testValue = root.value("test");
+  if (second && !testValue.isUndefined()) {
+    if (!testValue.isObject()) read.Invalid({}, "test");
+    const QJsonObject test = testValue.toObject();
+    const QString where = "test";
+    TestRecord record;
+    record.code = read.Text(test, where, "code");
+    if (test.contains("minutes")) record.minutes = read.Whole(test, where, "minutes", 1, 600);
+    record.limitSeconds = read.Whole(test, where, "limitSeconds", 0, 4 * 600 * 60);
+    record.extraTimeGranted = read.Flag(test, where, "extraTimeGranted");
+    const std::vector<double> limits = read.Numbers(test, where, "gradeLimits", 4);
+    for (size_t i = 0; i < limits.size() && i < record.gradeLimits.size(); ++i) {
+      if (limits[i] != std::floor(limits[i]) || limits[i] < 0 || limits[i] > 100 ||
+          (i > 0 && limits[i] <= limits[i - 1]))
+        read.Invalid(where, "gradeLimits");
+      record.gradeLimits[i] = static_cast<int>(limits[i]);
+    }
+    record.handedInByLimit = read.Flag(test, where, "handedInByLimit");
+    if (test.contains("definitionCreated")) record.definitionCreated = read.DateTime(test, where, "definitionCreated");
+    result.test = record;
+  }
 
   if (read.failure) return ParseFailure{*read.failure};
   return result;

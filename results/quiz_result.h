@@ -13,6 +13,8 @@
 #include <QDateTime>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -57,6 +59,19 @@ struct Totals {
   bool operator==(const Totals &) const = default;
 };
 
+// The class test a result belongs to. A result of an ordinary quiz has none.
+struct TestRecord {
+  std::string code;              // "345-678D"
+  int minutes = 0;               // the test's own limit; 0: none
+  std::int64_t limitSeconds = 0; // this pupil's limit, extra time included; 0: none
+  bool extraTimeGranted = false;
+  std::array<int, 4> gradeLimits{45, 64, 78, 90}; // percent for grades 2 to 5
+  bool handedInByLimit = false;                   // finished by the program when the time ran out
+  std::string definitionCreated;                  // the definition's moment; empty for a bare code
+
+  bool operator==(const TestRecord &) const = default;
+};
+
 struct QuizResult {
   int formatVersion = kFormatVersion;
   std::string programVersion;
@@ -75,6 +90,7 @@ struct QuizResult {
   std::string thousandsSeparator;
   std::array<SlotResult, kSlotCount> tasks; // by slot number
   Totals totals;
+  std::optional<TestRecord> test; // "test" in the file, absent for an ordinary quiz
 
   bool operator==(const QuizResult &) const = default;
 };

@@ -84,7 +84,9 @@ std::string MismatchOf(const QuizResult &result) {
     }
   }
 
-  const GradedPass graded = RunHtmlPass(tasks, answers, format);
+  GradeLimits limits;
+  if (result.test) limits.percent = result.test->gradeLimits;
+  const GradedPass graded = RunHtmlPass(tasks, answers, format, limits);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     const SlotRecord &record = graded.records[slot];
     const SlotResult &task = result.tasks.at(slot);

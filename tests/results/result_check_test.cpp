@@ -12,6 +12,13 @@
 namespace kalvero::results {
 namespace {
 
+TestRecord LimitsOf82() {
+  TestRecord test;
+  test.code = "345-678D";
+  test.gradeLimits = {50, 62, 82, 90};
+  return test;
+}
+
 TEST(MismatchOf, TheTimesMayStrayByTwoSecondsAndTheClockUseAnySeparator) {
   struct Case {
     const char *what;
@@ -50,6 +57,18 @@ TEST(MismatchOf, TheTimesMayStrayByTwoSecondsAndTheClockUseAnySeparator) {
        "naloga 4: ocena odgovora se ne ujema z vpisanim odgovorom"},
       {"a split part given for free", [](QuizResult &r) { r.tasks[11].points = 1.5; },
        "naloga 12: točke naloge se ne ujemajo z vpisanim odgovorom"},
+      // 80 % is a 3 under a test whose limit for a 4 is 82 %.
+      {"a test's grade limits",
+       [](QuizResult &r) {
+         r.test = LimitsOf82();
+         r.totals.grade = 3;
+       },
+       ""},
+      {"the usual grade under a test's limits",
+       [](QuizResult &r) {
+         r.test = TestRecord{.code = "345-678D", .gradeLimits = {50, 62, 82, 90}};
+       },
+       "ocena se ne ujema z odstotkom"},
   };
   for (const auto &c : cases) {
     QuizResult result = testing::SampleResult();

@@ -538,6 +538,61 @@ TEST(ParseQuizResult, EveryCutOfAWrittenFileIsAnUnfinishedWrite) {
   }
 }
 
+// A result of a class test says which test, on what terms, and whether
+// the time ran out; an ordinary quiz's has no "test" at all.
+TEST(ResultJson, AClassTestsTermsAreWrittenAndReadBack) {
+  QuizResult sample = testing::SampleResult();
+  EXPECT_FALSE(ResultJson(sample).contains("\"test\""));
+  TestRecord test;
+  test.code = "345-678D";
+  test.minutes = 30;
+  test.limitSeconds = 2700;
+  test.extraTimeGranted = true;
+  test.gradeLimits = {50, 62, 76, 88};
+  test.handedInByLimit = true;
+  test.definitionCreated = "2026-12-20T08:00:00+01:00";
+  sample.test = test;
+  const QByteArray json = ResultJson(sample);
+  EXPECT_TRUE(json.contains(R"(    "test": {
+        "code": "345-678D",
+        "definitionCreated": "2026-12-20T08:00:00+01:00",
+        "extraTimeGranted": true,
+        "gradeLimits": [
+            50,
+            62,
+            76,
+            88
+        ],
+        "handedInByLimit": true,
+        "limitSeconds": 2700,
+        "minutes": 30
+    },)"))
+      << json.toStdString();
+  const auto parsed = ParseQuizResult(json);
+  ASSERT_TRUE(std::holds_alternative<QuizResult>(parsed)) << std::get<ParseFailure>(parsed).reason;
+  EXPECT_EQ(std::get<QuizResult>(parsed), sample);
+
+  struct Case {
+    const char *what;
+    std::string from;
+    std::string to;
+    const char *reason;
+  };
+  const Case cases[] = {
+      {"limits not rising", "62,", "45,", "Podatek »test.gradeLimits« ima neveljavno vrednost."},
+      {"a limit above 100", "88\n", "101\n", "Podatek »test.gradeLimits« ima neveljavno vrednost."},
+      {"no code", "\"code\"", "\"koda\"", "V datoteki manjka podatek »test.code«."},
+      {"minutes 0", "\"minutes\": 30", "\"minutes\": 0", "Podatek »test.minutes« ima neveljavno vrednost."},
+  };
+  for (const Case &c : cases) {
+    std::string text = json.toStdString();
+    text.replace(text.find(c.from, text.find("\"test\"")), c.from.size(), c.to);
+    const auto refused = ParseQuizResult(QByteArray::fromStdString(text));
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(refused)) << c.what;
+    EXPECT_EQ(std::get<ParseFailure>(refused).reason, c.reason) << c.what;
+  }
+}
+
 TEST(ParseQuizResult, AVersion1FileIsStillReadWithoutTheNewFields) {
   QuizResult old = testing::SampleResult();
   old.formatVersion = 1;
