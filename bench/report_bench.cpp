@@ -36,7 +36,7 @@ void BM_FinishReports(benchmark::State &state) {
   const std::filesystem::path output = std::filesystem::path(directory) / "output.html";
   for ([[maybe_unused]] auto _ : state) {
     const kalvero::FinishedReports reports = kalvero::BuildReports(tasks, input);
-    if (kalvero::ReplaceFileAtomically(output, reports.htmlBytes)) {
+    if (kalvero::ReplaceFileAtomically(output, reports.htmlBytes).error) {
       state.SkipWithError("output.html not written");
       break;
     }

@@ -11,7 +11,7 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
     finished.result = {FinishOutcome::ReportsNotBuilt, finished.reports.error};
     return finished;
   }
-  const StepError written = ReplaceFileAtomically(reportFolder / kReportFileName, finished.reports.htmlBytes);
+  const StepError written = ReplaceFileAtomically(reportFolder / kReportFileName, finished.reports.htmlBytes).error;
   if (!written) {
     finished.result = {FinishOutcome::ReportWritten, {}};
   } else if (written.step == Step::ProtectedFile) {
@@ -24,7 +24,7 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
 
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
                               const ChunkWriter &write, const LinkCall &link) {
-  const StepError published = PublishNewFile(chosen, reports.pdfBytes, write, link);
+  const StepError published = PublishNewFile(chosen, reports.pdfBytes, {.write = write, .link = link}).error;
   if (!published) return {FinishOutcome::PdfSaved, {}};
   if (published.step == Step::CreateFile && published.code == std::errc::file_exists) {
     return {FinishOutcome::PdfExists, published};

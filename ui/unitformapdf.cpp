@@ -354,14 +354,16 @@ void TfrmKalvero::btnOKClick() {
 void TfrmKalvero::WriteResult(const FinishedReports &reports, const ReportInput &input) {
   const ResultMoments moments{startMoment_, sources_.moment(),
                               ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds())};
-  const results::PublishOutcome written =
-      results::WriteResultFile(QuizResultOf(reports, input, moments), settings_.resultsFolder);
-  if (written.ok()) return;
-  qCWarning(lcKalveroResults).noquote() << "result file in"
-                                        << QFile::decodeName(
-                                               QByteArray::fromStdString(settings_.resultsFolder.native()))
-                                        << "not written:" << QString::fromStdString(written.error.message());
-  pupil_.ShowMessage(this, QString::fromStdString(results::WriteFailureMessage(written, settings_.resultsFolder)));
+  const Published written = results::WriteResultFile(QuizResultOf(reports, input, moments), settings_.resultsFolder);
+  const QString folder = QFile::decodeName(QByteArray::fromStdString(settings_.resultsFolder.native()));
+  if (!written.error) {
+    if (!written.folderSynced) qCWarning(lcKalveroResults).noquote() << "results folder" << folder << "not flushed";
+    return;
+  }
+  qCWarning(lcKalveroResults).noquote() << "result file in" << folder << "not written:" << ReasonText(written.error);
+  pupil_.ShowMessage(this, QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (%2). Poročilo PDF "
+                                          "lahko kljub temu shranite.")
+                               .arg(folder, ReasonText(written.error)));
 }
 
 void TfrmKalvero::showEvent(QShowEvent *event) {

@@ -34,14 +34,14 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     results::QuizResult result = testing::SampleResult();
-    QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).error);
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 1, 1000);
     qInfo("the result appeared after %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(window.ui().tableResults->model()->index(0, 0).data().toString(), QString("Žiga Čebašek 7.a"));
 
     // A second press of Finish by the same pupil is marked on both rows.
     result.finished = "2026-12-20T11:35:05+01:00";
-    QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).error);
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 2, 1000);
     const auto *view = window.ui().tableResults->model();
     QCOMPARE(view->index(0, ResultsTableModel::Attempt).data().toString(), QString("1 od 2"));

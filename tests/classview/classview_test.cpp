@@ -118,7 +118,7 @@ std::map<std::string, std::string> Snapshot(const fs::path &folder) {
 TEST(FolderReader, ListsEachFileThatIsNoResultWithItsReasonAndChangesNothing) {
   TemporaryDirectory folder;
   const fs::path &dir = folder.path();
-  ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).ok());
+  ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).error);
   const QByteArray good = results::ResultJson(testing::SampleResult());
   QByteArray newer = good;
   newer.replace("\"formatVersion\": 1", "\"formatVersion\": 3");
@@ -201,7 +201,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   fs::create_directory(dir);
   for (const auto &row : SampleRows()) {
     results::QuizResult result = row.result;
-    ASSERT_TRUE(results::WriteResultFile(result, dir, {"pc", static_cast<long>(row.result.totals.correct)}).ok());
+    ASSERT_FALSE(results::WriteResultFile(result, dir, {"pc", static_cast<long>(row.result.totals.correct)}).error);
   }
   std::ofstream(dir / "pokvarjena.json") << "{";
   const std::string home = "HOME=" + folder.path().string();

@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -886,7 +887,7 @@ void WindowTest::resultFileOfAFinishedQuiz() {
 
   const QStringList files = QDir(results.path()).entryList(QDir::Files);
   QCOMPARE(files.size(), 1);
-  QVERIFY2(QRegularExpression(QStringLiteral("^2024-03-07T09-05-03_Vzorni_Ucenec_.+_\\d+\\.json$"))
+  QVERIFY2(QRegularExpression(QStringLiteral("^2024-03-07T09-05-03_Vzorni_Ucenec_.+_\\d+_[a-z2-7]{8}\\.json$"))
                .match(files[0])
                .hasMatch(),
            qPrintable(files[0]));
@@ -942,9 +943,12 @@ void WindowTest::resultThatCannotBeWrittenCostsNothing() {
   Harness h(std::move(options));
   h.start(StartBy::Button);
   h.get<QPushButton>(QStringLiteral("btnOK"))->click();
-  QCOMPARE(h.messages, QStringList{QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (mapa ne "
-                                                  "obstaja). Poročilo PDF lahko kljub temu shranite.")
-                                       .arg(missing)});
+  QCOMPARE(h.messages,
+           QStringList{
+               QStringLiteral("Rezultata ni bilo mogoče shraniti v mapo z rezultati %1 (%2). Poročilo PDF lahko "
+                              "kljub temu shranite.")
+                   .arg(missing,
+                        QString::fromLocal8Bit(std::make_error_code(std::errc::no_such_file_or_directory).message()))});
   QVERIFY(testing::ReadAll(pdfs.filePath(QStringLiteral("Ana.pdf"))).startsWith("%PDF-"));
   QVERIFY(QFile::exists(h.path(QStringLiteral("output.html"))));
   QCOMPARE(h.quits, 1);
