@@ -29,6 +29,8 @@ const RatioTarget kRatioTargets[] = {
     // 10 000 result files: first measured at 6.3 times the plain read, 3.5 once
     // the dates were read by hand and the rows sorted by collation keys.
     {"BM_LoadClassFolder", "BM_ReadClassFolderBaseline", 5.0},
+    // output.html and the result file, safely, against one write and one fsync each.
+    {"BM_FinishFiles", "BM_FinishFilesFloor", 2.0},
 };
 
 const TimeTarget kTimeTargets[] = {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kalvero {
 namespace {
@@ -29,15 +31,19 @@ constexpr int kTemporaryAttempts = 100;
 // Names a numbered publish tries: the name itself, then "_2" to "_100".
 constexpr int kNumberedAttempts = 100;
 
-// The errno of the first failing step of writing and closing `fd`, 0 when
-// every byte reached the disk. The descriptor is closed in any case.
-int WriteAndClose(int fd, std::string_view bytes, const ChunkWriter &write) {
+// The errno of the first failing write of `bytes` to `fd`, 0 when all went.
+int WriteChunks(int fd, std::string_view bytes, const ChunkWriter &write) {
   const ChunkWriter &writer = write ? write : ChunkWriter(WriteAll);
-  int error = 0;
-  for (std::size_t at = 0; at < bytes.size() && error == 0; at += kChunkSize) {
+  for (std::size_t at = 0; at < bytes.size(); at += kChunkSize) {
     errno = 0;
-    if (!writer(fd, bytes.substr(at, kChunkSize))) error = errno != 0 ? errno : EIO;
+    if (!writer(fd, bytes.substr(at, kChunkSize))) return errno != 0 ? errno : EIO;
   }
+  return 0;
+}
+
+// Flushes `fd` to disk unless writing it failed with `error`, and closes it
+// in any case; the first error.
+int FlushAndClose(int fd, int error) {
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   // A network file system may report a failed write only here.
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
@@ -81,7 +87,12 @@ std::string ThisHost() {
   return host;
 }
 
-std::string TemporaryPrefix(const fs::path &path) { return "." + path.filename().string() + "."; }
+std::string TemporaryPrefix(const fs::path &path) {
+  std::string prefix(1, '.'); // not "." + string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
+  prefix += path.filename().string();
+  prefix += '.';
+  return prefix;
+}
 
 fs::path TemporaryBeside(const fs::path &path, const std::string &host) {
   static std::atomic<unsigned> counter{0};
@@ -212,8 +223,12 @@ bool LinkUnsupported(int error) {
 // The name a numbered publish tries at `attempt` (1 is the name itself).
 fs::path Candidate(const fs::path &path, int attempt) {
   if (attempt == 1) return path;
+  std::string name = path.stem().string();
+  name.push_back('_'); // not "_" + to_string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
+  name += std::to_string(attempt);
+  name += path.extension().string();
   fs::path numbered = path;
-  numbered.replace_filename(path.stem().string() + "_" + std::to_string(attempt) + path.extension().string());
+  numbered.replace_filename(name);
   return numbered;
 }
 
@@ -238,13 +253,89 @@ Published CreateExclusively(const fs::path &path, std::string_view bytes, const 
       ::unlink(candidate.c_str()); // just created exclusively: ours
       return Failed(Step::CreateFile, error);
     }
-    if (error = WriteAndClose(fd, bytes, options.write); error != 0) {
+    if (error = FlushAndClose(fd, WriteChunks(fd, bytes, options.write)); error != 0) {
       RemoveOurs(candidate, ours);
       return Failed(Step::WriteFile, error);
     }
-    return {candidate, {}, SyncFolder(FolderOf(candidate))};
+    return {candidate, {}, true}; // its folder is flushed with the others'
   }
   return Failed(Step::CreateFile, EEXIST);
+}
+
+// One file of a batch on its way: its temporary while it has one, and
+// what it came to.
+struct Job {
+  const FileToWrite &file;
+  Temporary temporary;
+  Published result;
+  bool settled = false; // failed, or placed and waiting for its folder's flush
+  bool inPlace = false; // no temporary beside it: created exclusively under its name
+};
+
+void Settle(Job &job, Published result) {
+  job.result = std::move(result);
+  job.settled = true;
+}
+
+// Removes the temporary and records the failure of `step`.
+void Abandon(Job &job, Step step, int error) {
+  RemoveOurs(job.temporary.path, job.temporary.identity);
+  Settle(job, Failed(step, error));
+}
+
+// Checks, sweeps, creates the temporary and writes the bytes into it.
+void Prepare(Job &job) {
+  const FileToWrite &file = job.file;
+  if (file.replace) {
+    if (const StepError protectedFile = CheckNotProtected(file.path)) return Settle(job, {{}, protectedFile, true});
+  }
+  if (file.replace || !file.options.uniqueName) RemoveStaleTemporaries(file.path);
+  if (const StepError failed = CreateTemporary(file.path, file.options.mode, job.temporary)) {
+    // No temporary in that folder (a name too long for one, a refused or
+    // missing folder): the exclusive create gives the name's own answer.
+    if (file.replace) return Settle(job, {{}, failed, true});
+    job.inPlace = true;
+    return;
+  }
+  if (const int error = WriteChunks(job.temporary.fd, file.bytes, file.options.write); error != 0) {
+    FlushAndClose(job.temporary.fd, error);
+    return Abandon(job, Step::WriteFile, error);
+  }
+  // Starts the disk on these bytes while the next file is written; the
+  // flush that makes them durable follows. Only a head start, so a file
+  // system that refuses it changes nothing.
+  ::sync_file_range(job.temporary.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void Flush(Job &job) {
+  if (job.settled || job.inPlace) return;
+  if (const int error = FlushAndClose(job.temporary.fd, 0); error != 0) Abandon(job, Step::WriteFile, error);
+}
+
+// Gives the flushed file its name: renamed over the old one, or linked to a
+// name that must be free, or created there where no link can be made.
+void Place(Job &job) {
+  if (job.settled) return;
+  const FileToWrite &file = job.file;
+  if (job.inPlace) return Settle(job, CreateExclusively(file.path, file.bytes, file.options));
+  if (file.replace) {
+    if (::rename(job.temporary.path.c_str(), file.path.c_str()) != 0) return Abandon(job, Step::PlaceFile, errno);
+    return Settle(job, {file.path, {}, true});
+  }
+  int error = EEXIST;
+  for (int attempt = 1; attempt <= AttemptsOf(file.options) && error == EEXIST; ++attempt) {
+    const fs::path candidate = Candidate(file.path, attempt);
+    const int linked = file.options.link ? file.options.link(job.temporary.path.c_str(), candidate.c_str())
+                                         : ::link(job.temporary.path.c_str(), candidate.c_str());
+    if (linked == 0) {
+      RemoveOurs(job.temporary.path, job.temporary.identity);
+      return Settle(job, {candidate, {}, true});
+    }
+    error = errno;
+  }
+  RemoveOurs(job.temporary.path, job.temporary.identity);
+  if (LinkUnsupported(error)) return Settle(job, CreateExclusively(file.path, file.bytes, file.options));
+  Settle(job, Failed(Step::CreateFile, error));
 }
 
 } // namespace
@@ -261,47 +352,38 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+std::vector<Published> WriteFilesTogether(std::span<const FileToWrite> files) {
+  std::vector<Job> jobs;
+  jobs.reserve(files.size());
+  for (const FileToWrite &file : files) jobs.push_back(Job{file, {}, {}});
+  // Each step for every file before the next step: the disk's waits of the
+  // flushes overlap, and one folder flush covers every name placed in it.
+  for (Job &job : jobs) Prepare(job);
+  for (Job &job : jobs) Flush(job);
+  for (Job &job : jobs) Place(job);
+  std::vector<Published> results;
+  results.reserve(jobs.size());
+  std::vector<std::pair<fs::path, bool>> flushed;
+  for (Job &job : jobs) {
+    if (!job.result.error) {
+      const fs::path folder = FolderOf(job.result.path);
+      const auto done = std::find_if(flushed.begin(), flushed.end(), [&](const auto &f) { return f.first == folder; });
+      job.result.folderSynced =
+          done != flushed.end() ? done->second : flushed.emplace_back(folder, SyncFolder(folder)).second;
+    }
+    results.push_back(std::move(job.result));
+  }
+  return results;
+}
+
 Published ReplaceFileAtomically(const fs::path &path, std::string_view bytes, const ChunkWriter &write) {
-  if (const StepError protectedFile = CheckNotProtected(path)) return {{}, protectedFile, true};
-  RemoveStaleTemporaries(path);
-  Temporary temporary;
-  if (const StepError failed = CreateTemporary(path, std::nullopt, temporary)) return {{}, failed, true};
-  if (const int error = WriteAndClose(temporary.fd, bytes, write); error != 0) {
-    RemoveOurs(temporary.path, temporary.identity);
-    return Failed(Step::WriteFile, error);
-  }
-  if (::rename(temporary.path.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    RemoveOurs(temporary.path, temporary.identity);
-    return Failed(Step::PlaceFile, error);
-  }
-  return {path, {}, SyncFolder(FolderOf(path))};
+  const FileToWrite file{path, bytes, true, {.write = write}};
+  return std::move(WriteFilesTogether({&file, 1}).front());
 }
 
 Published PublishNewFile(const fs::path &path, std::string_view bytes, const PublishOptions &options) {
-  RemoveStaleTemporaries(path);
-  Temporary temporary;
-  // No temporary in that folder (a name too long for one, a refused or
-  // missing folder): the exclusive create gives the name's own answer.
-  if (CreateTemporary(path, options.mode, temporary)) return CreateExclusively(path, bytes, options);
-  if (const int error = WriteAndClose(temporary.fd, bytes, options.write); error != 0) {
-    RemoveOurs(temporary.path, temporary.identity);
-    return Failed(Step::WriteFile, error);
-  }
-  int error = EEXIST;
-  for (int attempt = 1; attempt <= AttemptsOf(options) && error == EEXIST; ++attempt) {
-    const fs::path candidate = Candidate(path, attempt);
-    const int linked = options.link ? options.link(temporary.path.c_str(), candidate.c_str())
-                                    : ::link(temporary.path.c_str(), candidate.c_str());
-    if (linked == 0) {
-      RemoveOurs(temporary.path, temporary.identity);
-      return {candidate, {}, SyncFolder(FolderOf(candidate))};
-    }
-    error = errno;
-  }
-  RemoveOurs(temporary.path, temporary.identity);
-  if (LinkUnsupported(error)) return CreateExclusively(path, bytes, options);
-  return Failed(Step::CreateFile, error);
+  const FileToWrite file{path, bytes, false, options};
+  return std::move(WriteFilesTogether({&file, 1}).front());
 }
 
 } // namespace kalvero

@@ -26,19 +26,22 @@
 // call removes the temporaries of its name that killed writers left: those
 // of this host whose process is gone, and those of any host older than
 // kStaleTemporaryAge, so that a live writer on another machine sharing the
-// folder keeps its file.
+// folder keeps its file. A file of a unique name skips that search.
 //
 // The folder is flushed after a rename or link. A folder that cannot be
 // flushed (a share that does not support it, one the writer may not open)
 // makes no failure: the file is whole under its name; `folderSynced` says so.
 //
-// POSIX only, no Qt: errors come back as a StepError.
+// POSIX calls (and Linux's sync_file_range as a head start), no Qt: errors
+// come back as a StepError.
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "step_error.h"
 
@@ -60,7 +63,11 @@ using LinkCall = std::function<int(const char *existing, const char *newName)>;
 inline constexpr std::chrono::hours kStaleTemporaryAge{24};
 
 struct PublishOptions {
-  bool numbered = false;          // a taken name gets "_2", "_3", ... before its extension
+  bool numbered = false; // a taken name gets "_2", "_3", ... before its extension
+  // The name has a random part, so no earlier writer can have left a
+  // temporary of it: the folder (a results folder of hundreds of files) is
+  // not searched for leftovers.
+  bool uniqueName = false;
   std::optional<unsigned> mode{}; // set before any byte is written, where the file system lets it
   ChunkWriter write{};            // test hooks; the real calls when empty
   LinkCall link{};
@@ -78,5 +85,22 @@ Published ReplaceFileAtomically(const std::filesystem::path &path, std::string_v
                                 const ChunkWriter &write = {});
 
 Published PublishNewFile(const std::filesystem::path &path, std::string_view bytes, const PublishOptions &options = {});
+
+// One file of WriteFilesTogether: replaced whole as by ReplaceFileAtomically
+// (`replace`), or published new as by PublishNewFile. A replace takes the
+// mode and the writer of `options`, never a number or a link.
+struct FileToWrite {
+  std::filesystem::path path;
+  std::string_view bytes; // held by the caller until the call returns
+  bool replace = false;
+  PublishOptions options{};
+};
+
+// The files of one finish (output.html and the result file) written at once,
+// each with every guarantee of its single call, one Published per file in
+// order. Each step is taken for all of them before the next, so the flushes
+// of their bytes follow each other without a rename between, and a folder
+// both lie in is flushed once: the second file costs less than on its own.
+std::vector<Published> WriteFilesTogether(std::span<const FileToWrite> files);
 
 } // namespace kalvero

@@ -43,7 +43,10 @@ std::string ResultFileStem(const QuizResult &result, const WriterIdentity &write
     if (c == ':') c = '-';
   std::string stem = SafeFileNamePart(when) + "_" + SafeFileNamePart(result.name) + "_" +
                      SafeFileNamePart(writer.host) + "_" + std::to_string(writer.processId);
-  if (!writer.randomPart.empty()) stem += "_" + SafeFileNamePart(writer.randomPart);
+  if (!writer.randomPart.empty()) {
+    stem += '_';
+    stem += SafeFileNamePart(writer.randomPart);
+  }
   return stem;
 }
 
@@ -81,6 +84,7 @@ Published WriteResultFile(const QuizResult &result, const std::filesystem::path 
   const QByteArray bytes = ResultJson(result);
   PublishOptions options = hooks;
   options.numbered = true;
+  options.uniqueName = true;
   options.mode = kResultFileMode;
   return PublishNewFile(folder / (ResultFileStem(result, named) + std::string(kResultExtension)),
                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), options);

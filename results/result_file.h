@@ -44,7 +44,8 @@ std::string SafeFileNamePart(std::string_view text);
 std::string ResultFileStem(const QuizResult &result, const WriterIdentity &writer);
 inline constexpr std::string_view kResultExtension = ".json";
 
-// Numbered ("_2", ...) where the name is taken after all, mode 0640 (the
+// Numbered ("_2", ...) where the name is taken after all (its random part
+// makes it unique, so no leftovers are searched for), mode 0640 (the
 // pupils' group may read, nobody else). `hooks` carries the tests' writer
 // and link calls only.
 inline constexpr unsigned kResultFileMode = 0640;

@@ -62,8 +62,9 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // The three ways a new file gets its name: linked from its temporary, or
 // created exclusively in place where link(2) is refused (as on Samba) or
-// where no temporary name fits beside a long name.
-enum class Route { Link, LinkRefused, LongName };
+// where no temporary name fits beside a long name; and the first of them
+// in one batch with output.html replaced beside it, as a finish writes.
+enum class Route { Link, LinkRefused, LongName, BesideAReplace };
 
 struct RouteCase {
   const char *name;
@@ -72,7 +73,28 @@ struct RouteCase {
 void PrintTo(const RouteCase &c, std::ostream *os) { *os << c.name; }
 
 const RouteCase kRoutes[] = {
-    {"Linked", Route::Link}, {"LinkRefused", Route::LinkRefused}, {"LongName", Route::LongName}};
+    {"Linked", Route::Link},
+    {"LinkRefused", Route::LinkRefused},
+    {"LongName", Route::LongName},
+    {"BesideAReplace", Route::BesideAReplace},
+};
+
+const std::string kNewReport = "<html>\r\nnew\r\n</html>\r\n";
+
+// The publish of `path` by `route`; beside a replace, output.html in `dir`
+// held kOld and must hold kNewReport afterwards.
+Published PublishBy(Route route, const fs::path &dir, const fs::path &path, std::string_view bytes,
+                    const PublishOptions &options) {
+  if (route != Route::BesideAReplace) return PublishNewFile(path, bytes, options);
+  WriteFile(dir / "output.html", kOld);
+  const FileToWrite files[] = {{dir / "output.html", kNewReport, true}, {path, bytes, false, options}};
+  std::vector<Published> written = WriteFilesTogether(files);
+  EXPECT_EQ(written.size(), 2u);
+  EXPECT_FALSE(written[0].error) << written[0].error.code.message();
+  EXPECT_EQ(written[0].path, dir / "output.html");
+  EXPECT_EQ(ReadFile(dir / "output.html"), kNewReport);
+  return written.back();
+}
 
 // 240 bytes of name: fits, but ".<name>.<host>.<pid>.<n>.tmp" does not.
 const std::string kLongName = std::string(236, 'a') + ".pdf";
@@ -215,12 +237,13 @@ TEST_P(PublishNewFileCases, NeverOverwritesNorLeavesAPartialFile) {
   const std::string name = ChosenName(route.route);
   const fs::path path = c.prepare(dir.path(), name);
   const Published result =
-      PublishNewFile(path, c.bytes, OptionsFor(route.route, c.writer ? c.writer() : ChunkWriter{}));
+      PublishBy(route.route, dir.path(), path, c.bytes, OptionsFor(route.route, c.writer ? c.writer() : ChunkWriter{}));
   EXPECT_EQ(result.error.step, c.step);
   EXPECT_EQ(result.error.code, testing::CodeOf(c.reason)) << result.error.code.message();
   EXPECT_EQ(result.path, c.step == Step::None ? path : fs::path());
   std::set<std::string> listing = c.others;
   if (c.chosenListed) listing.insert(name);
+  if (route.route == Route::BesideAReplace) listing.insert("output.html");
   EXPECT_EQ(Listing(dir.path()), listing);
   std::error_code error;
   if (c.content.empty()) {
@@ -255,7 +278,8 @@ TEST_P(PublishedMode, IsSetBeforeTheFirstByte) {
     });
     options.mode = 0640;
     const mode_t previous = ::umask(umask);
-    const Published result = PublishNewFile(dir.path() / ChosenName(GetParam().route), kPdf, options);
+    const Published result =
+        PublishBy(GetParam().route, dir.path(), dir.path() / ChosenName(GetParam().route), kPdf, options);
     ::umask(previous);
     ASSERT_FALSE(result.error) << result.error.code.message();
     // Where the link is refused, the temporary and then the file itself.
@@ -268,6 +292,29 @@ TEST_P(PublishedMode, IsSetBeforeTheFirstByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, PublishedMode, ::testing::ValuesIn(kRoutes), testing::RowName());
+
+// In one batch each file fares as on its own: a protected output.html
+// stays as it is, and the result beside it is published all the same.
+TEST(WriteFilesTogether, AFailureOfOneFileLeavesTheOtherAlone) {
+  TemporaryDirectory dir;
+  WriteFile(dir.path() / "output.html", kOld);
+  fs::permissions(dir.path() / "output.html", fs::perms::owner_read);
+  fs::create_directory(dir.path() / "rezultati");
+  const FileToWrite files[] = {{dir.path() / "output.html", kNewReport, true},
+                               {dir.path() / "rezultati" / "r.json", kPdf, false, {.numbered = true, .mode = 0640}}};
+  const std::vector<Published> written = WriteFilesTogether(files);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].error.step, Step::ProtectedFile);
+  EXPECT_EQ(written[0].error.code, std::errc::permission_denied);
+  EXPECT_EQ(written[0].path, fs::path());
+  EXPECT_FALSE(written[1].error) << written[1].error.code.message();
+  EXPECT_EQ(written[1].path, dir.path() / "rezultati" / "r.json");
+  EXPECT_TRUE(written[1].folderSynced);
+  EXPECT_EQ(ReadFile(dir.path() / "output.html"), kOld);
+  EXPECT_EQ(ReadFile(dir.path() / "rezultati" / "r.json"), kPdf);
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"output.html", "rezultati"}));
+  EXPECT_EQ(Listing(dir.path() / "rezultati"), std::set<std::string>{"r.json"});
+}
 
 // ---- numbered names ----
 
@@ -561,6 +608,18 @@ std::string StaleRowName(const ::testing::TestParamInfo<std::tuple<StaleCase, Op
 INSTANTIATE_TEST_SUITE_P(Rule, StaleTemporaries,
                          ::testing::Combine(::testing::ValuesIn(kStaleCases), ::testing::ValuesIn(kOperations)),
                          StaleRowName);
+
+// A name with a random part cannot have a leftover: the folder is not
+// searched, and even an ended writer's temporary of that name stays.
+TEST(StaleTemporaries, AUniqueNameSkipsTheSearch) {
+  const std::string thisHost = PlainHostName();
+  if (thisHost.empty()) GTEST_SKIP() << "this machine's name needs making safe";
+  TemporaryDirectory dir;
+  const std::string leftover = ".r.json." + thisHost + "." + std::to_string(EndedProcess()) + ".0.tmp";
+  WriteFile(dir.path() / leftover, "x");
+  ASSERT_FALSE(PublishNewFile(dir.path() / "r.json", kPdf, {.uniqueName = true}).error);
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"r.json", leftover}));
+}
 
 // Only temporaries of the file's own name and of this exact shape go, and
 // only plain files: a day old and an ended writer's, these all stay.
