@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,60 +116,6 @@ struct FinishFolders {
   fs::path Result(long n) const { return results / ("2024-03-07T09-05-03_Ziga_pc_" + std::to_string(n) + ".json"); }
 };
 
-// Each new result is taken away again untimed, so every run meets the same
-// folder.
-void RemoveUntimed(benchmark::State &state, const fs::path &path) {
-  state.PauseTiming();
-  ::unlink(path.c_str());
-  state.ResumeTiming();
-}
-
-// output.html replaced and a result file published, as one finish does,
-// with the guarantees: nothing torn, nothing replaced, durable on return.
-// The two files in one batch, as the finish writes them.
-void BM_FinishFiles(benchmark::State &state) {
-  const FinishFolders folders;
-  if (!folders.ready) {
-    state.SkipWithError("no folders");
-    return;
-  }
-  long n = 0;
-  for ([[maybe_unused]] auto _ : state) {
-    const kalvero::FileToWrite files[] = {
-        {folders.reports / "output.html", folders.html, true},
-        {folders.Result(++n), folders.json, false, {.numbered = true, .uniqueName = true, .mode = 0640}},
-    };
-    const std::vector<kalvero::Published> written = kalvero::WriteFilesTogether(files);
-    if (written[0].error || written[1].error) {
-      state.SkipWithError("a file was not written");
-      break;
-    }
-    RemoveUntimed(state, written[1].path);
-  }
-}
-BENCHMARK(BM_FinishFiles)->Unit(benchmark::kMicrosecond);
-
-// The same two files one call after the other.
-void BM_FinishFilesOneByOne(benchmark::State &state) {
-  const FinishFolders folders;
-  if (!folders.ready) {
-    state.SkipWithError("no folders");
-    return;
-  }
-  const kalvero::PublishOptions options{.numbered = true, .uniqueName = true, .mode = 0640};
-  long n = 0;
-  for ([[maybe_unused]] auto _ : state) {
-    const kalvero::Published html = kalvero::ReplaceFileAtomically(folders.reports / "output.html", folders.html);
-    const kalvero::Published result = kalvero::PublishNewFile(folders.Result(++n), folders.json, options);
-    if (html.error || result.error) {
-      state.SkipWithError("a file was not written");
-      break;
-    }
-    RemoveUntimed(state, result.path);
-  }
-}
-BENCHMARK(BM_FinishFilesOneByOne)->Unit(benchmark::kMicrosecond);
-
 // One write and one fsync of each file's bytes in place: as fast as the
 // disk takes them, without any of the guarantees.
 bool WriteAndSync(const fs::path &path, std::string_view bytes, int flags) {
@@ -178,23 +126,68 @@ bool WriteAndSync(const fs::path &path, std::string_view bytes, int flags) {
   return ::close(fd) == 0 && written;
 }
 
-void BM_FinishFilesFloor(benchmark::State &state) {
+double MicrosecondsOf(const std::function<bool()> &work, bool &ok) {
+  const auto start = std::chrono::steady_clock::now();
+  ok = work() && ok;
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// output.html replaced and a result file published, as one finish does, with
+// the guarantees (nothing torn, nothing replaced, durable on return): in one
+// batch (the time of the benchmark), and one call after the other; each
+// against the floor, measured in the same iteration so that the load of a
+// shared machine weighs on both alike. Each new result is taken away again,
+// so every iteration meets the same folders.
+void BM_FinishFiles(benchmark::State &state) {
   const FinishFolders folders;
   if (!folders.ready) {
     state.SkipWithError("no folders");
     return;
   }
+  const kalvero::PublishOptions options{.numbered = true, .uniqueName = true, .mode = 0640};
+  const fs::path html = folders.reports / "output.html";
+  double floor = 0;
+  double together = 0;
+  double oneByOne = 0;
   long n = 0;
   for ([[maybe_unused]] auto _ : state) {
-    const fs::path result = folders.Result(++n);
-    if (!WriteAndSync(folders.reports / "output.html", folders.html, O_TRUNC) ||
-        !WriteAndSync(result, folders.json, O_EXCL)) {
+    bool ok = true;
+    const fs::path plain = folders.Result(++n);
+    floor += MicrosecondsOf(
+        [&] { return WriteAndSync(html, folders.html, O_TRUNC) && WriteAndSync(plain, folders.json, O_EXCL); }, ok);
+    fs::path batched;
+    const double batch = MicrosecondsOf(
+        [&] {
+          const kalvero::FileToWrite files[] = {{html, folders.html, true},
+                                                {folders.Result(++n), folders.json, false, options}};
+          const std::vector<kalvero::Published> written = kalvero::WriteFilesTogether(files);
+          batched = written[1].path;
+          return !written[0].error && !written[1].error;
+        },
+        ok);
+    together += batch;
+    fs::path single;
+    oneByOne += MicrosecondsOf(
+        [&] {
+          const kalvero::Published replaced = kalvero::ReplaceFileAtomically(html, folders.html);
+          const kalvero::Published result = kalvero::PublishNewFile(folders.Result(++n), folders.json, options);
+          single = result.path;
+          return !replaced.error && !result.error;
+        },
+        ok);
+    for (const fs::path &made : {plain, batched, single}) ::unlink(made.c_str());
+    if (!ok) {
       state.SkipWithError("a file was not written");
       break;
     }
-    RemoveUntimed(state, result);
+    state.SetIterationTime(batch / 1e6);
   }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["floor_us"] = floor / iterations;
+  state.counters["one_by_one_us"] = oneByOne / iterations;
+  state.counters["ratio"] = together / floor;
+  state.counters["ratio_one_by_one"] = oneByOne / floor;
 }
-BENCHMARK(BM_FinishFilesFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FinishFiles)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace

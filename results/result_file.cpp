@@ -77,17 +77,24 @@ std::string RandomNamePart() {
   return part;
 }
 
-Published WriteResultFile(const QuizResult &result, const std::filesystem::path &folder, const WriterIdentity &writer,
-                          const PublishOptions &hooks) {
+ResultFileToWrite PrepareResultFile(const QuizResult &result, const std::filesystem::path &folder,
+                                    const WriterIdentity &writer, const PublishOptions &hooks) {
   WriterIdentity named = writer;
   if (named.randomPart.empty()) named.randomPart = RandomNamePart();
-  const QByteArray bytes = ResultJson(result);
-  PublishOptions options = hooks;
-  options.numbered = true;
-  options.uniqueName = true;
-  options.mode = kResultFileMode;
-  return PublishNewFile(folder / (ResultFileStem(result, named) + std::string(kResultExtension)),
-                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), options);
+  ResultFileToWrite prepared{folder / (ResultFileStem(result, named) + std::string(kResultExtension)),
+                             ResultJson(result).toStdString(), hooks};
+  prepared.options.numbered = true;
+  prepared.options.uniqueName = true;
+  prepared.options.mode = kResultFileMode;
+  return prepared;
+}
+
+FileToWrite ResultFileToWrite::file() const { return {path, bytes, false, options}; }
+
+Published WriteResultFile(const QuizResult &result, const std::filesystem::path &folder, const WriterIdentity &writer,
+                          const PublishOptions &hooks) {
+  const ResultFileToWrite prepared = PrepareResultFile(result, folder, writer, hooks);
+  return PublishNewFile(prepared.path, prepared.bytes, prepared.options);
 }
 
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path) {

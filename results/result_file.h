@@ -44,11 +44,23 @@ std::string SafeFileNamePart(std::string_view text);
 std::string ResultFileStem(const QuizResult &result, const WriterIdentity &writer);
 inline constexpr std::string_view kResultExtension = ".json";
 
-// Numbered ("_2", ...) where the name is taken after all (its random part
-// makes it unique, so no leftovers are searched for), mode 0640 (the
-// pupils' group may read, nobody else). `hooks` carries the tests' writer
-// and link calls only.
+// The result file as it is to be published: its name (random part drawn
+// when `writer` has none), its JSON and its options: numbered ("_2", ...)
+// where the name is taken after all, no search for leftovers (the name is
+// unique), mode 0640 (the pupils' group may read, nobody else). `hooks`
+// carries the tests' writer and link calls only. file() hands it to
+// WriteFilesTogether beside output.html; it must outlive that call.
 inline constexpr unsigned kResultFileMode = 0640;
+struct ResultFileToWrite {
+  std::filesystem::path path;
+  std::string bytes;
+  PublishOptions options;
+  FileToWrite file() const;
+};
+ResultFileToWrite PrepareResultFile(const QuizResult &result, const std::filesystem::path &folder,
+                                    const WriterIdentity &writer = ThisProcess(), const PublishOptions &hooks = {});
+
+// The prepared file published on its own.
 Published WriteResultFile(const QuizResult &result, const std::filesystem::path &folder,
                           const WriterIdentity &writer = ThisProcess(), const PublishOptions &hooks = {});
 

@@ -301,6 +301,26 @@ TEST(WriteResultFile, PublishesOneReadableFileWithMode0640AndLeavesNoTemporaryFi
   }
 }
 
+// The finish writes the result beside output.html in one batch: the same
+// name, bytes and mode as on its own.
+TEST(PrepareResultFile, GoesBesideOutputHtmlInOneBatch) {
+  TempFolder folder;
+  fs::create_directory(folder.path() / "bin");
+  fs::create_directory(folder.path() / "rezultati");
+  const ResultFileToWrite prepared =
+      PrepareResultFile(testing::SampleResult(), folder.path() / "rezultati", {"pc1", 42, "k3x7q2ma"});
+  const FileToWrite files[] = {{folder.path() / "bin" / "output.html", "<html>\r\n", true}, prepared.file()};
+  const std::vector<Published> written = WriteFilesTogether(files);
+  ASSERT_EQ(written.size(), 2U);
+  ASSERT_FALSE(written[0].error || written[1].error);
+  EXPECT_EQ(written[1].path, folder.path() / "rezultati" / "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma.json");
+  EXPECT_EQ(ReadAll(written[1].path), kSampleJson);
+  EXPECT_EQ(ReadAll(folder.path() / "bin" / "output.html"), "<html>\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(written[1].path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+
 // The quiz itself gives no random part: the file gets a fresh one, so a
 // pupil who knows the time, name, host and process id cannot take the name.
 TEST(WriteResultFile, DrawsTheRandomPartOfTheName) {
