@@ -25,7 +25,7 @@ struct WriterIdentity {
   std::string host;
   long processId = 0;
   // Makes the name unguessable, so no other pupil can take it beforehand;
-  // WriteResultFile draws a fresh one when it is empty.
+  // PrepareResultFile draws a fresh one when it is empty.
   std::string randomPart{};
 };
 WriterIdentity ThisProcess();
