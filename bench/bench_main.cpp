@@ -31,6 +31,19 @@ const RatioTarget kRatioTargets[] = {
     {"BM_LoadClassFolder", "BM_ReadClassFolderBaseline", 5.0},
 };
 
+// A ratio a benchmark measures itself, against a floor timed in the same
+// iterations, reported as a counter.
+struct CounterTarget {
+  const char *name;
+  const char *counter;
+  double maxValue;
+};
+
+const CounterTarget kCounterTargets[] = {
+    // output.html and the result file, safely, against one write and one fsync each.
+    {"BM_FinishFiles", "ratio", 2.0},
+};
+
 const TimeTarget kTimeTargets[] = {
     {"BM_GradeWholeQuiz", 20000},
     {"BM_FinishReports", 2000000},
@@ -45,12 +58,14 @@ public:
     for (const Run &run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         medians[run.run_name.function_name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+        for (const auto &[counter, value] : run.counters) counterMedians[run.run_name.function_name][counter] = value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   std::map<std::string, double> medians;
+  std::map<std::string, std::map<std::string, double>> counterMedians;
 
 private:
   static double NanosecondsPer(benchmark::TimeUnit unit) {
@@ -89,6 +104,15 @@ int main(int argc, char **argv) {
     allMet = allMet && met;
     std::printf("  %-24s %9.1f ns vs baseline %9.1f ns: ratio %.2f (at most %.1f) %s\n", target.name, time, baseline,
                 time / baseline, target.maxRatio, met ? "met" : "MISSED");
+  }
+  for (const auto &target : kCounterTargets) {
+    const auto found = reporter.counterMedians.find(target.name);
+    if (found == reporter.counterMedians.end() || !found->second.contains(target.counter)) continue;
+    const double value = found->second.at(target.counter);
+    const bool met = value <= target.maxValue;
+    allMet = allMet && met;
+    std::printf("  %-24s %s %.2f (at most %.1f) %s\n", target.name, target.counter, value, target.maxValue,
+                met ? "met" : "MISSED");
   }
   for (const auto &target : kTimeTargets) {
     const double time = median(target.name);

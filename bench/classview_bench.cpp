@@ -82,7 +82,7 @@ void BM_WriteResultFile(benchmark::State &state) {
   const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
   long process = 0;
   for ([[maybe_unused]] auto _ : state) {
-    if (!kalvero::results::WriteResultFile(result, folder, {"pc", ++process}).ok()) {
+    if (kalvero::results::WriteResultFile(result, folder, {"pc", ++process}).error) {
       state.SkipWithError("result file not written");
       break;
     }

@@ -273,18 +273,11 @@ std::string DefinitionProblemMessage(const DefinitionReading &reading, const std
 }
 
 StepError PublishTestFile(const std::filesystem::path &path, std::string_view bytes, mode_t mode) {
-  // The mask takes away what `mode` does not give, so the file is never
-  // created looser; strictest first, so no other thread ever creates a file
-  // under a looser mask than its own.
-  const mode_t previous = ::umask(S_IRWXG | S_IRWXO);
-  ::umask(previous | (~mode & 0777));
-  const StepError published = PublishNewFile(path, bytes);
-  ::umask(previous);
-  if (published) return published;
-  // Then exactly `mode`, also where the umask would have hidden the file.
-  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0 || ::fchmod(fd.get(), mode) != 0) return FailedAt(Step::WriteFile, errno);
-  return {};
+  // Created with no more than `mode` and set to exactly `mode` before the
+  // first byte, whatever the umask.
+  PublishOptions options;
+  options.mode = mode;
+  return PublishNewFile(path, bytes, options).error;
 }
 
 StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition) {

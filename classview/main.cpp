@@ -105,7 +105,8 @@ int WriteXlsx(const QString &folder, const QString &file) {
   }
   // A new file only, as every export: an existing one is never replaced.
   const kalvero::StepError written =
-      kalvero::PublishNewFile(QFile::encodeName(file).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+      kalvero::PublishNewFile(QFile::encodeName(file).toStdString(), std::string_view(bytes.constData(), bytes.size()))
+          .error;
   if (written) {
     kalvero::PrintLine(
         stderr, kProgram,

@@ -6,73 +6,119 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kalvero {
 namespace {
 
+namespace fs = std::filesystem;
+
 // Handed to the writer a piece at a time, so a failure can strike midway.
 constexpr std::size_t kChunkSize = 64 * 1024;
 
-// A stale temporary of the same name is left alone; the next name is tried.
+// A temporary of the same name is left alone; the next name is tried.
 constexpr int kTemporaryAttempts = 100;
 
-// The errno of the first failing step of writing and closing `fd`, 0 when
-// every byte reached the disk. The descriptor is closed in any case.
-int WriteAndClose(int fd, std::string_view bytes, const ChunkWriter &write) {
+// Names a numbered publish tries: the name itself, then "_2" to "_100".
+constexpr int kNumberedAttempts = 100;
+
+// The errno of the first failing write of `bytes` to `fd`, 0 when all went.
+int WriteChunks(int fd, std::string_view bytes, const ChunkWriter &write) {
   const ChunkWriter &writer = write ? write : ChunkWriter(WriteAll);
-  int error = 0;
-  for (std::size_t at = 0; at < bytes.size() && error == 0; at += kChunkSize) {
+  for (std::size_t at = 0; at < bytes.size(); at += kChunkSize) {
     errno = 0;
-    if (!writer(fd, bytes.substr(at, kChunkSize))) error = errno != 0 ? errno : EIO;
+    if (!writer(fd, bytes.substr(at, kChunkSize))) return errno != 0 ? errno : EIO;
   }
+  return 0;
+}
+
+// Flushes `fd` to disk unless writing it failed with `error`, and closes it
+// in any case; the first error.
+int FlushAndClose(int fd, int error) {
   if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
+  // A network file system may report a failed write only here.
+  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   return error;
+}
+
+// Shares and FUSE file systems without Unix modes or folder flushes refuse
+// these calls; what they hold is sound all the same.
+bool UnsupportedHere(int error) {
+  return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL ||
+         error == EROFS || error == EBADF;
+}
+
+// 0, or the errno of a mode the file system could have set but refused.
+int ApplyMode(int fd, const std::optional<unsigned> &mode) {
+  if (!mode || ::fchmod(fd, static_cast<mode_t>(*mode)) == 0 || UnsupportedHere(errno)) return 0;
+  return errno;
 }
 
 // Removes what we created at `path`, and only that: should the file have
 // been replaced in the meantime, the other file stays.
-void RemoveOurs(const std::filesystem::path &path, const struct stat &ours) {
+void RemoveOurs(const fs::path &path, const struct stat &ours) {
   struct stat now {};
   if (::lstat(path.c_str(), &now) == 0 && now.st_dev == ours.st_dev && now.st_ino == ours.st_ino) {
     ::unlink(path.c_str());
   }
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path &path) {
-  return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+fs::path FolderOf(const fs::path &path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// This machine's name as a part of a file name: letters, digits and "-",
+// anything else "_", so it holds no dot and the name can be read back.
+std::string ThisHost() {
+  std::array<char, HOST_NAME_MAX + 1> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "_";
+  std::string host;
+  for (const char *c = name.data(); *c != '\0'; ++c) {
+    const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-';
+    host += plain ? *c : '_';
+  }
+  return host;
 }
 
-std::string TemporaryPrefix(const std::filesystem::path &path) { return "." + path.filename().string() + "."; }
+std::string TemporaryPrefix(const fs::path &path) {
+  std::string prefix(1, '.'); // not "." + string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
+  prefix += path.filename().string();
+  prefix += '.';
+  return prefix;
+}
 
-std::filesystem::path TemporaryBeside(const std::filesystem::path &path) {
+fs::path TemporaryBeside(const fs::path &path, const std::string &host) {
   static std::atomic<unsigned> counter{0};
   return FolderOf(path) /
-         (TemporaryPrefix(path) + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp");
+         (TemporaryPrefix(path) + host + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp");
 }
 
 // A new temporary file beside `path`, open for writing, and its identity.
 struct Temporary {
-  std::filesystem::path path;
+  fs::path path;
   int fd = -1;
   struct stat identity {};
 };
 
-StepError CreateTemporary(const std::filesystem::path &path, Temporary &temporary) {
+StepError CreateTemporary(const fs::path &path, const std::optional<unsigned> &mode, Temporary &temporary) {
+  const std::string host = ThisHost();
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary.path = TemporaryBeside(path);
-    temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary.path = TemporaryBeside(path, host);
+    temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
     if (temporary.fd >= 0) break;
     if (errno != EEXIST) return FailedAt(Step::CreateFile, errno);
   }
   if (temporary.fd < 0) return FailedAt(Step::CreateFile, EEXIST);
-  if (::fstat(temporary.fd, &temporary.identity) != 0) {
-    const int error = errno;
+  int error = ::fstat(temporary.fd, &temporary.identity) != 0 ? errno : 0;
+  if (error == 0) error = ApplyMode(temporary.fd, mode);
+  if (error != 0) {
     ::close(temporary.fd);
     // Nobody else can have taken the name we just created exclusively.
     ::unlink(temporary.path.c_str());
@@ -81,15 +127,15 @@ StepError CreateTemporary(const std::filesystem::path &path, Temporary &temporar
   return {};
 }
 
-// Makes a rename or link in `folder` durable. Best effort: the file is
-// complete under its name by now, and some file systems (FUSE, SMB) cannot
-// flush a folder at all; reporting a failure here would only send the pupil
-// to save a file that is already there.
-void SyncFolder(const std::filesystem::path &folder) {
+// Makes a rename or link in `folder` durable. False only when the folder
+// could have been flushed and was not; where the file system cannot flush a
+// folder at all there is nothing more to do.
+bool SyncFolder(const fs::path &folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) return false; // a folder we may write into but not list
+  const bool synced = ::fsync(fd) == 0 || UnsupportedHere(errno);
   ::close(fd);
+  return synced;
 }
 
 // Digits only, nothing else, and not too many for the type.
@@ -103,45 +149,64 @@ bool ParseNumber(std::string_view text, long long &value) {
   return true;
 }
 
-// The pid in `.<name>.<pid>.<n>.tmp`, or 0 when `entry` is no such name.
-pid_t WriterOf(std::string_view entry, std::string_view prefix) {
+// Who wrote a temporary file: the host ("" in names from before hosts were
+// written: `.<name>.<pid>.<n>.tmp`) and the process.
+struct Writer {
+  std::string_view host;
+  pid_t pid = 0;
+};
+
+// The writer of `.<name>.<host>.<pid>.<n>.tmp`, or a pid of 0 when `entry`
+// is no such name.
+Writer WriterOf(std::string_view entry, std::string_view prefix) {
   constexpr std::string_view kSuffix = ".tmp";
-  if (entry.size() <= prefix.size() + kSuffix.size() || entry.substr(0, prefix.size()) != prefix ||
-      entry.substr(entry.size() - kSuffix.size()) != kSuffix) {
-    return 0;
+  if (entry.size() <= prefix.size() + kSuffix.size() || !entry.starts_with(prefix) || !entry.ends_with(kSuffix)) {
+    return {};
   }
-  const std::string_view middle = entry.substr(prefix.size(), entry.size() - prefix.size() - kSuffix.size());
-  const std::size_t dot = middle.find('.');
-  long long pid = 0;
+  std::string_view middle = entry.substr(prefix.size(), entry.size() - prefix.size() - kSuffix.size());
   long long counter = 0;
-  if (dot == std::string_view::npos || !ParseNumber(middle.substr(0, dot), pid) ||
-      !ParseNumber(middle.substr(dot + 1), counter) || pid <= 0 || pid > 0x7fffffff) {
-    return 0;
-  }
-  return static_cast<pid_t>(pid);
+  long long pid = 0;
+  const std::size_t counterDot = middle.rfind('.');
+  if (counterDot == std::string_view::npos || !ParseNumber(middle.substr(counterDot + 1), counter)) return {};
+  middle = middle.substr(0, counterDot);
+  const std::size_t pidDot = middle.rfind('.');
+  const std::string_view host = pidDot == std::string_view::npos ? std::string_view() : middle.substr(0, pidDot);
+  if (!ParseNumber(middle.substr(pidDot + 1), pid) || pid <= 0 || pid > 0x7fffffff) return {};
+  if (pidDot != std::string_view::npos && host.empty()) return {};
+  return {host, static_cast<pid_t>(pid)};
 }
 
-// Leftovers of writers that were killed before their rename. A process that
-// still runs (or that we may not signal) may be writing its file right now,
-// so its temporary stays.
-void RemoveDeadWritersTemporaries(const std::filesystem::path &path) {
-  const std::filesystem::path folder = FolderOf(path);
+// A process of this machine may be writing its file right now (or may not
+// be signalled by us): its temporary stays while it runs. Another machine's
+// processes cannot be asked, so theirs stay until they are a day old.
+bool IsStale(const Writer &writer, const struct stat &status, std::string_view thisHost) {
+  if (std::time(nullptr) - status.st_mtime > std::chrono::seconds(kStaleTemporaryAge).count()) return true;
+  if (writer.host != thisHost || writer.pid == ::getpid()) return false;
+  return ::kill(writer.pid, 0) != 0 && errno == ESRCH;
+}
+
+// Leftovers of writers that were killed before their file got its name.
+void RemoveStaleTemporaries(const fs::path &path) {
+  const fs::path folder = FolderOf(path);
   const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), &::closedir);
   if (!listing) return;
   const std::string prefix = TemporaryPrefix(path);
+  const std::string thisHost = ThisHost();
   while (const dirent *entry = ::readdir(listing.get())) {
-    const pid_t writer = WriterOf(entry->d_name, prefix);
-    if (writer == 0 || writer == ::getpid()) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    const std::filesystem::path leftover = folder / entry->d_name;
+    const Writer writer = WriterOf(entry->d_name, prefix);
+    if (writer.pid == 0) continue;
     struct stat status {};
-    if (::lstat(leftover.c_str(), &status) == 0 && S_ISREG(status.st_mode)) ::unlink(leftover.c_str());
+    if (::fstatat(::dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || !IsStale(writer, status, thisHost)) {
+      continue;
+    }
+    ::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
   }
 }
 
 // A report its owner keeps: no write bit for the owner (root included, who
 // access() would let through), or a file even root may not change.
-StepError CheckNotProtected(const std::filesystem::path &path) {
+StepError CheckNotProtected(const fs::path &path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
   if ((status.st_mode & S_IWUSR) == 0) return FailedAt(Step::ProtectedFile, EACCES);
@@ -155,25 +220,122 @@ bool LinkUnsupported(int error) {
          error == EMLINK;
 }
 
-StepError CreateExclusively(const std::filesystem::path &path, std::string_view bytes, const ChunkWriter &write) {
-  // O_EXCL decides at creation, so a file that appears after the dialog's
-  // check is refused like one that was there before; it also refuses a
-  // symbolic link, dangling or not, instead of following it.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return FailedAt(Step::CreateFile, errno);
-  struct stat ours {};
-  if (::fstat(fd, &ours) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(path.c_str()); // just created exclusively: ours
-    return FailedAt(Step::CreateFile, error);
+// The name a numbered publish tries at `attempt` (1 is the name itself).
+fs::path Candidate(const fs::path &path, int attempt) {
+  if (attempt == 1) return path;
+  std::string name = path.stem().string();
+  name.push_back('_'); // not "_" + to_string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
+  name += std::to_string(attempt);
+  name += path.extension().string();
+  fs::path numbered = path;
+  numbered.replace_filename(name);
+  return numbered;
+}
+
+int AttemptsOf(const PublishOptions &options) { return options.numbered ? kNumberedAttempts : 1; }
+
+Published Failed(Step step, int error) { return {{}, FailedAt(step, error), true}; }
+
+Published CreateExclusively(const fs::path &path, std::string_view bytes, const PublishOptions &options) {
+  for (int attempt = 1; attempt <= AttemptsOf(options); ++attempt) {
+    const fs::path candidate = Candidate(path, attempt);
+    // O_EXCL decides at creation, so a file that appears after the dialog's
+    // check is refused like one that was there before; it also refuses a
+    // symbolic link, dangling or not, instead of following it.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.mode.value_or(0666));
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return Failed(Step::CreateFile, errno);
+    struct stat ours {};
+    int error = ::fstat(fd, &ours) != 0 ? errno : 0;
+    if (error == 0) error = ApplyMode(fd, options.mode);
+    if (error != 0) {
+      ::close(fd);
+      ::unlink(candidate.c_str()); // just created exclusively: ours
+      return Failed(Step::CreateFile, error);
+    }
+    if (error = FlushAndClose(fd, WriteChunks(fd, bytes, options.write)); error != 0) {
+      RemoveOurs(candidate, ours);
+      return Failed(Step::WriteFile, error);
+    }
+    return {candidate, {}, true}; // its folder is flushed with the others'
   }
-  if (const int error = WriteAndClose(fd, bytes, write); error != 0) {
-    RemoveOurs(path, ours);
-    return FailedAt(Step::WriteFile, error);
+  return Failed(Step::CreateFile, EEXIST);
+}
+
+// One file of a batch on its way: its temporary while it has one, and
+// what it came to.
+struct Job {
+  const FileToWrite &file;
+  Temporary temporary;
+  Published result;
+  bool settled = false; // failed, or placed and waiting for its folder's flush
+  bool inPlace = false; // no temporary beside it: created exclusively under its name
+};
+
+void Settle(Job &job, Published result) {
+  job.result = std::move(result);
+  job.settled = true;
+}
+
+// Removes the temporary and records the failure of `step`.
+void Abandon(Job &job, Step step, int error) {
+  RemoveOurs(job.temporary.path, job.temporary.identity);
+  Settle(job, Failed(step, error));
+}
+
+// Checks, sweeps, creates the temporary and writes the bytes into it.
+void Prepare(Job &job) {
+  const FileToWrite &file = job.file;
+  if (file.replace) {
+    if (const StepError protectedFile = CheckNotProtected(file.path)) return Settle(job, {{}, protectedFile, true});
   }
-  SyncFolder(FolderOf(path));
-  return {};
+  if (file.replace || !file.options.uniqueName) RemoveStaleTemporaries(file.path);
+  if (const StepError failed = CreateTemporary(file.path, file.options.mode, job.temporary)) {
+    // No temporary in that folder (a name too long for one, a refused or
+    // missing folder): the exclusive create gives the name's own answer.
+    if (file.replace) return Settle(job, {{}, failed, true});
+    job.inPlace = true;
+    return;
+  }
+  if (const int error = WriteChunks(job.temporary.fd, file.bytes, file.options.write); error != 0) {
+    FlushAndClose(job.temporary.fd, error);
+    return Abandon(job, Step::WriteFile, error);
+  }
+  // Starts the disk on these bytes while the next file is written; the
+  // flush that makes them durable follows. Only a head start, so a file
+  // system that refuses it changes nothing.
+  ::sync_file_range(job.temporary.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void Flush(Job &job) {
+  if (job.settled || job.inPlace) return;
+  if (const int error = FlushAndClose(job.temporary.fd, 0); error != 0) Abandon(job, Step::WriteFile, error);
+}
+
+// Gives the flushed file its name: renamed over the old one, or linked to a
+// name that must be free, or created there where no link can be made.
+void Place(Job &job) {
+  if (job.settled) return;
+  const FileToWrite &file = job.file;
+  if (job.inPlace) return Settle(job, CreateExclusively(file.path, file.bytes, file.options));
+  if (file.replace) {
+    if (::rename(job.temporary.path.c_str(), file.path.c_str()) != 0) return Abandon(job, Step::PlaceFile, errno);
+    return Settle(job, {file.path, {}, true});
+  }
+  int error = EEXIST;
+  for (int attempt = 1; attempt <= AttemptsOf(file.options) && error == EEXIST; ++attempt) {
+    const fs::path candidate = Candidate(file.path, attempt);
+    const int linked = file.options.link ? file.options.link(job.temporary.path.c_str(), candidate.c_str())
+                                         : ::link(job.temporary.path.c_str(), candidate.c_str());
+    if (linked == 0) {
+      RemoveOurs(job.temporary.path, job.temporary.identity);
+      return Settle(job, {candidate, {}, true});
+    }
+    error = errno;
+  }
+  RemoveOurs(job.temporary.path, job.temporary.identity);
+  if (LinkUnsupported(error)) return Settle(job, CreateExclusively(file.path, file.bytes, file.options));
+  Settle(job, Failed(Step::CreateFile, error));
 }
 
 } // namespace
@@ -190,43 +352,38 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-StepError ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes, const ChunkWriter &write) {
-  if (const StepError protectedFile = CheckNotProtected(path)) return protectedFile;
-  RemoveDeadWritersTemporaries(path);
-  Temporary temporary;
-  if (const StepError failed = CreateTemporary(path, temporary)) return failed;
-  if (const int error = WriteAndClose(temporary.fd, bytes, write); error != 0) {
-    RemoveOurs(temporary.path, temporary.identity);
-    return FailedAt(Step::WriteFile, error);
+std::vector<Published> WriteFilesTogether(std::span<const FileToWrite> files) {
+  std::vector<Job> jobs;
+  jobs.reserve(files.size());
+  for (const FileToWrite &file : files) jobs.push_back(Job{file, {}, {}});
+  // Each step for every file before the next step: the disk's waits of the
+  // flushes overlap, and one folder flush covers every name placed in it.
+  for (Job &job : jobs) Prepare(job);
+  for (Job &job : jobs) Flush(job);
+  for (Job &job : jobs) Place(job);
+  std::vector<Published> results;
+  results.reserve(jobs.size());
+  std::vector<std::pair<fs::path, bool>> flushed;
+  for (Job &job : jobs) {
+    if (!job.result.error) {
+      const fs::path folder = FolderOf(job.result.path);
+      const auto done = std::find_if(flushed.begin(), flushed.end(), [&](const auto &f) { return f.first == folder; });
+      job.result.folderSynced =
+          done != flushed.end() ? done->second : flushed.emplace_back(folder, SyncFolder(folder)).second;
+    }
+    results.push_back(std::move(job.result));
   }
-  if (::rename(temporary.path.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    RemoveOurs(temporary.path, temporary.identity);
-    return FailedAt(Step::PlaceFile, error);
-  }
-  SyncFolder(FolderOf(path));
-  return {};
+  return results;
 }
 
-StepError PublishNewFile(const std::filesystem::path &path, std::string_view bytes, const ChunkWriter &write,
-                         const LinkCall &link) {
-  Temporary temporary;
-  // No temporary in that folder (a name too long for one, a refused or
-  // missing folder): the exclusive create gives the name's own answer.
-  if (CreateTemporary(path, temporary)) return CreateExclusively(path, bytes, write);
-  if (const int error = WriteAndClose(temporary.fd, bytes, write); error != 0) {
-    RemoveOurs(temporary.path, temporary.identity);
-    return FailedAt(Step::WriteFile, error);
-  }
-  const int linked = link ? link(temporary.path.c_str(), path.c_str()) : ::link(temporary.path.c_str(), path.c_str());
-  const int error = linked == 0 ? 0 : errno;
-  RemoveOurs(temporary.path, temporary.identity);
-  if (error == 0) {
-    SyncFolder(FolderOf(path));
-    return {};
-  }
-  if (LinkUnsupported(error)) return CreateExclusively(path, bytes, write);
-  return FailedAt(Step::CreateFile, error);
+Published ReplaceFileAtomically(const fs::path &path, std::string_view bytes, const ChunkWriter &write) {
+  const FileToWrite file{path, bytes, true, {.write = write}};
+  return std::move(WriteFilesTogether({&file, 1}).front());
+}
+
+Published PublishNewFile(const fs::path &path, std::string_view bytes, const PublishOptions &options) {
+  const FileToWrite file{path, bytes, false, options};
+  return std::move(WriteFilesTogether({&file, 1}).front());
 }
 
 } // namespace kalvero

@@ -8,25 +8,40 @@
 // the old one, and the folder is flushed after the rename. A failure leaves
 // the previous file, never a truncated one. A file its owner made read-only
 // (no owner write bit) or immutable is left alone and reported as
-// Step::ProtectedFile. Each replace also removes the temporaries that killed
-// writers left beside the file, `.<name>.<pid>.<n>.tmp`, but only those of
-// processes that no longer run.
+// Step::ProtectedFile.
 //
-// PublishNewFile puts a new file (the PDF) under a name that must not exist
-// yet: the bytes go to a temporary file in the same folder, are flushed, and
-// the finished file is then hard-linked to the chosen name, which never
-// replaces an existing file; a crash never leaves half a file under the
-// chosen name. Where the file system has no hard links, the name is created
-// exclusively (O_CREAT | O_EXCL) and written in place, and a failed write
-// takes the partial file away again. Either way a name that exists, even one
-// that appeared a moment ago, or a symbolic link, is refused with
-// std::errc::file_exists.
+// PublishNewFile puts a new file (the PDF, a result file) under a name that
+// must not exist yet: the bytes go to a temporary file in the same folder,
+// are flushed, and the finished file is then hard-linked to the chosen name,
+// which never replaces an existing file; a crash never leaves half a file
+// under the chosen name. Where the file system has no hard links (Samba and
+// other shares), or no temporary name fits beside a long name, the name is
+// created exclusively (O_CREAT | O_EXCL) and written in place, and a failed
+// write takes the partial file away again; only a writer killed midway can
+// leave a short file under the name there. Either way a name that exists,
+// even one that appeared a moment ago, or a symbolic link, is refused with
+// std::errc::file_exists, or, when numbered, passed over for the next.
 //
-// POSIX only, no Qt: errors come back as a StepError.
+// Temporary files are `.<name>.<host>.<pid>.<n>.tmp`. Before writing, each
+// call removes the temporaries of its name that killed writers left: those
+// of this host whose process is gone, and those of any host older than
+// kStaleTemporaryAge, so that a live writer on another machine sharing the
+// folder keeps its file. A file of a unique name skips that search.
+//
+// The folder is flushed after a rename or link. A folder that cannot be
+// flushed (a share that does not support it, one the writer may not open)
+// makes no failure: the file is whole under its name; `folderSynced` says so.
+//
+// POSIX calls (and Linux's sync_file_range as a head start), no Qt: errors
+// come back as a StepError.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "step_error.h"
 
@@ -43,10 +58,49 @@ bool WriteAll(int fd, std::string_view bytes);
 // one that fails as a file system without hard links does.
 using LinkCall = std::function<int(const char *existing, const char *newName)>;
 
-StepError ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+// A temporary file older than this is a leftover whoever wrote it: no finish
+// takes a day.
+inline constexpr std::chrono::hours kStaleTemporaryAge{24};
+
+struct PublishOptions {
+  bool numbered = false; // a taken name gets "_2", "_3", ... before its extension
+  // The name has a random part, so no earlier writer can have left a
+  // temporary of it: the folder (a results folder of hundreds of files) is
+  // not searched for leftovers.
+  bool uniqueName = false;
+  std::optional<unsigned> mode{}; // set before any byte is written, where the file system lets it
+  ChunkWriter write{};            // test hooks; the real calls when empty
+  LinkCall link{};
+};
+
+// What one call left: the file's path (the numbered one it got, empty when
+// nothing was published), the failure, and whether the folder was flushed.
+struct Published {
+  std::filesystem::path path;
+  StepError error;
+  bool folderSynced = true;
+};
+
+Published ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes,
                                 const ChunkWriter &write = {});
 
-StepError PublishNewFile(const std::filesystem::path &path, std::string_view bytes, const ChunkWriter &write = {},
-                         const LinkCall &link = {});
+Published PublishNewFile(const std::filesystem::path &path, std::string_view bytes, const PublishOptions &options = {});
+
+// One file of WriteFilesTogether: replaced whole as by ReplaceFileAtomically
+// (`replace`), or published new as by PublishNewFile. A replace takes the
+// mode and the writer of `options`, never a number or a link.
+struct FileToWrite {
+  std::filesystem::path path;
+  std::string_view bytes; // held by the caller until the call returns
+  bool replace = false;
+  PublishOptions options{};
+};
+
+// The files of one finish (output.html and the result file) written at once,
+// each with every guarantee of its single call, one Published per file in
+// order. Each step is taken for all of them before the next, so the flushes
+// of their bytes follow each other without a rename between, and a folder
+// both lie in is flushed once: the second file costs less than on its own.
+std::vector<Published> WriteFilesTogether(std::span<const FileToWrite> files);
 
 } // namespace kalvero

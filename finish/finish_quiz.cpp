@@ -1,39 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "finish_quiz.h"
 
+#include <optional>
+#include <vector>
+
 #include "result_file.h"
 
 namespace kalvero {
 namespace {
 
-FinishResult WriteReport(const FinishedReports &reports, const std::filesystem::path &folder) {
-  const StepError written = ReplaceFileAtomically(folder / kReportFileName, reports.htmlBytes);
-  if (!written) return {FinishOutcome::ReportWritten, {}};
-  if (written.step == Step::ProtectedFile) return {FinishOutcome::ReportProtected, written};
-  return {FinishOutcome::ReportNotWritten, written};
+FinishResult ReportOutcome(const Published &written) {
+  if (!written.error) return {FinishOutcome::ReportWritten, {}, written.path, written.folderSynced};
+  if (written.error.step == Step::ProtectedFile) return {FinishOutcome::ReportProtected, written.error, {}, true};
+  return {FinishOutcome::ReportNotWritten, written.error, {}, true};
 }
 
-// The result file's publishing reports its own steps; the finish speaks in
-// the file library's.
-StepError StepErrorOf(const results::PublishOutcome &published) {
-  switch (published.step) {
-  case results::PublishStep::None:
-  case results::PublishStep::SyncFolder: return {};
-  case results::PublishStep::CreateTemporary:
-  case results::PublishStep::Publish: return {Step::CreateFile, published.error};
-  case results::PublishStep::Write:
-  case results::PublishStep::Flush: return {Step::WriteFile, published.error};
-  }
-  return {Step::WriteFile, published.error};
-}
-
-ResultFileResult WriteResult(const QuizTasks &tasks, const FinishedReports &reports, const ReportInput &input,
-                             const std::filesystem::path &folder, const ResultMoments &moments) {
-  const results::PublishOutcome published =
-      results::WriteResultFile(QuizResultOf(tasks, reports, input, moments), folder);
-  const StepError error = StepErrorOf(published);
-  if (error) return {ResultOutcome::NotWritten, {}, error};
-  return {ResultOutcome::Written, published.path, {}};
+ResultFileResult ResultOutcomeOf(const Published &written) {
+  if (written.error) return {ResultOutcome::NotWritten, {}, written.error, true};
+  return {ResultOutcome::Written, written.path, {}, written.folderSynced};
 }
 
 } // namespace
@@ -42,25 +26,38 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
                         const ResultMoments &moments) {
   FinishedQuiz finished{BuildReports(tasks, input), {}, {}};
   if (finished.reports.error) {
-    finished.report = {FinishOutcome::ReportsNotBuilt, finished.reports.error};
+    finished.report = {FinishOutcome::ReportsNotBuilt, finished.reports.error, {}, true};
     finished.result.outcome = places.resultsFolder.empty() ? ResultOutcome::NoFolder : ResultOutcome::NotBuilt;
     return finished;
   }
-  finished.report = WriteReport(finished.reports, places.reportFolder);
-  if (!places.resultsFolder.empty())
-    finished.result = WriteResult(tasks, finished.reports, input, places.resultsFolder, moments);
+  // Both files go to the disk together, so their flushes overlap; each
+  // still stands whole or not at all, and neither waits on the other's
+  // failure.
+  std::vector<FileToWrite> files{{places.reportFolder / kReportFileName, finished.reports.htmlBytes, true, {}}};
+  std::optional<results::ResultFileToWrite> result;
+  if (!places.resultsFolder.empty()) {
+    result = results::PrepareResultFile(QuizResultOf(tasks, finished.reports, input, moments), places.resultsFolder);
+    files.push_back(result->file());
+  }
+  const std::vector<Published> written = WriteFilesTogether(files);
+  finished.report = ReportOutcome(written.at(0));
+  if (result) finished.result = ResultOutcomeOf(written.at(1));
   return finished;
 }
 
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
-                              const ChunkWriter &write, const LinkCall &link) {
-  const StepError published = PublishNewFile(chosen, reports.pdfBytes, write, link);
-  if (!published) return {FinishOutcome::PdfSaved, {}};
-  if (published.step == Step::CreateFile && published.code == std::errc::file_exists) {
-    return {FinishOutcome::PdfExists, published};
-  }
-  if (published.step == Step::WriteFile) return {FinishOutcome::PdfNotWritten, published};
-  return {FinishOutcome::PdfNotCreated, published};
+                              const PdfPublishing &publishing) {
+  PublishOptions options;
+  options.numbered = publishing.numbered;
+  options.write = publishing.write;
+  options.link = publishing.link;
+  const Published published = PublishNewFile(chosen, reports.pdfBytes, options);
+  const StepError &error = published.error;
+  if (!error) return {FinishOutcome::PdfSaved, {}, published.path, published.folderSynced};
+  if (error.step == Step::CreateFile && error.code == std::errc::file_exists)
+    return {FinishOutcome::PdfExists, error, {}, true};
+  if (error.step == Step::WriteFile) return {FinishOutcome::PdfNotWritten, error, {}, true};
+  return {FinishOutcome::PdfNotCreated, error, {}, true};
 }
 
 } // namespace kalvero

@@ -35,7 +35,9 @@ enum class FinishOutcome {
 
 struct FinishResult {
   FinishOutcome outcome = FinishOutcome::ReportWritten;
-  StepError error; // Step::None for ReportWritten and PdfSaved
+  StepError error;            // Step::None for ReportWritten and PdfSaved
+  std::filesystem::path path; // the file written, for ReportWritten and PdfSaved
+  bool folderSynced = true;   // false: the file stands, but its folder could not be flushed
 };
 
 enum class ResultOutcome {
@@ -49,6 +51,7 @@ struct ResultFileResult {
   ResultOutcome outcome = ResultOutcome::NoFolder;
   std::filesystem::path path;
   StepError error;
+  bool folderSynced = true;
 };
 
 struct FinishPlaces {
@@ -67,7 +70,13 @@ inline constexpr const char *kReportFileName = "output.html";
 FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const FinishPlaces &places,
                         const ResultMoments &moments);
 
+struct PdfPublishing {
+  bool numbered = false; // a taken name gets "_2", "_3", ...: the sheet saved by the time limit
+  ChunkWriter write;     // test hooks, as in PublishOptions
+  LinkCall link;
+};
+
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
-                              const ChunkWriter &write = {}, const LinkCall &link = {});
+                              const PdfPublishing &publishing = {});
 
 } // namespace kalvero

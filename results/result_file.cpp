@@ -6,12 +6,15 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <ctime>
 
 namespace kalvero::results {
 
@@ -39,38 +42,60 @@ std::string ResultFileStem(const QuizResult &result, const WriterIdentity &write
   std::string when = result.finished.substr(0, 19);
   for (char &c : when)
     if (c == ':') c = '-';
-  return SafeFileNamePart(when) + "_" + SafeFileNamePart(result.name) + "_" + SafeFileNamePart(writer.host) + "_" +
-         std::to_string(writer.processId);
-}
-
-PublishOutcome WriteResultFile(const QuizResult &result, const std::filesystem::path &folder,
-                               const WriterIdentity &writer, const PublishOptions &options) {
-  const QByteArray bytes = ResultJson(result);
-  return PublishNewFile(folder, ResultFileStem(result, writer), kResultExtension,
-                        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), options);
-}
-
-namespace {
-
-std::string ReasonText(const std::error_code &error) {
-  switch (error.value()) {
-  case ENOENT: return "mapa ne obstaja";
-  case ENOTDIR: return "to ni mapa";
-  case EACCES:
-  case EPERM: return "v mapo ni dovoljeno pisati";
-  case EROFS: return "mapa je samo za branje";
-  case ENOSPC: return "na disku ni več prostora";
-  case EDQUOT: return "prostor, ki vam je dodeljen, je poln";
-  case EIO: return "napaka pri pisanju na disk ali omrežje";
-  default: return error.message();
+  std::string stem = SafeFileNamePart(when) + "_" + SafeFileNamePart(result.name) + "_" +
+                     SafeFileNamePart(writer.host) + "_" + std::to_string(writer.processId);
+  if (!writer.randomPart.empty()) {
+    stem += '_';
+    stem += SafeFileNamePart(writer.randomPart);
   }
+  return stem;
 }
 
-} // namespace
+std::string RandomNamePart() {
+  constexpr std::string_view kAlphabet = "abcdefghijklmnopqrstuvwxyz234567";
+  std::array<unsigned char, 5> bits{}; // 40 bits: eight characters of five
+  size_t got = 0;
+  while (got < bits.size()) {
+    const ssize_t n = ::getrandom(bits.data() + got, bits.size() - got, 0);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (errno != EINTR) {
+      // No kernel source: the name can be guessed, the numbering still keeps
+      // the result.
+      std::timespec now{};
+      std::timespec_get(&now, TIME_UTC);
+      for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<unsigned char>(now.tv_nsec >> (8 * i));
+      break;
+    }
+  }
+  uint64_t value = 0;
+  for (const unsigned char byte : bits) value = (value << 8) | byte;
+  std::string part(8, 'a');
+  for (char &c : part) {
+    c = kAlphabet[value & 31];
+    value >>= 5;
+  }
+  return part;
+}
 
-std::string WriteFailureMessage(const PublishOutcome &outcome, const std::filesystem::path &folder) {
-  return "Rezultata ni bilo mogoče shraniti v mapo z rezultati " + folder.string() + " (" + ReasonText(outcome.error) +
-         "). Poročilo PDF lahko kljub temu shranite.";
+ResultFileToWrite PrepareResultFile(const QuizResult &result, const std::filesystem::path &folder,
+                                    const WriterIdentity &writer, const PublishOptions &hooks) {
+  WriterIdentity named = writer;
+  if (named.randomPart.empty()) named.randomPart = RandomNamePart();
+  ResultFileToWrite prepared{folder / (ResultFileStem(result, named) + std::string(kResultExtension)),
+                             ResultJson(result).toStdString(), hooks};
+  prepared.options.numbered = true;
+  prepared.options.uniqueName = true;
+  prepared.options.mode = kResultFileMode;
+  return prepared;
+}
+
+FileToWrite ResultFileToWrite::file() const { return {path, bytes, false, options}; }
+
+Published WriteResultFile(const QuizResult &result, const std::filesystem::path &folder, const WriterIdentity &writer,
+                          const PublishOptions &hooks) {
+  const ResultFileToWrite prepared = PrepareResultFile(result, folder, writer, hooks);
+  return PublishNewFile(prepared.path, prepared.bytes, prepared.options);
 }
 
 std::string NotRegularReason(unsigned mode) {

@@ -75,6 +75,11 @@ QString ResultMessage(const ResultFileResult &result, const std::filesystem::pat
 }
 
 void LogResultFailure(const ResultFileResult &result, const std::filesystem::path &resultsFolder) {
+  if (result.outcome == ResultOutcome::Written && !result.folderSynced) {
+    // Pupils of a lab folder may not list it; the file is written all the same.
+    qCWarning(lcKalveroResults).noquote() << "results folder" << Native(resultsFolder) << "not flushed";
+    return;
+  }
   if (!result.error) return;
   qCWarning(lcKalveroResults).noquote() << QStringLiteral("%1 failed for the result file in %2: %3 (%4 %5)")
                                                .arg(QString::fromUtf8(StepName(result.error.step)),

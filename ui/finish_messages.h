@@ -31,7 +31,7 @@ QString ReasonText(const StepError &error);
 void LogFinishFailure(const FinishResult &result, const QString &file);
 
 // The result file's message, empty unless it was not written, and its log
-// line in kalvero.results.
+// line in kalvero.results (also for a folder that could not be flushed).
 QString ResultMessage(const ResultFileResult &result, const std::filesystem::path &resultsFolder);
 void LogResultFailure(const ResultFileResult &result, const std::filesystem::path &resultsFolder);
 

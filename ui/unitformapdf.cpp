@@ -334,10 +334,9 @@ void TfrmKalvero::btnOKClick() {
   for (const std::string &line : finished.reports.htmlLines) lines.append(Q(line));
   ui_->memo->setPlainText(lines.join(QLatin1Char('\n')));
 
-  if (finished.result.outcome == ResultOutcome::NotWritten) {
-    LogResultFailure(finished.result, settings_.resultsFolder);
+  LogResultFailure(finished.result, settings_.resultsFolder);
+  if (finished.result.outcome == ResultOutcome::NotWritten)
     pupil_.ShowMessage(this, ResultMessage(finished.result, settings_.resultsFolder));
-  }
   if (finished.report.outcome != FinishOutcome::ReportWritten) {
     LogFinishFailure(finished.report,
                      QFile::decodeName(QByteArray::fromStdString((folder / kReportFileName).native())));
@@ -347,8 +346,8 @@ void TfrmKalvero::btnOKClick() {
 
   const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   if (!chosen) return;
-  const FinishResult saved =
-      PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(), sources_.pdfWriter);
+  const FinishResult saved = PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(),
+                                              {.write = sources_.pdfWriter, .link = {}});
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));

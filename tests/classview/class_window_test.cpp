@@ -38,7 +38,7 @@ private slots:
     QElapsedTimer clock;
     clock.start();
     results::QuizResult result = testing::SampleResult();
-    QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).error);
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 1, 1000);
     qInfo("the result appeared after %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(window.ui().tableResults->model()->index(0, 0).data().toString(), QString("Žiga Čebašek 7.a"));
@@ -47,7 +47,7 @@ private slots:
     result.runId = std::string(32, 'e');
     result.started = "2026-12-20T11:15:05+01:00";
     result.finished = "2026-12-20T11:35:05+01:00";
-    QVERIFY(results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).ok());
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).error);
     QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 2, 1000);
     const auto *view = window.ui().tableResults->model();
     QCOMPARE(view->index(0, ResultsTableModel::Attempt).data().toString(), QString("1 od 2"));
@@ -96,7 +96,7 @@ private slots:
   void entriesThatAreNoFilesAreRefusedAndTheWindowAppearsAtOnce() {
     QTemporaryDir folder;
     QVERIFY(testing::MakeSpecialEntries(QFile::encodeName(folder.path()).toStdString()));
-    QVERIFY(results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc1", 1}).ok());
+    QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc1", 1}).error);
 
     ClassWindow window;
     window.OpenFolder(folder.path());
@@ -122,7 +122,7 @@ private slots:
     forged.name = "Miha Kos";
     forged.runId = std::string(32, 'f');
     forged.totals.grade = 5;
-    QVERIFY(results::WriteResultFile(forged, folder.path().toStdString(), {"pc2", 2}).ok());
+    QVERIFY(!results::WriteResultFile(forged, folder.path().toStdString(), {"pc2", 2}).error);
     QTRY_COMPARE(window.resultsModel().rowCount(), 2);
     window.ui().tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
     QCOMPARE(view->index(0, ResultsTableModel::Note).data().toString(),

@@ -139,7 +139,7 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
   ::tzset();
   TemporaryDirectory folder;
   const fs::path &dir = folder.path();
-  ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).ok());
+  ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 7}).error);
   results::QuizResult another = testing::SampleResult();
   another.runId = std::string(32, 'b');
   const QByteArray good = results::ResultJson(another);
@@ -253,12 +253,12 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   TemporaryDirectory folder;
   const fs::path dir = folder.path() / "rezultati";
   fs::create_directory(dir);
-  ASSERT_TRUE(results::WriteResultFile(testing::SampleResult(), dir, {"pc", 1}).ok());
+  ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), dir, {"pc", 1}).error);
   results::QuizResult forged = testing::SampleResult();
   forged.name = "Miha Kos";
   forged.runId = std::string(32, 'd');
   forged.totals.grade = 5;
-  ASSERT_TRUE(results::WriteResultFile(forged, dir, {"pc", 2}).ok());
+  ASSERT_FALSE(results::WriteResultFile(forged, dir, {"pc", 2}).error);
   std::ofstream(dir / "pokvarjena.json") << "{";
   std::ofstream(dir / "\x1b]0;naslov\x07\x1b[2J.json") << "x";
   ASSERT_TRUE(testing::MakeSpecialEntries(dir.string()));

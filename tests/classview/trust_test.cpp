@@ -132,11 +132,11 @@ TEST(TrustRules, EachKindOfTamperingGetsItsMark) {
       continue;
     }
     TemporaryDirectory folder;
-    ASSERT_TRUE(results::WriteResultFile(genuine, folder.path(), {"pc1", 1}).ok());
+    ASSERT_FALSE(results::WriteResultFile(genuine, folder.path(), {"pc1", 1}).error);
     results::QuizResult changed = genuine;
     c.change(changed);
     const auto written = results::WriteResultFile(changed, folder.path(), {"pc2", 2});
-    ASSERT_TRUE(written.ok()) << c.what;
+    ASSERT_FALSE(written.error) << c.what;
     if (c.owner != pupil) {
       ASSERT_EQ(::chown(written.path.c_str(), c.owner, static_cast<gid_t>(-1)), 0) << c.what;
     }
@@ -162,8 +162,8 @@ TEST(TrustRules, ACountedClassLeavesOutWhatDoesNotMatch) {
   forged.name = "Miha Kos 7.a";
   forged.runId = std::string(32, 'c');
   forged.totals.grade = 5;
-  ASSERT_TRUE(results::WriteResultFile(Genuine(), folder.path(), {"pc1", 1}).ok());
-  ASSERT_TRUE(results::WriteResultFile(forged, folder.path(), {"pc2", 2}).ok());
+  ASSERT_FALSE(results::WriteResultFile(Genuine(), folder.path(), {"pc1", 1}).error);
+  ASSERT_FALSE(results::WriteResultFile(forged, folder.path(), {"pc2", 2}).error);
   FolderReader reader(QString::fromStdString(folder.path().string()));
   reader.Refresh();
   const ClassSummary summary = SummaryOf(reader.Rows());

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "error_codes.h"
@@ -56,15 +60,80 @@ bool RunningAsRoot() { return ::geteuid() == 0; }
 
 // ---- the PDF under the pupil's chosen name ----
 
+// The three ways a new file gets its name: linked from its temporary, or
+// created exclusively in place where link(2) is refused (as on Samba) or
+// where no temporary name fits beside a long name; and the first of them
+// in one batch with output.html replaced beside it, as a finish writes.
+enum class Route { Link, LinkRefused, LongName, BesideAReplace };
+
+struct RouteCase {
+  const char *name;
+  Route route;
+};
+void PrintTo(const RouteCase &c, std::ostream *os) { *os << c.name; }
+
+const RouteCase kRoutes[] = {
+    {"Linked", Route::Link},
+    {"LinkRefused", Route::LinkRefused},
+    {"LongName", Route::LongName},
+    {"BesideAReplace", Route::BesideAReplace},
+};
+
+const std::string kNewReport = "<html>\r\nnew\r\n</html>\r\n";
+
+// The publish of `path` by `route`; beside a replace, output.html in `dir`
+// held kOld and must hold kNewReport afterwards.
+Published PublishBy(Route route, const fs::path &dir, const fs::path &path, std::string_view bytes,
+                    const PublishOptions &options) {
+  if (route != Route::BesideAReplace) return PublishNewFile(path, bytes, options);
+  WriteFile(dir / "output.html", kOld);
+  const FileToWrite files[] = {{dir / "output.html", kNewReport, true}, {path, bytes, false, options}};
+  std::vector<Published> written = WriteFilesTogether(files);
+  EXPECT_EQ(written.size(), 2u);
+  EXPECT_FALSE(written[0].error) << written[0].error.code.message();
+  EXPECT_EQ(written[0].path, dir / "output.html");
+  EXPECT_EQ(ReadFile(dir / "output.html"), kNewReport);
+  return written.back();
+}
+
+// 240 bytes of name: fits, but ".<name>.<host>.<pid>.<n>.tmp" does not.
+const std::string kLongName = std::string(236, 'a') + ".pdf";
+
+std::string ChosenName(Route route) { return route == Route::LongName ? kLongName : "Ana Novak, 5.b.pdf"; }
+
+// The options of a route. Where the link is refused, the temporary is
+// written for real and `writer` takes the in-place write that follows, so
+// a failure strikes the exclusive create.
+PublishOptions OptionsFor(Route route, ChunkWriter writer = {}) {
+  PublishOptions options;
+  if (route != Route::LinkRefused) {
+    options.write = std::move(writer);
+    return options;
+  }
+  const auto refused = std::make_shared<bool>(false);
+  options.link = [refused](const char *, const char *) {
+    *refused = true;
+    errno = EPERM;
+    return -1;
+  };
+  if (writer) {
+    options.write = [refused, writer = std::move(writer)](int fd, std::string_view bytes) {
+      return *refused ? writer(fd, bytes) : WriteAll(fd, bytes);
+    };
+  }
+  return options;
+}
+
 struct SaveCase {
   const char *name;
-  // Prepares the directory and returns the chosen path.
-  std::function<fs::path(const fs::path &dir)> prepare;
+  // Prepares the directory and returns the chosen path, given the name.
+  std::function<fs::path(const fs::path &dir, const std::string &name)> prepare;
   std::function<ChunkWriter()> writer;
   std::string bytes;
   Step step;                     // Step::None when it is saved
   std::errc reason;              // std::errc{} when it is saved
-  std::set<std::string> listing; // the directory afterwards
+  bool chosenListed;             // the chosen name is in the directory afterwards
+  std::set<std::string> others;  // and these besides
   std::string content;           // at the chosen path afterwards ("" when none)
   bool needsPermissions = false; // root writes anywhere
 };
@@ -73,56 +142,60 @@ void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.name; }
 const std::string kPdf = "%PDF-1.3 pretend\n%%EOF\n";
 const std::string kLarge(200 * 1024, 'x');
 
-fs::path Fresh(const fs::path &dir) { return dir / "Ana Novak, 5.b.pdf"; }
-fs::path Existing(const fs::path &dir) {
-  WriteFile(dir / "Ana.pdf", kOld);
-  return dir / "Ana.pdf";
+fs::path Fresh(const fs::path &dir, const std::string &name) { return dir / name; }
+fs::path Existing(const fs::path &dir, const std::string &name) {
+  WriteFile(dir / name, kOld);
+  return dir / name;
 }
 
 const SaveCase kSaveCases[] = {
-    {"NewFile", Fresh, {}, kPdf, Step::None, std::errc{}, {"Ana Novak, 5.b.pdf"}, kPdf},
-    {"LargeFileInPieces", Fresh, {}, kLarge, Step::None, std::errc{}, {"Ana Novak, 5.b.pdf"}, kLarge},
-    {"ExistingFileLeftAlone", Existing, {}, kPdf, Step::CreateFile, std::errc::file_exists, {"Ana.pdf"}, kOld},
+    {"NewFile", Fresh, {}, kPdf, Step::None, std::errc{}, true, {}, kPdf},
+    {"LargeFileInPieces", Fresh, {}, kLarge, Step::None, std::errc{}, true, {}, kLarge},
+    {"ExistingFileLeftAlone", Existing, {}, kPdf, Step::CreateFile, std::errc::file_exists, true, {}, kOld},
     {"LinkNotFollowed",
-     [](const fs::path &dir) {
-       fs::create_symlink(dir / "elsewhere.pdf", dir / "Ana.pdf");
-       return dir / "Ana.pdf";
+     [](const fs::path &dir, const std::string &name) {
+       fs::create_symlink(dir / "elsewhere.pdf", dir / name);
+       return dir / name;
      },
      {},
      kPdf,
      Step::CreateFile,
      std::errc::file_exists,
-     {"Ana.pdf"},
+     true,
+     {},
      ""},
     {"MissingDirectory",
-     [](const fs::path &dir) { return dir / "missing" / "Ana.pdf"; },
+     [](const fs::path &dir, const std::string &name) { return dir / "missing" / name; },
      {},
      kPdf,
      Step::CreateFile,
      std::errc::no_such_file_or_directory,
+     false,
      {},
      ""},
     {"ParentIsAFile",
-     [](const fs::path &dir) {
+     [](const fs::path &dir, const std::string &name) {
        WriteFile(dir / "plain", "x");
-       return dir / "plain" / "Ana.pdf";
+       return dir / "plain" / name;
      },
      {},
      kPdf,
      Step::CreateFile,
      std::errc::not_a_directory,
+     false,
      {"plain"},
      ""},
     {"ReadOnlyDirectory",
-     [](const fs::path &dir) {
+     [](const fs::path &dir, const std::string &name) {
        fs::create_directory(dir / "locked");
        fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-       return dir / "locked" / "Ana.pdf";
+       return dir / "locked" / name;
      },
      {},
      kPdf,
      Step::CreateFile,
      std::errc::permission_denied,
+     false,
      {"locked"},
      "",
      true},
@@ -132,6 +205,7 @@ const SaveCase kSaveCases[] = {
      kPdf,
      Step::WriteFile,
      std::errc::no_space_on_device,
+     false,
      {},
      ""},
     {"RefusingWriterLeavesNoFile",
@@ -140,6 +214,7 @@ const SaveCase kSaveCases[] = {
      kPdf,
      Step::WriteFile,
      std::errc::io_error,
+     false,
      {},
      ""},
     {"FailureAfterTheFirstPiece",
@@ -148,21 +223,28 @@ const SaveCase kSaveCases[] = {
      kLarge,
      Step::WriteFile,
      std::errc::file_too_large,
+     false,
      {},
      ""},
 };
 
-class PublishNewFileCases : public ::testing::TestWithParam<SaveCase> {};
+class PublishNewFileCases : public ::testing::TestWithParam<std::tuple<SaveCase, RouteCase>> {};
 
 TEST_P(PublishNewFileCases, NeverOverwritesNorLeavesAPartialFile) {
-  const SaveCase &c = GetParam();
+  const auto &[c, route] = GetParam();
   if (c.needsPermissions && RunningAsRoot()) GTEST_SKIP() << "root is not stopped by permissions";
   TemporaryDirectory dir;
-  const fs::path path = c.prepare(dir.path());
-  const StepError result = PublishNewFile(path, c.bytes, c.writer ? c.writer() : ChunkWriter{});
-  EXPECT_EQ(result.step, c.step);
-  EXPECT_EQ(result.code, testing::CodeOf(c.reason)) << result.code.message();
-  EXPECT_EQ(Listing(dir.path()), c.listing);
+  const std::string name = ChosenName(route.route);
+  const fs::path path = c.prepare(dir.path(), name);
+  const Published result =
+      PublishBy(route.route, dir.path(), path, c.bytes, OptionsFor(route.route, c.writer ? c.writer() : ChunkWriter{}));
+  EXPECT_EQ(result.error.step, c.step);
+  EXPECT_EQ(result.error.code, testing::CodeOf(c.reason)) << result.error.code.message();
+  EXPECT_EQ(result.path, c.step == Step::None ? path : fs::path());
+  std::set<std::string> listing = c.others;
+  if (c.chosenListed) listing.insert(name);
+  if (route.route == Route::BesideAReplace) listing.insert("output.html");
+  EXPECT_EQ(Listing(dir.path()), listing);
   std::error_code error;
   if (c.content.empty()) {
     EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(path, error))) << "a file was left at " << path;
@@ -172,7 +254,123 @@ TEST_P(PublishNewFileCases, NeverOverwritesNorLeavesAPartialFile) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, PublishNewFileCases, ::testing::ValuesIn(kSaveCases), testing::RowName());
+std::string SaveRowName(const ::testing::TestParamInfo<std::tuple<SaveCase, RouteCase>> &info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, PublishNewFileCases,
+                         ::testing::Combine(::testing::ValuesIn(kSaveCases), ::testing::ValuesIn(kRoutes)),
+                         SaveRowName);
+
+// The mode is the file's before its first byte, whatever the umask, on
+// every route: a reader never sees the bytes under a wider mode.
+class PublishedMode : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(PublishedMode, IsSetBeforeTheFirstByte) {
+  for (const mode_t umask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+    TemporaryDirectory dir;
+    std::vector<unsigned> modesWhileWriting;
+    PublishOptions options = OptionsFor(GetParam().route, [&](int fd, std::string_view bytes) {
+      struct stat status {};
+      ::fstat(fd, &status);
+      modesWhileWriting.push_back(status.st_mode & 07777);
+      return WriteAll(fd, bytes);
+    });
+    options.mode = 0640;
+    const mode_t previous = ::umask(umask);
+    const Published result =
+        PublishBy(GetParam().route, dir.path(), dir.path() / ChosenName(GetParam().route), kPdf, options);
+    ::umask(previous);
+    ASSERT_FALSE(result.error) << result.error.code.message();
+    // Where the link is refused, the temporary and then the file itself.
+    EXPECT_FALSE(modesWhileWriting.empty());
+    for (const unsigned mode : modesWhileWriting) EXPECT_EQ(mode, 0640u) << "umask " << umask;
+    struct stat status {};
+    ASSERT_EQ(::stat(result.path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "umask " << umask;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, PublishedMode, ::testing::ValuesIn(kRoutes), testing::RowName());
+
+// In one batch each file fares as on its own: a protected output.html
+// stays as it is, and the result beside it is published all the same.
+TEST(WriteFilesTogether, AFailureOfOneFileLeavesTheOtherAlone) {
+  TemporaryDirectory dir;
+  WriteFile(dir.path() / "output.html", kOld);
+  fs::permissions(dir.path() / "output.html", fs::perms::owner_read);
+  fs::create_directory(dir.path() / "rezultati");
+  const FileToWrite files[] = {{dir.path() / "output.html", kNewReport, true},
+                               {dir.path() / "rezultati" / "r.json", kPdf, false, {.numbered = true, .mode = 0640}}};
+  const std::vector<Published> written = WriteFilesTogether(files);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].error.step, Step::ProtectedFile);
+  EXPECT_EQ(written[0].error.code, std::errc::permission_denied);
+  EXPECT_EQ(written[0].path, fs::path());
+  EXPECT_FALSE(written[1].error) << written[1].error.code.message();
+  EXPECT_EQ(written[1].path, dir.path() / "rezultati" / "r.json");
+  EXPECT_TRUE(written[1].folderSynced);
+  EXPECT_EQ(ReadFile(dir.path() / "output.html"), kOld);
+  EXPECT_EQ(ReadFile(dir.path() / "rezultati" / "r.json"), kPdf);
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"output.html", "rezultati"}));
+  EXPECT_EQ(Listing(dir.path() / "rezultati"), std::set<std::string>{"r.json"});
+}
+
+// ---- numbered names ----
+
+struct NumberedCase {
+  const char *name;
+  std::set<std::string> taken; // names there before, each holding kOld
+  Step step;
+  std::errc reason;
+  const char *published; // the name the file gets ("" when none)
+};
+void PrintTo(const NumberedCase &c, std::ostream *os) { *os << c.name; }
+
+std::set<std::string> AllNumbered() {
+  std::set<std::string> names{"r.json"};
+  for (int n = 2; n <= 100; ++n) names.insert("r_" + std::to_string(n) + ".json");
+  return names;
+}
+
+const NumberedCase kNumberedCases[] = {
+    {"FreeName", {}, Step::None, std::errc{}, "r.json"},
+    {"TakenGetsTwo", {"r.json"}, Step::None, std::errc{}, "r_2.json"},
+    {"TwoTakenToo", {"r.json", "r_2.json"}, Step::None, std::errc{}, "r_3.json"},
+    {"AGapIsFilled", {"r.json", "r_3.json"}, Step::None, std::errc{}, "r_2.json"},
+    {"AllHundredTaken", AllNumbered(), Step::CreateFile, std::errc::file_exists, ""},
+};
+
+class NumberedPublish : public ::testing::TestWithParam<std::tuple<NumberedCase, RouteCase>> {};
+
+TEST_P(NumberedPublish, TakesTheNextFreeNameAndTouchesNoOther) {
+  const auto &[c, route] = GetParam();
+  if (route.route == Route::LongName) GTEST_SKIP() << "the short names here fit a temporary";
+  TemporaryDirectory dir;
+  for (const std::string &name : c.taken) WriteFile(dir.path() / name, kOld);
+  PublishOptions options = OptionsFor(route.route);
+  options.numbered = true;
+  const Published result = PublishNewFile(dir.path() / "r.json", kPdf, options);
+  EXPECT_EQ(result.error.step, c.step);
+  EXPECT_EQ(result.error.code, testing::CodeOf(c.reason)) << result.error.code.message();
+  EXPECT_EQ(result.path.filename().string(), c.published);
+  for (const std::string &name : c.taken) EXPECT_EQ(ReadFile(dir.path() / name), kOld) << name;
+  std::set<std::string> listing = c.taken;
+  if (*c.published != '\0') {
+    listing.insert(c.published);
+    EXPECT_EQ(ReadFile(result.path), kPdf);
+  }
+  EXPECT_EQ(Listing(dir.path()), listing);
+}
+
+std::string NumberedRowName(const ::testing::TestParamInfo<std::tuple<NumberedCase, RouteCase>> &info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NumberedPublish,
+                         ::testing::Combine(::testing::ValuesIn(kNumberedCases),
+                                            ::testing::Values(kRoutes[0], kRoutes[1])),
+                         NumberedRowName);
 
 // ---- output.html, replaced as a whole ----
 
@@ -230,7 +428,7 @@ TEST_P(ReplaceFileCases, OldReportOrNewNeverHalf) {
   const std::set<std::string> before = Listing(dir.path());
   const std::string fresh = "<html>\r\nnew\r\n</html>\r\n";
 
-  const StepError failure = ReplaceFileAtomically(path, fresh, c.writer);
+  const StepError failure = ReplaceFileAtomically(path, fresh, c.writer).error;
 
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(failure.step, c.step);
@@ -253,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, ReplaceFileCases, ::testing::ValuesIn(kReplac
 TEST(ReplaceFile, NewReportIsReadableByOthers) {
   TemporaryDirectory dir;
   const mode_t previous = ::umask(022);
-  const StepError failure = ReplaceFileAtomically(dir.path() / "output.html", "x\r\n");
+  const StepError failure = ReplaceFileAtomically(dir.path() / "output.html", "x\r\n").error;
   ::umask(previous);
   ASSERT_FALSE(failure) << failure.code.message();
   struct stat status {};
@@ -289,7 +487,7 @@ TEST_P(ProtectedReport, IsLeftAsItIs) {
   const fs::path path = dir.path() / "output.html";
   WriteFile(path, kOld);
   fs::permissions(path, c.mode);
-  const StepError failure = ReplaceFileAtomically(path, "new\r\n");
+  const StepError failure = ReplaceFileAtomically(path, "new\r\n").error;
   EXPECT_EQ(failure.step, c.step);
   EXPECT_EQ(failure.code, testing::CodeOf(c.reason)) << failure.code.message();
   EXPECT_EQ(ReadFile(path), c.step == Step::None ? "new\r\n" : kOld);
@@ -305,7 +503,7 @@ TEST(ProtectedReportFile, ImmutableIsLeftAsItIs) {
   const fs::path path = dir.path() / "output.html";
   WriteFile(path, kOld);
   if (testing::RunProgram({"chattr", "+i", path.string()}).exitCode != 0) GTEST_SKIP() << "no immutable files here";
-  const StepError failure = ReplaceFileAtomically(path, "new\r\n");
+  const StepError failure = ReplaceFileAtomically(path, "new\r\n").error;
   testing::RunProgram({"chattr", "-i", path.string()});
   EXPECT_EQ(failure.step, Step::ProtectedFile);
   EXPECT_EQ(failure.code, std::errc::operation_not_permitted) << failure.code.message();
@@ -324,28 +522,132 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(ReplaceFile, RemovesOnlyTheTemporariesOfEndedWriters) {
+// This machine's name as the temporary files carry it; a name with other
+// characters than these is made safe first, which the namespace test shows.
+std::string PlainHostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return {};
+  const std::string host = name;
+  const bool plain = !host.empty() && host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789-") == std::string::npos;
+  return plain ? host : std::string();
+}
+
+enum class Host { This, Other, Unnamed }; // Unnamed: `.<name>.<pid>.<n>.tmp` of older writers
+enum class Writer { Ended, Running, Self };
+
+struct StaleCase {
+  const char *name;
+  Host host;
+  Writer writer;
+  int hoursOld;
+  bool removed;
+};
+void PrintTo(const StaleCase &c, std::ostream *os) { *os << c.name; }
+
+// clang-format off: one row a line reads as the rule
+const StaleCase kStaleCases[] = {
+    {"ThisHostEndedWriter", Host::This, Writer::Ended, 0, true},
+    {"ThisHostRunningWriter", Host::This, Writer::Running, 0, false},
+    {"ThisHostOwnProcess", Host::This, Writer::Self, 0, false},
+    {"ThisHostRunningButADayOld", Host::This, Writer::Running, 25, true},
+    {"OtherHostPidEndedHere", Host::Other, Writer::Ended, 0, false},
+    {"OtherHostAlmostADayOld", Host::Other, Writer::Running, 23, false},
+    {"OtherHostADayOld", Host::Other, Writer::Ended, 25, true},
+    {"UnnamedHostEndedWriter", Host::Unnamed, Writer::Ended, 0, false},
+    {"UnnamedHostADayOld", Host::Unnamed, Writer::Running, 25, true},
+};
+// clang-format on
+
+enum class Operation { Replace, Publish };
+struct OperationCase {
+  const char *name;
+  Operation operation;
+  const char *target;
+};
+void PrintTo(const OperationCase &c, std::ostream *os) { *os << c.name; }
+const OperationCase kOperations[] = {{"Replace", Operation::Replace, "output.html"},
+                                     {"Publish", Operation::Publish, "Ana.pdf"}};
+
+StepError RunOperation(const OperationCase &operation, const fs::path &dir) {
+  const fs::path target = dir / operation.target;
+  return operation.operation == Operation::Replace ? ReplaceFileAtomically(target, "new\r\n").error
+                                                   : PublishNewFile(target, kPdf).error;
+}
+
+void SetAge(const fs::path &path, int hoursOld) {
+  const timespec times[2] = {{::time(nullptr) - hoursOld * 3600L, 0}, {::time(nullptr) - hoursOld * 3600L, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+class StaleTemporaries : public ::testing::TestWithParam<std::tuple<StaleCase, OperationCase>> {};
+
+TEST_P(StaleTemporaries, AreRemovedByHostProcessAndAge) {
+  const auto &[c, operation] = GetParam();
+  const std::string thisHost = PlainHostName();
+  if (thisHost.empty()) GTEST_SKIP() << "this machine's name needs making safe";
+  const std::string host = c.host == Host::This ? thisHost + "." : c.host == Host::Other ? "pc-" + thisHost + "." : "";
+  const pid_t pid = c.writer == Writer::Ended ? EndedProcess() : c.writer == Writer::Running ? ::getppid() : ::getpid();
+  TemporaryDirectory dir;
+  const fs::path leftover =
+      dir.path() / ("." + std::string(operation.target) + "." + host + std::to_string(pid) + ".3.tmp");
+  WriteFile(leftover, "x");
+  SetAge(leftover, c.hoursOld);
+
+  ASSERT_FALSE(RunOperation(operation, dir.path()));
+
+  std::set<std::string> expected{operation.target};
+  if (!c.removed) expected.insert(leftover.filename().string());
+  EXPECT_EQ(Listing(dir.path()), expected);
+}
+
+std::string StaleRowName(const ::testing::TestParamInfo<std::tuple<StaleCase, OperationCase>> &info) {
+  return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, StaleTemporaries,
+                         ::testing::Combine(::testing::ValuesIn(kStaleCases), ::testing::ValuesIn(kOperations)),
+                         StaleRowName);
+
+// A name with a random part cannot have a leftover: the folder is not
+// searched, and even an ended writer's temporary of that name stays.
+TEST(StaleTemporaries, AUniqueNameSkipsTheSearch) {
+  const std::string thisHost = PlainHostName();
+  if (thisHost.empty()) GTEST_SKIP() << "this machine's name needs making safe";
+  TemporaryDirectory dir;
+  const std::string leftover = ".r.json." + thisHost + "." + std::to_string(EndedProcess()) + ".0.tmp";
+  WriteFile(dir.path() / leftover, "x");
+  ASSERT_FALSE(PublishNewFile(dir.path() / "r.json", kPdf, {.uniqueName = true}).error);
+  EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"r.json", leftover}));
+}
+
+// Only temporaries of the file's own name and of this exact shape go, and
+// only plain files: a day old and an ended writer's, these all stay.
+TEST(StaleTemporaries, OnlyTheFilesOwnTemporariesAreRemoved) {
+  const std::string thisHost = PlainHostName();
+  if (thisHost.empty()) GTEST_SKIP() << "this machine's name needs making safe";
   TemporaryDirectory dir;
   const std::string dead = std::to_string(EndedProcess());
-  const std::string alive = std::to_string(::getppid());
-  const std::string self = std::to_string(::getpid());
-  WriteFile(dir.path() / "output.html", kOld);
-  for (const std::string &name :
-       std::vector<std::string>{".output.html." + dead + ".0.tmp", ".output.html." + dead + ".17.tmp",
-                                ".output.html." + alive + ".0.tmp", ".output.html." + self + ".99.tmp",
-                                ".output.html.x" + dead + ".0.tmp", ".output.html." + dead + ".0.tmp.keep",
-                                ".output.html." + dead + ".tmp", ".other.html." + dead + ".0.tmp", "notes.txt"}) {
+  const std::string mine = "." + thisHost + "." + dead;
+  const std::vector<std::string> kept = {".output.html" + mine + ".x0.tmp",
+                                         ".output.html" + mine + ".0.tmp.keep",
+                                         ".output.html" + mine + ".tmp",
+                                         ".other.html" + mine + ".0.tmp",
+                                         ".output.html..x" + dead + ".0.tmp",
+                                         "output.html" + mine + ".0.tmp",
+                                         "notes.txt"};
+  for (const std::string &name : kept) {
     WriteFile(dir.path() / name, "x");
+    SetAge(dir.path() / name, 25);
   }
-  fs::create_directory(dir.path() / (".output.html." + dead + ".5.tmp"));
+  fs::create_directory(dir.path() / (".output.html" + mine + ".5.tmp"));
+  WriteFile(dir.path() / (".output.html" + mine + ".17.tmp"), "x");
 
-  ASSERT_FALSE(ReplaceFileAtomically(dir.path() / "output.html", "new\r\n"));
+  ASSERT_FALSE(ReplaceFileAtomically(dir.path() / "output.html", "new\r\n").error);
 
-  EXPECT_EQ(Listing(dir.path()),
-            (std::set<std::string>{"output.html", ".output.html." + alive + ".0.tmp",
-                                   ".output.html." + self + ".99.tmp", ".output.html.x" + dead + ".0.tmp",
-                                   ".output.html." + dead + ".0.tmp.keep", ".output.html." + dead + ".tmp",
-                                   ".other.html." + dead + ".0.tmp", "notes.txt", ".output.html." + dead + ".5.tmp"}));
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert({"output.html", ".output.html" + mine + ".5.tmp"});
+  EXPECT_EQ(Listing(dir.path()), expected);
 }
 
 // ---- publishing through a link ----
@@ -360,7 +662,7 @@ TEST(PublishNewFile, NothingUnderTheNameUntilTheFileIsWhole) {
     seenDuringWrite.push_back(fs::exists(fs::symlink_status(path)));
     return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   };
-  ASSERT_FALSE(PublishNewFile(path, kLarge, watching));
+  ASSERT_FALSE(PublishNewFile(path, kLarge, {.write = watching}).error);
   EXPECT_EQ(seenDuringWrite, std::vector<bool>(4, false));
   EXPECT_EQ(ReadFile(path), kLarge);
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"Ana.pdf"});
@@ -394,7 +696,7 @@ TEST_P(PublishWithoutLinks, FallsBackToTheExclusiveCreate) {
     errno = c.linkError;
     return -1;
   };
-  const StepError result = PublishNewFile(path, kPdf, {}, refusing);
+  const StepError result = PublishNewFile(path, kPdf, {.link = refusing}).error;
   EXPECT_EQ(result.step, c.step);
   EXPECT_EQ(result.code, testing::CodeOf(c.reason)) << result.code.message();
   if (c.saved) {
@@ -416,7 +718,7 @@ TEST(PublishNewFile, NameTakenJustBeforeTheLink) {
     WriteFile(path, kOld);
     return ::link(from, to);
   };
-  const StepError result = PublishNewFile(path, kPdf, {}, racing);
+  const StepError result = PublishNewFile(path, kPdf, {.link = racing}).error;
   EXPECT_EQ(result.step, Step::CreateFile);
   EXPECT_EQ(result.code, std::errc::file_exists);
   EXPECT_EQ(ReadFile(path), kOld);

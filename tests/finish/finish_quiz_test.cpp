@@ -164,6 +164,9 @@ bool FullDisk(int fd, std::string_view bytes) {
   return false;
 }
 
+// 240 bytes: a name the folder takes, but ".<name>.<host>.<pid>.<n>.tmp" is too long.
+const std::string kLongName = std::string(236, 'p') + ".pdf";
+
 struct PdfCase {
   const char *name;
   std::function<fs::path(const fs::path &dir)> prepare; // returns the chosen path
@@ -230,13 +233,35 @@ const PdfCase kPdfCases[] = {
      Step::WriteFile,
      std::errc::no_space_on_device,
      {}},
+    // No temporary name fits beside these: the PDF is created in place.
+    {"LongNameSaved",
+     [](const fs::path &dir) { return dir / kLongName; },
+     {},
+     FinishOutcome::PdfSaved,
+     Step::None,
+     std::errc{},
+     {kLongName}},
+    {"LongNameTaken",
+     [](const fs::path &dir) {
+       WriteFile(dir / kLongName, kOld);
+       return dir / kLongName;
+     },
+     {},
+     FinishOutcome::PdfExists,
+     Step::CreateFile,
+     std::errc::file_exists,
+     {kLongName}},
+    {"LongNameDiskFull",
+     [](const fs::path &dir) { return dir / kLongName; },
+     FullDisk,
+     FinishOutcome::PdfNotWritten,
+     Step::WriteFile,
+     std::errc::no_space_on_device,
+     {}},
 };
 
-class FinishPdf : public ::testing::TestWithParam<PdfCase> {};
-
-TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
-  const PdfCase &c = GetParam();
-  if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root is not stopped by permissions";
+// `link` as the file system answers link(2); empty for the real call.
+void CheckPdfCase(const PdfCase &c, const LinkCall &link) {
   TemporaryDirectory dir;
   const fs::path reportFolder = dir.path() / "bin";
   fs::create_directory(reportFolder);
@@ -245,7 +270,7 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
   fs::remove_all(reportFolder);
   const fs::path chosen = c.prepare(dir.path());
 
-  const FinishResult result = PublishPdfReport(finished.reports, chosen, c.writer);
+  const FinishResult result = PublishPdfReport(finished.reports, chosen, {.write = c.writer, .link = link});
   EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_EQ(result.error.step, c.step);
   EXPECT_EQ(result.error.code, testing::CodeOf(c.reason)) << result.error.code.message();
@@ -258,6 +283,14 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
   }
 }
 
+class FinishPdf : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
+  const PdfCase &c = GetParam();
+  if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root is not stopped by permissions";
+  CheckPdfCase(c, {});
+}
+
 INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdf, ::testing::ValuesIn(kPdfCases), testing::RowName());
 
 TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
@@ -266,6 +299,21 @@ TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
   EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos) << first;
   EXPECT_NE(NewRunId(), first);
 }
+
+// The same on a share that refuses hard links (Samba): the PDF is created
+// exclusively under its name, with the same outcomes.
+class FinishPdfWithoutLinks : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(FinishPdfWithoutLinks, PublishesThePdfOrSaysWhy) {
+  const PdfCase &c = GetParam();
+  if (c.needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "root is not stopped by permissions";
+  CheckPdfCase(c, [](const char *, const char *) {
+    errno = EPERM;
+    return -1;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdfWithoutLinks, ::testing::ValuesIn(kPdfCases), testing::RowName());
 
 } // namespace
 } // namespace kalvero

@@ -26,7 +26,7 @@ using testing::TemporaryDirectory;
 std::string DumpedDom(const ReportInput &input) {
   TemporaryDirectory dir;
   const auto page = dir.path() / "output.html";
-  const StepError failure = ReplaceFileAtomically(page, BuildReports(ExampleQuiz(), input).htmlBytes);
+  const StepError failure = ReplaceFileAtomically(page, BuildReports(ExampleQuiz(), input).htmlBytes).error;
   EXPECT_FALSE(failure) << failure.code.message();
   std::vector<std::string> command = {"chromium",
                                       "--headless",

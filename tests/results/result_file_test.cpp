@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -336,24 +337,25 @@ TEST(IsoDateTime, IsWrittenWithItsZoneAndReadBackOnlyWithOne) {
     EXPECT_FALSE(IsoDateTimeWithZone(bad).isValid()) << bad;
 }
 
-TEST(ResultFileName, IsSafeOnLinuxAndWindowsAndNamesTimeNameHostAndProcess) {
+TEST(ResultFileName, IsSafeOnLinuxAndWindowsAndNamesTimeNameHostProcessAndRandomPart) {
   struct Case {
     const char *name;
     const char *host;
+    const char *randomPart;
     const char *stem;
   };
   const Case cases[] = {
-      {"Janez Novak 7.a", "ucilnica-3", "2026-12-20T11-30-05_Janez_Novak_7.a_ucilnica-3_12345"},
-      {"Žiga Čebašek", "pc1", "2026-12-20T11-30-05_Žiga_Čebašek_pc1_12345"},
-      {"a/b\\c:d*e?f\"g<h>i|j", "pc1", "2026-12-20T11-30-05_a_b_c_d_e_f_g_h_i_j_pc1_12345"},
-      {"tab\there\nline\x7f", "pc1", "2026-12-20T11-30-05_tab_here_line__pc1_12345"},
-      {"../../etc/passwd", "pc1", "2026-12-20T11-30-05_.._.._etc_passwd_pc1_12345"},
-      {"", "", "2026-12-20T11-30-05_____12345"},
+      {"Janez Novak 7.a", "ucilnica-3", "k3x7q2ma", "2026-12-20T11-30-05_Janez_Novak_7.a_ucilnica-3_12345_k3x7q2ma"},
+      {"Žiga Čebašek", "pc1", "aaaaaaaa", "2026-12-20T11-30-05_Žiga_Čebašek_pc1_12345_aaaaaaaa"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "pc1", "", "2026-12-20T11-30-05_a_b_c_d_e_f_g_h_i_j_pc1_12345"},
+      {"tab\there\nline\x7f", "pc1", "", "2026-12-20T11-30-05_tab_here_line__pc1_12345"},
+      {"../../etc/passwd", "pc1", "", "2026-12-20T11-30-05_.._.._etc_passwd_pc1_12345"},
+      {"", "", "", "2026-12-20T11-30-05_____12345"},
   };
   for (const auto &c : cases) {
     QuizResult result = testing::SampleResult();
     result.name = c.name;
-    EXPECT_EQ(ResultFileStem(result, {c.host, 12345}), c.stem) << c.name;
+    EXPECT_EQ(ResultFileStem(result, {c.host, 12345, c.randomPart}), c.stem) << c.name;
   }
   // 80 bytes at most, never half a letter: 50 "č" are 100 bytes.
   std::string longName;
@@ -362,60 +364,125 @@ TEST(ResultFileName, IsSafeOnLinuxAndWindowsAndNamesTimeNameHostAndProcess) {
   EXPECT_EQ(SafeFileNamePart("x" + longName).size(), 79U);
 }
 
+// Eight characters of a-z and 2-7, a new draw each time (two equal draws
+// in a row come once in 2^40).
+TEST(RandomNamePart, IsEightBase32LettersAndDiffersEachTime) {
+  const std::regex base32("[a-z2-7]{8}");
+  const std::string first = RandomNamePart();
+  const std::string second = RandomNamePart();
+  EXPECT_TRUE(std::regex_match(first, base32)) << first;
+  EXPECT_TRUE(std::regex_match(second, base32)) << second;
+  EXPECT_NE(first, second);
+}
+
+// Where link(2) works, and where it is refused as on a share without hard
+// links (the exclusive create).
+PublishOptions LinkRefusedWhen(bool refused) {
+  PublishOptions hooks;
+  if (refused) {
+    hooks.link = [](const char *, const char *) {
+      errno = EPERM;
+      return -1;
+    };
+  }
+  return hooks;
+}
+
 TEST(WriteResultFile, PublishesOneReadableFileWithMode0640AndLeavesNoTemporaryFile) {
-  for (const bool useLink : {true, false}) {
+  for (const bool linkRefused : {false, true}) {
     TempFolder folder;
-    const PublishOutcome outcome =
-        WriteResultFile(testing::SampleResult(), folder.path(), {"pc1", 42}, {.useLink = useLink});
-    ASSERT_TRUE(outcome.ok()) << outcome.error.message();
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42.json"});
-    EXPECT_EQ(ReadAll(outcome.path), kSampleJson);
+    const mode_t previous = ::umask(077); // a pupil's strict umask still lets the group read
+    const Published written =
+        WriteResultFile(testing::SampleResult(), folder.path(), {"pc1", 42, "k3x7q2ma"}, LinkRefusedWhen(linkRefused));
+    ::umask(previous);
+    ASSERT_FALSE(written.error) << written.error.code.message();
+    EXPECT_TRUE(written.folderSynced);
+    EXPECT_EQ(Names(folder.path()),
+              std::vector<std::string>{"2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma.json"});
+    EXPECT_EQ(written.path, folder.path() / "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma.json");
+    EXPECT_EQ(ReadAll(written.path), kSampleJson);
     struct stat info {};
-    ASSERT_EQ(::stat(outcome.path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640U) << "link " << useLink;
+    ASSERT_EQ(::stat(written.path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640U) << "link refused " << linkRefused;
   }
 }
 
+// The finish writes the result beside output.html in one batch: the same
+// name, bytes and mode as on its own.
+TEST(PrepareResultFile, GoesBesideOutputHtmlInOneBatch) {
+  TempFolder folder;
+  fs::create_directory(folder.path() / "bin");
+  fs::create_directory(folder.path() / "rezultati");
+  const ResultFileToWrite prepared =
+      PrepareResultFile(testing::SampleResult(), folder.path() / "rezultati", {"pc1", 42, "k3x7q2ma"});
+  const FileToWrite files[] = {{folder.path() / "bin" / "output.html", "<html>\r\n", true}, prepared.file()};
+  const std::vector<Published> written = WriteFilesTogether(files);
+  ASSERT_EQ(written.size(), 2U);
+  ASSERT_FALSE(written[0].error || written[1].error);
+  EXPECT_EQ(written[1].path, folder.path() / "rezultati" / "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma.json");
+  EXPECT_EQ(ReadAll(written[1].path), kSampleJson);
+  EXPECT_EQ(ReadAll(folder.path() / "bin" / "output.html"), "<html>\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(written[1].path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640U);
+}
+
+// The quiz itself gives no random part: the file gets a fresh one, so a
+// pupil who knows the time, name, host and process id cannot take the name.
+TEST(WriteResultFile, DrawsTheRandomPartOfTheName) {
+  TempFolder folder;
+  const Published first = WriteResultFile(testing::SampleResult(), folder.path(), {"pc1", 42});
+  const Published second = WriteResultFile(testing::SampleResult(), folder.path(), {"pc1", 42});
+  ASSERT_FALSE(first.error || second.error);
+  const std::regex named("2026-12-20T11-30-05_Žiga_Čebašek_7\\.a_pc1_42_[a-z2-7]{8}\\.json");
+  EXPECT_TRUE(std::regex_match(first.path.filename().string(), named)) << first.path;
+  EXPECT_TRUE(std::regex_match(second.path.filename().string(), named)) << second.path;
+  EXPECT_NE(first.path, second.path);
+}
+
 TEST(WriteResultFile, NeverReplacesAFileOfTheSameNameButTakesTheNextName) {
-  for (const bool useLink : {true, false}) {
+  for (const bool linkRefused : {false, true}) {
     TempFolder folder;
-    const fs::path taken = folder.path() / "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42.json";
+    const fs::path taken = folder.path() / "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma.json";
     std::ofstream(taken) << "somebody else's";
     QuizResult second = testing::SampleResult();
     second.totals.grade = 5;
-    const auto first = WriteResultFile(second, folder.path(), {"pc1", 42}, {.useLink = useLink});
-    const auto third = WriteResultFile(second, folder.path(), {"pc1", 42}, {.useLink = useLink});
-    ASSERT_TRUE(first.ok() && third.ok());
+    const WriterIdentity writer{"pc1", 42, "k3x7q2ma"};
+    const auto first = WriteResultFile(second, folder.path(), writer, LinkRefusedWhen(linkRefused));
+    const auto third = WriteResultFile(second, folder.path(), writer, LinkRefusedWhen(linkRefused));
+    ASSERT_FALSE(first.error || third.error);
     EXPECT_EQ(ReadAll(taken), "somebody else's");
-    EXPECT_EQ(first.path.filename().string(), "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_2.json");
-    EXPECT_EQ(third.path.filename().string(), "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_3.json");
+    EXPECT_EQ(first.path.filename().string(), "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma_2.json");
+    EXPECT_EQ(third.path.filename().string(), "2026-12-20T11-30-05_Žiga_Čebašek_7.a_pc1_42_k3x7q2ma_3.json");
     EXPECT_EQ(Names(folder.path()).size(), 3U);
   }
 }
 
-// The outcome of writing into `folder`, as an ordinary user would meet it:
-// root may write into a read-only folder, so as root the write runs in a
-// child process that has given up root.
-struct Refusal {
-  bool ok;
-  PublishStep step;
-  std::string message;
+// What writing into `folder` left, as an ordinary user would meet it: root
+// may write into a read-only folder, so as root the write runs in a child
+// process that has given up root.
+struct Attempt {
+  Step step = Step::None;
+  int code = 0;
+  bool folderSynced = true;
+  bool reported = true; // false when the child said nothing
 };
-Refusal WriteAsOrdinaryUser(const fs::path &folder, bool useLink) {
+Attempt WriteAsOrdinaryUser(const fs::path &folder, bool linkRefused) {
   auto attempt = [&] {
-    const auto outcome = WriteResultFile(testing::SampleResult(), folder, {"pc1", 1}, {.useLink = useLink});
-    return Refusal{outcome.ok(), outcome.step, WriteFailureMessage(outcome, folder)};
+    const Published written =
+        WriteResultFile(testing::SampleResult(), folder, {"pc1", 1}, LinkRefusedWhen(linkRefused));
+    return Attempt{written.error.step, written.error.code.value(), written.folderSynced};
   };
   if (::geteuid() != 0) return attempt();
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return {true, PublishStep::None, "pipe"};
+  if (::pipe(pipeFds) != 0) return {.reported = false};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-    const Refusal refusal = attempt();
-    const std::string report =
-        std::to_string(static_cast<int>(refusal.step)) + (refusal.ok ? "+" : "-") + refusal.message;
+    const Attempt result = attempt();
+    const std::string report = std::to_string(static_cast<int>(result.step)) + " " + std::to_string(result.code) + " " +
+                               (result.folderSynced ? "1" : "0");
     const bool written = ::write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(written ? 0 : 4);
   }
@@ -426,21 +493,25 @@ Refusal WriteAsOrdinaryUser(const fs::path &folder, bool useLink) {
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
-  if (report.size() < 2) return {true, PublishStep::None, "the child reported nothing"};
-  return {report[1] == '+', static_cast<PublishStep>(report[0] - '0'), report.substr(2)};
+  std::istringstream fields(report);
+  int step = 0;
+  Attempt result;
+  if (!(fields >> step >> result.code >> result.folderSynced)) return {.reported = false};
+  result.step = static_cast<Step>(step);
+  return result;
 }
 
-TEST(WriteResultFile, AFolderThatRefusesTellsThePupilWhyAndLeavesNothing) {
+TEST(WriteResultFile, AFolderThatRefusesGivesTheStepAndReasonAndLeavesNothing) {
   enum class Make { Nothing, ReadOnlyFolder, File };
   struct Case {
     const char *what;
     Make make;
-    const char *reason;
+    std::errc reason;
   };
   const Case cases[] = {
-      {"missing", Make::Nothing, "(mapa ne obstaja)"},
-      {"read-only", Make::ReadOnlyFolder, "(v mapo ni dovoljeno pisati)"},
-      {"a file in its place", Make::File, "(to ni mapa)"},
+      {"missing", Make::Nothing, std::errc::no_such_file_or_directory},
+      {"read-only", Make::ReadOnlyFolder, std::errc::permission_denied},
+      {"a file in its place", Make::File, std::errc::not_a_directory},
   };
   for (const auto &c : cases) {
     TempFolder parent;
@@ -452,18 +523,41 @@ TEST(WriteResultFile, AFolderThatRefusesTellsThePupilWhyAndLeavesNothing) {
                       fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     }
     if (c.make == Make::File) std::ofstream(folder) << "a file where the folder should be";
-    for (const bool useLink : {true, false}) {
-      const Refusal refusal = WriteAsOrdinaryUser(folder, useLink);
-      EXPECT_FALSE(refusal.ok) << c.what;
-      EXPECT_EQ(refusal.step, useLink ? PublishStep::CreateTemporary : PublishStep::Publish) << c.what;
-      EXPECT_EQ(refusal.message, "Rezultata ni bilo mogoče shraniti v mapo z rezultati " + folder.string() + " " +
-                                     c.reason + ". Poročilo PDF lahko kljub temu shranite.")
-          << c.what;
+    for (const bool linkRefused : {false, true}) {
+      const Attempt attempt = WriteAsOrdinaryUser(folder, linkRefused);
+      ASSERT_TRUE(attempt.reported) << c.what;
+      EXPECT_EQ(attempt.step, Step::CreateFile) << c.what;
+      EXPECT_EQ(attempt.code, static_cast<int>(c.reason)) << c.what;
     }
     if (c.make == Make::ReadOnlyFolder) {
       fs::permissions(folder, fs::perms::owner_all);
       EXPECT_TRUE(fs::is_empty(folder)) << c.what;
     }
+  }
+}
+
+// A shared results folder that pupils may write into but not list (as the
+// setgid, sticky folder is to pupils outside the teachers' group) cannot be
+// flushed by them: the result is written all the same and no failure is
+// reported, only the flag.
+TEST(WriteResultFile, AFolderThePupilCannotListStillTakesTheResult) {
+  for (const bool linkRefused : {false, true}) {
+    TempFolder parent;
+    fs::permissions(parent.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    const fs::path folder = parent.path() / "rezultati";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write |
+                                fs::perms::group_exec | fs::perms::others_write | fs::perms::others_exec |
+                                fs::perms::sticky_bit);
+    const Attempt attempt = WriteAsOrdinaryUser(folder, linkRefused);
+    ASSERT_TRUE(attempt.reported);
+    EXPECT_EQ(attempt.step, Step::None) << "link refused " << linkRefused;
+    EXPECT_EQ(attempt.code, 0);
+    EXPECT_FALSE(attempt.folderSynced);
+    fs::permissions(folder, fs::perms::owner_all);
+    const std::vector<std::string> names = Names(folder);
+    ASSERT_EQ(names.size(), 1U);
+    EXPECT_EQ(ReadAll(folder / names[0]), kSampleJson);
   }
 }
 

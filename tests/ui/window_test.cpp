@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -889,7 +890,7 @@ void WindowTest::resultFileOfAFinishedQuiz() {
 
   const QStringList files = QDir(results.path()).entryList(QDir::Files);
   QCOMPARE(files.size(), 1);
-  QVERIFY2(QRegularExpression(QStringLiteral("^2024-03-07T09-05-03_Vzorni_Ucenec_.+_\\d+\\.json$"))
+  QVERIFY2(QRegularExpression(QStringLiteral("^2024-03-07T09-05-03_Vzorni_Ucenec_.+_\\d+_[a-z2-7]{8}\\.json$"))
                .match(files[0])
                .hasMatch(),
            qPrintable(files[0]));
