@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unitformapdf.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <utility>
 
+#include "accessibility.h"
 #include "build_config.h"
 #include "checking.h"
 #include "executable.h"
@@ -27,6 +29,7 @@
 #include "quiz_result_of.h"
 #include "result_file.h"
 #include "ui_unitformapdf.h"
+#include "unit_words.h"
 
 namespace kalvero {
 namespace {
@@ -35,6 +38,15 @@ const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
+// For assistive technology: the caption without its letter spacing, the
+// quiz area once Start has shown it, the finish key and the question before
+// leaving with unsaved answers.
+const QString kAccessibleCaption = QStringLiteral("Kalvero - Pretvorbe merskih enot");
+const QString kQuestionsShown = QStringLiteral("Prikazanih je dvanajst vprašanj.");
+const QString kFinishKeys = QStringLiteral("Ctrl+Return");
+const QString kFinishHint = QStringLiteral("Ko končaš, pritisni Ctrl+Enter, da zaključiš in oceniš kviz.");
+const QString kLeaveQuestion =
+    QStringLiteral("Kviz še ni zaključen in tvoji odgovori niso shranjeni. Ali res želiš končati?");
 
 constexpr int kClockInterval = 1000; // milliseconds
 constexpr int kWindowHeight = 551;
@@ -85,6 +97,16 @@ namespace {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// What a field's unit and the question's are, in words, and how to finish.
+QString AnswerDescription(const std::string &question, const std::string &unit) {
+  QString text;
+  if (const std::string_view words = UnitWords(unit); !words.empty())
+    text += QStringLiteral("Enota odgovora: %1. ").arg(Q(std::string(words)));
+  if (const std::string_view words = UnitWords(QuestionUnit(question)); !words.empty())
+    text += QStringLiteral("Dana enota: %1. ").arg(Q(std::string(words)));
+  return text + kFinishHint;
+}
+
 } // namespace
 
 LocalDateTime CurrentLocalDateTime() {
@@ -111,6 +133,8 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   StyleControls();
   SetTabOrder();
   slotControls_ = SlotControlsOf(*ui_);
+  setAccessibleName(kAccessibleCaption);
+  ExposeShortcut(ui_->btnOK, kFinishKeys);
 
   tmr_.setObjectName(QStringLiteral("tmr"));
   tmr_.setInterval(kClockInterval);
@@ -123,6 +147,8 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
   connect(ui_->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
   ui_->txtImePriimek->installEventFilter(this);
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) controls.fields[part]->installEventFilter(this);
 
   FormCreate();
 }
@@ -219,12 +245,16 @@ void TfrmKalvero::ShowSlot(int slot) {
     SetFittedText(controls.units[part], Q(*units[part]));
     // A screen reader speaks the question with the unit the field asks for.
     controls.fields[part]->setAccessibleName(Q(tasks_.questionText[slot]) + QStringLiteral(" v ") + Q(*units[part]));
+    controls.fields[part]->setAccessibleDescription(AnswerDescription(tasks_.questionText[slot], *units[part]));
   }
 }
 
 bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
-  if (watched != ui_->txtImePriimek) return QWidget::eventFilter(watched, event);
   const auto *keyEvent = dynamic_cast<const QKeyEvent *>(event);
+  if (watched != ui_->txtImePriimek) {
+    if (keyEvent && FinishKey(*keyEvent)) return true;
+    return QWidget::eventFilter(watched, event);
+  }
   // Holding Enter down repeats its press and release; only the real
   // press and release count, so Start runs once.
   if (!keyEvent || keyEvent->isAutoRepeat()) return QWidget::eventFilter(watched, event);
@@ -237,6 +267,21 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
   int key = keyEvent->key();
   txtImePriimekKeyUp(key, keyEvent->modifiers());
   return key == 0;
+}
+
+// Ctrl+Return (or Ctrl with the keypad's Enter) finishes like a click of
+// "Zaključi in oceni", on the release like Enter in the name field: a key
+// held down would otherwise repeat into the save dialog and confirm it.
+bool TfrmKalvero::FinishKey(const QKeyEvent &key) {
+  if (!IsEnter(key.key())) return false;
+  if (key.type() == QEvent::KeyPress) {
+    if (!key.modifiers().testFlag(Qt::ControlModifier)) return false;
+    if (!key.isAutoRepeat()) finishPressed_ = true;
+    return true;
+  }
+  if (key.type() != QEvent::KeyRelease || key.isAutoRepeat() || !std::exchange(finishPressed_, false)) return false;
+  ui_->btnOK->click();
+  return true;
 }
 
 void TfrmKalvero::txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers) {
@@ -265,6 +310,11 @@ void TfrmKalvero::btnStartClick() {
   startMoment_ = sources_.moment();
   tmr_.start();
   tmrTimer();
+  // Told once the questions are there (Qt before 6.8 has no announcement
+  // event: a screen reader speaks the new name of the area the focus enters).
+  ui_->groupBox->setAccessibleName(QString());
+  ui_->groupBox->setAccessibleName(kQuestionsShown);
+  ui_->txtP0->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmKalvero::tmrTimer() {
@@ -284,7 +334,38 @@ void TfrmKalvero::btnTstClick() {
   ui_->btnStart->click();
 }
 
-void TfrmKalvero::btnIzhodClick() { pupil_.Quit(); }
+void TfrmKalvero::btnIzhodClick() {
+  if (!MayLeave()) return;
+  pupil_.Quit();
+}
+
+QStringList TfrmKalvero::AnswerTexts() const {
+  QStringList texts;
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) texts << controls.fields[part]->text();
+  return texts;
+}
+
+// Before Start, with no answer typed, and once the answers on screen are
+// those of the saved PDF, nothing is lost: leave at once.
+bool TfrmKalvero::MayLeave() {
+  if (leaving_ || !ui_->groupBox->isVisibleTo(this)) return true;
+  const QStringList answers = AnswerTexts();
+  const bool typed = std::any_of(answers.begin(), answers.end(), [](const QString &text) { return !text.isEmpty(); });
+  if (!typed || answers == savedAnswers_) return true;
+  leaving_ = pupil_.ConfirmLeaving(this, kLeaveQuestion);
+  return leaving_;
+}
+
+// Quit asks the window to close as well; the pupil has answered by then.
+void TfrmKalvero::closeEvent(QCloseEvent *event) {
+  if (MayLeave()) {
+    leaving_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 std::filesystem::path TfrmKalvero::ReportFolder() const {
   if (!settings_.reportFolder.empty()) return settings_.reportFolder;
@@ -346,6 +427,7 @@ void TfrmKalvero::btnOKClick() {
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));
     return;
   }
+  savedAnswers_ = AnswerTexts();
   if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
 }
 

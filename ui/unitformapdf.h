@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +45,7 @@ namespace Ui {
 class TfrmKalvero;
 }
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -95,6 +97,7 @@ public:
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private slots:
   // The handlers, run by their controls' events.
@@ -124,6 +127,11 @@ private:
   void ShowSlot(int slot);
   void StyleControls();
   void SetTabOrder();
+  // Ctrl+Return in an answer field; true when the key was the window's.
+  bool FinishKey(const QKeyEvent &key);
+  QStringList AnswerTexts() const;
+  // Izhod and the window's frame ask first while typed answers are unsaved.
+  bool MayLeave();
 
   std::unique_ptr<Ui::TfrmKalvero> ui_;
   WindowSettings settings_;
@@ -133,6 +141,9 @@ private:
   QTimer tmr_{this};                // a child named "tmr", so findChild reaches it by name like every control
   bool placed_ = false;             // centred on the first show
   bool enterPressedInName_ = false; // its release is the pupil's Enter
+  bool finishPressed_ = false;      // Ctrl+Return pressed in an answer field; its release finishes
+  bool leaving_ = false;            // the pupil chose to leave; nothing asks again
+  QStringList savedAnswers_;        // the answers of the last saved PDF
 
   // Quiz flow.
   double startTime_ = 0;

@@ -63,6 +63,11 @@ void WindowHarness::ShowMessage(QWidget *parent, const QString &text) {
   if (realMessageBox_) ShowPlainMessage(parent, text);
 }
 
+bool WindowHarness::ConfirmLeaving(QWidget *, const QString &question) {
+  leaveQuestions << question;
+  return leaveAnswer;
+}
+
 void WindowHarness::Quit() { ++quits; }
 
 void WindowHarness::Missing(const QString &name) { qFatal("the window has no control named %s", qPrintable(name)); }
