@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <QFileSystemWatcher>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "class_results.h"
@@ -24,7 +26,11 @@ namespace Ui {
 class ClassWindow;
 }
 
+class QTableWidget;
+
 namespace kalvero::classview {
+
+class BarChart;
 
 class ClassWindow : public QMainWindow {
 public:
@@ -38,6 +44,8 @@ public:
   ResultsTableModel &resultsModel() { return results_; }
   QuestionsModel &questionsModel() { return questions_; }
   Ui::ClassWindow &ui() { return *ui_; }
+  // Instead of the message box that tells of a saved export (for the tests).
+  void SetAnnouncer(std::function<void(const QString &)> announce) { announce_ = std::move(announce); }
 
 private:
   void ChooseFolder();
@@ -45,6 +53,9 @@ private:
   void ExportPdf();
   void Show();
   void SaveBytes(const QString &path, const QByteArray &bytes);
+  void Announce(const QString &text);
+  void SetUpChartTables();
+  static void FillChartTable(const BarChart &chart, QTableWidget *table);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
   std::unique_ptr<FolderReader> reader_;
@@ -55,6 +66,8 @@ private:
   QFileSystemWatcher watcher_;
   QTimer soon_; // a burst of changes is read once
   QTimer poll_; // network shares send no change notices
+  std::function<void(const QString &)> announce_;
+  std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
 };
 
 } // namespace kalvero::classview

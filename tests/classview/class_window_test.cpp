@@ -2,16 +2,22 @@
 // The overview's window under the offscreen platform: it follows the folder
 // while a lesson runs, sorts numbers as numbers, and lists refused files.
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <fstream>
 
+#include "bar_chart.h"
 #include "class_window.h"
 #include "result_file.h"
 #include "sample_class.h"
@@ -19,6 +25,22 @@
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
+namespace {
+
+// Two pupils, one of them twice: the charts count the last result of each.
+void WriteTwoPupils(const QString &folder) {
+  results::QuizResult first = testing::SampleResult(); // 80 %, grade 4
+  QVERIFY(results::WriteResultFile(first, folder.toStdString(), {"pc1", 1}).ok());
+  results::QuizResult second = testing::SampleResult();
+  second.name = "Ana Novak 7.a";
+  second.totals.grade = 2;
+  second.totals.percent = 55;
+  QVERIFY(results::WriteResultFile(second, folder.toStdString(), {"pc2", 1}).ok());
+}
+
+const QStringList kTables = {"tableResults", "tableQuestions", "tableRefused", "chartGradesTable", "chartPercentTable"};
+
+} // namespace
 
 class ClassWindowTest : public QObject {
   Q_OBJECT
@@ -82,6 +104,174 @@ private slots:
     QCOMPARE(window.questionsModel().rowCount(), 12);
     QCOMPARE(window.questionsModel().index(11, 1).data().toString(), QString("razčlenitev časa"));
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));
+  }
+
+  // Tab goes on from a table to the next control; the arrows move in it.
+  void tabLeavesEveryTable_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("tab");
+    for (const QString &table : kTables) {
+      const int tab = table.startsWith(QStringLiteral("chart"))   ? 2
+                      : table == QStringLiteral("tableResults")   ? 0
+                      : table == QStringLiteral("tableQuestions") ? 1
+                                                                  : 3;
+      QTest::newRow(qPrintable(table)) << table << tab;
+    }
+  }
+  void tabLeavesEveryTable() {
+    QFETCH(QString, table);
+    QFETCH(int, tab);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.ui().tabs->setCurrentIndex(tab);
+    auto *view = window.findChild<QAbstractItemView *>(table);
+    QVERIFY(view);
+    QVERIFY(!view->tabKeyNavigation());
+    view->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != view);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != view);
+  }
+
+  // Each table has a name, and each row a header naming it (hidden on the
+  // screen): no empty header objects for a screen reader.
+  void tablesAndRowsHaveNames_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("rowNames");
+    QTest::newRow("results") << "tableResults"
+                             << "Rezultati učencev" << QStringList{"Ana Novak 7.a", "Žiga Čebašek 7.a"};
+    QTest::newRow("questions") << "tableQuestions"
+                               << "Pravilni odgovori po nalogah"
+                               << QStringList{"Naloga 1", "Naloga 2",  "Naloga 3",  "Naloga 4",
+                                              "Naloga 5", "Naloga 6",  "Naloga 7",  "Naloga 8",
+                                              "Naloga 9", "Naloga 10", "Naloga 11", "Naloga 12"};
+    QTest::newRow("refused") << "tableRefused"
+                             << "Neberljive datoteke" << QStringList{"pokvarjena.json"};
+    QTest::newRow("grades chart") << "chartGradesTable"
+                                  << "Ocene (2 učenca), preglednica" << QStringList{"Učencev"};
+    QTest::newRow("percentage chart") << "chartPercentTable"
+                                      << "Odstotki točk, preglednica" << QStringList{"Učencev"};
+  }
+  void tablesAndRowsHaveNames() {
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QStringList, rowNames);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    std::ofstream((folder.path() + "/pokvarjena.json").toStdString()) << "{\"format\": ";
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    window.show();
+    auto *view = window.findChild<QAbstractItemView *>(table);
+    QVERIFY(view);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface && iface->tableInterface());
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QAccessibleTableInterface *cells = iface->tableInterface();
+    QCOMPARE(cells->rowCount(), rowNames.size());
+    for (int row = 0; row < cells->rowCount(); ++row) {
+      QAccessibleInterface *cell = cells->cellAt(row, 0);
+      QVERIFY(cell && cell->tableCellInterface());
+      const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->rowHeaderCells();
+      QCOMPARE(headers.size(), 1);
+      QCOMPARE(headers.first()->text(QAccessible::Name), rowNames[row]);
+    }
+  }
+
+  // The charts' text alternative: each bar's label and value, in the chart's
+  // description and in the table under it.
+  void chartsHaveATextAlternative() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    const QStringList grades = {"1 nezadostno: 0", "2 zadostno: 1", "3 dobro: 0", "4 prav dobro: 1", "5 odlično: 0"};
+    QCOMPARE(window.ui().chartGrades->TextAlternative(), grades);
+    QCOMPARE(window.ui().chartGrades->accessibleName(), QStringLiteral("Ocene (2 učenca)"));
+    QCOMPARE(window.ui().chartGrades->accessibleDescription(), grades.join(QStringLiteral("; ")));
+    QCOMPARE(window.ui().chartPercent->TextAlternative(),
+             (QStringList{"0–9: 0", "10–19: 0", "20–29: 0", "30–39: 0", "40–49: 0", "50–59: 1", "60–69: 0", "70–79: 0",
+                          "80–89: 1", "90–100: 0"}));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("chartGradesTable"));
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("4 prav dobro"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("1"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("0"));
+  }
+
+  // Up to an 18 pt font no two labels of a chart overlap, and each stays
+  // inside its chart, at the window's first size and at its smallest.
+  void chartLabelsNeverOverlap_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("smallest");
+    for (const int points : {9, 12, 14, 18})
+      for (const bool smallest : {false, true})
+        QTest::addRow("%d pt%s", points, smallest ? ", smallest window" : "") << points << smallest;
+  }
+  void chartLabelsNeverOverlap() {
+    QFETCH(int, points);
+    QFETCH(bool, smallest);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    const QFont previous = QApplication::font();
+    QFont font = previous;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    {
+      ClassWindow window;
+      window.OpenFolder(folder.path());
+      window.ui().tabs->setCurrentIndex(2);
+      window.show();
+      if (smallest) window.resize(window.minimumSizeHint());
+      QCoreApplication::processEvents();
+      for (BarChart *chart : {window.ui().chartGrades, window.ui().chartPercent}) {
+        QCOMPARE(chart->font().pointSize(), points);
+        const std::vector<QRectF> labels = chart->LabelRects();
+        QCOMPARE(labels.size(), chart->values().size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+          QVERIFY2(QRectF(chart->rect()).contains(labels[i]), qPrintable(chart->objectName()));
+          for (std::size_t j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!labels[i].intersects(labels[j]),
+                     qPrintable(QStringLiteral("%1: labels %2 and %3").arg(chart->objectName()).arg(i).arg(j)));
+        }
+      }
+    }
+    QApplication::setFont(previous);
+  }
+
+  // A saved export is told in a message, with the file's name.
+  void aSavedExportIsAnnounced() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    window.show();
+    QStringList told;
+    window.SetAnnouncer([&told](const QString &text) { told << text; });
+    const QString csv = folder.filePath(QStringLiteral("razred.csv"));
+    QTimer typer;
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      typer.stop();
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      name->setText(csv);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    typer.start(10);
+    window.ui().btnCsv->click();
+    QCOMPARE(told, QStringList{QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(csv)});
+    QVERIFY(QFile::exists(csv));
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {
