@@ -30,6 +30,10 @@ test_packages=(
   # headless to open the exported CSV ---
   samba smbnetfs fuse3 libreoffice-calc-nogui
   # --- class overview: end ---
+  # --- accessibility: the AT-SPI tree under a private session bus, and
+  # one Orca run with its speech written to its debug log ---
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
+  # --- accessibility: end ---
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 

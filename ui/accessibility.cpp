@@ -5,11 +5,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QVariant>
+#include <QWidget>
 
 namespace kalvero {
 namespace {
 
 constexpr char kShortcutProperty[] = "kalveroShortcut";
+constexpr char kWindowProperty[] = "kalveroWindow";
 
 // A push button as Qt's own interface shows it, plus the shortcut.
 class ShortcutButton : public QAccessibleWidget {
@@ -34,29 +36,42 @@ private:
   QString Keys() const { return widget()->property(kShortcutProperty).toString(); }
 };
 
-QAccessibleInterface *ShortcutButtonFactory(const QString &key, QObject *object) {
-  auto *button = qobject_cast<QAbstractButton *>(object);
+QAccessibleInterface *Factory(const QString &key, QObject *object) {
   // Asked once per class up the hierarchy: answer for the object's own.
-  if (!button || key != QString::fromLatin1(object->metaObject()->className())) return nullptr;
-  if (!button->property(kShortcutProperty).isValid()) return nullptr;
-  return new ShortcutButton(button);
+  if (key != QString::fromLatin1(object->metaObject()->className())) return nullptr;
+  if (auto *button = qobject_cast<QAbstractButton *>(object); button && button->property(kShortcutProperty).isValid())
+    return new ShortcutButton(button);
+  if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->property(kWindowProperty).toBool())
+    return new QAccessibleWidget(widget, QAccessible::Window);
+  return nullptr;
+}
+
+// Once the application exists: the factories installed after it are asked
+// first. Building a widget may have made Qt's own interface for it already;
+// it goes, and the next question makes this one.
+void UseFactoryFor(QWidget *widget) {
+  static const bool installed = [] {
+    QAccessible::installFactory(Factory);
+    return true;
+  }();
+  (void)installed;
+  QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+  if (made && made->object() == widget && made->role() != QAccessible::Window &&
+      !dynamic_cast<ShortcutButton *>(made)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 } // namespace
 
 void ExposeShortcut(QAbstractButton *button, const QString &keys) {
-  // Once the application exists: the factories installed after it are asked first.
-  static const bool installed = [] {
-    QAccessible::installFactory(ShortcutButtonFactory);
-    return true;
-  }();
-  (void)installed;
   button->setProperty(kShortcutProperty, keys);
-  // Building the window may have made Qt's own interface for the button
-  // already; the next question makes the one with the shortcut.
-  QAccessibleInterface *made = QAccessible::queryAccessibleInterface(button);
-  if (made && !dynamic_cast<ShortcutButton *>(made))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  UseFactoryFor(button);
+}
+
+void ExposeAsWindow(QWidget *window) {
+  window->setProperty(kWindowProperty, true);
+  UseFactoryFor(window);
 }
 
 } // namespace kalvero

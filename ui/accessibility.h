@@ -2,12 +2,14 @@
 #pragma once
 
 // What the window tells assistive technology beyond names and descriptions:
-// a button's keyboard shortcut that is no Alt accelerator and no QShortcut
-// of the button's own (the window handles the keys itself).
+// that it is a window, and a button's keyboard shortcut that is no Alt
+// accelerator and no QShortcut of the button's own (the window handles the
+// keys itself).
 
 #include <QString>
 
 class QAbstractButton;
+class QWidget;
 
 namespace kalvero {
 
@@ -15,5 +17,10 @@ namespace kalvero {
 // form, "Ctrl+Return") as its key binding and accelerator. Call before
 // anything asks for the button's accessible interface.
 void ExposeShortcut(QAbstractButton *button, const QString &keys);
+
+// A top-level plain QWidget is a filler to assistive technology; this one
+// is a window (a frame on AT-SPI), so a screen reader says its name when it
+// becomes active.
+void ExposeAsWindow(QWidget *window);
 
 } // namespace kalvero

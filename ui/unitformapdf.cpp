@@ -134,6 +134,7 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   SetTabOrder();
   slotControls_ = SlotControlsOf(*ui_);
   setAccessibleName(kAccessibleCaption);
+  ExposeAsWindow(this);
   ExposeShortcut(ui_->btnOK, kFinishKeys);
 
   tmr_.setObjectName(QStringLiteral("tmr"));
@@ -313,7 +314,7 @@ void TfrmKalvero::btnStartClick() {
   // Told once the questions are there (Qt before 6.8 has no announcement
   // event: a screen reader speaks the new name of the area the focus enters).
   ui_->groupBox->setAccessibleName(QString());
-  ui_->groupBox->setAccessibleName(kQuestionsShown);
+  ui_->groupBox->setAccessibleName(kQuestionsShown + QLatin1Char(' ') + ui_->groupBox->title());
   ui_->txtP0->setFocus(Qt::OtherFocusReason);
 }
 
@@ -354,6 +355,12 @@ bool TfrmKalvero::MayLeave() {
   const bool typed = std::any_of(answers.begin(), answers.end(), [](const QString &text) { return !text.isEmpty(); });
   if (!typed || answers == savedAnswers_) return true;
   leaving_ = pupil_.ConfirmLeaving(this, kLeaveQuestion);
+  if (!leaving_) {
+    // Back where the pupil was typing, even where no window manager hands
+    // the focus back when the question closes.
+    activateWindow();
+    if (QWidget *field = focusWidget()) field->setFocus(Qt::OtherFocusReason);
+  }
   return leaving_;
 }
 

@@ -1386,10 +1386,15 @@ void WindowTest::questionsShownAreAnnounced() {
   h.start(StartBy::Enter);
   // The events themselves need a platform with assistive technology: the
   // AT-SPI test listens for them.
-  QCOMPARE(h.get(QStringLiteral("groupBox"))->accessibleName(), QStringLiteral("Prikazanih je dvanajst vprašanj."));
+  QCOMPARE(h.get(QStringLiteral("groupBox"))->accessibleName(),
+           QStringLiteral("Prikazanih je dvanajst vprašanj. Pretvori v zahtevano enoto oba stolpca:"));
   QCOMPARE(QApplication::focusWidget(), h.get(QStringLiteral("txtP0")));
   // The title without its letter spacing; the caption stays as it is.
   QCOMPARE(h.window->accessibleName(), QStringLiteral("Kalvero - Pretvorbe merskih enot"));
+  QAccessibleInterface *window = QAccessible::queryAccessibleInterface(h.window.get());
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kalvero - Pretvorbe merskih enot"));
   QCOMPARE(h.window->windowTitle(), QStringLiteral("Kalvero - P R E T V O R B E   M E R S K I H   E N O T"));
 }
 
