@@ -34,6 +34,7 @@ int main(int argc, char *argv[]) {
   kalvero::SetIdentity();
   std::optional<std::string> reportDir;
   std::optional<std::string> resultsDir;
+  bool highContrast = false;
   {
     const QCoreApplication console(argc, argv);
     const kalvero::CommandLine line = kalvero::ReadCommandLine(QCoreApplication::arguments());
@@ -43,6 +44,7 @@ int main(int argc, char *argv[]) {
     }
     reportDir = line.reportDir;
     resultsDir = line.resultsDir;
+    highContrast = line.highContrast;
   }
 
   QApplication application(argc, argv);
@@ -57,6 +59,11 @@ int main(int argc, char *argv[]) {
   settings.reportFolder = folders.reportFolder;
   settings.pdfFolder = folders.pdfFolder;
   settings.resultsFolder = folders.resultsFolder;
+  // How the quiz looks: high contrast, and a scale that never outgrows the screen.
+  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  settings.highContrast = highContrast || view.highContrast;
+  settings.scale = view.scale;
+  settings.fitToScreen = view.scaleSet || qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
   kalvero::DesktopDialogs dialogs;
   kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs);
   frmKalvero.show();

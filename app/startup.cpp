@@ -85,6 +85,10 @@ CommandLine ReadCommandLine(const QStringList &arguments) {
                                                      "for the class overview kalvero-razred."),
                                       QStringLiteral("folder"));
   parser.addOption(resultsDir);
+  const QCommandLineOption highContrast(QStringLiteral("high-contrast"),
+                                        QStringLiteral("Kviz v visokem kontrastu: svetlo besedilo na črni podlagi "
+                                                       "(kot nastavitev view/contrast=high)."));
+  parser.addOption(highContrast);
 
   if (!parser.parse(arguments)) return Stop(2, Refused(parser.errorText()));
   if (!parser.positionalArguments().isEmpty())
@@ -94,6 +98,7 @@ CommandLine ReadCommandLine(const QStringList &arguments) {
   CommandLine line;
   if (parser.isSet(reportDir)) line.reportDir = QFile::encodeName(parser.value(reportDir)).toStdString();
   if (parser.isSet(resultsDir)) line.resultsDir = QFile::encodeName(parser.value(resultsDir)).toStdString();
+  line.highContrast = parser.isSet(highContrast);
   return line;
 }
 
@@ -124,6 +129,24 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
     return std::filesystem::is_directory(folder, error);
   };
   return inputs;
+}
+
+ViewSettings ReadViewSettings() {
+  // Fallbacks on: a key the user's file lacks comes from the system-wide one.
+  const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kOrganisationName),
+                           QString::fromLatin1(kSettingsName));
+  ViewSettings view;
+  view.highContrast =
+      settings.value(QStringLiteral("view/contrast")).toString().compare(QStringLiteral("high"), Qt::CaseInsensitive) ==
+      0;
+  bool isNumber = false;
+  const double scale = settings.value(QStringLiteral("view/scale")).toDouble(&isNumber);
+  // Outside 0.5 to 3 the window would be unusable: such a value is ignored.
+  if (isNumber && scale >= 0.5 && scale <= 3.0) {
+    view.scale = scale;
+    view.scaleSet = true;
+  }
+  return view;
 }
 
 OlderContextTexts::OlderContextTexts(const QTranslator &catalogue, QObject *parent)

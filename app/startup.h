@@ -35,6 +35,7 @@ struct CommandLine {
   QString output;
   std::optional<std::string> reportDir;
   std::optional<std::string> resultsDir;
+  bool highContrast = false; // --high-contrast
 };
 
 // Needs a QCoreApplication (any kind), but no display.
@@ -44,6 +45,15 @@ CommandLine ReadCommandLine(const QStringList &arguments);
 std::vector<SettingsFile> ReadSettingsFiles();
 
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
+
+// How the quiz looks, from the settings: view/contrast=high and view/scale
+// (a factor, 0.5 to 3), the user's file first, then the system-wide one.
+struct ViewSettings {
+  bool highContrast = false;
+  double scale = 1.0;
+  bool scaleSet = false; // view/scale given: the window is fitted to the screen
+};
+ViewSettings ReadViewSettings();
 
 // Answers the lookups that Qt 6 makes under contexts the Qt 6.4 catalogue
 // lacks, from the same catalogue's older contexts: the standard buttons

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 #include "accessibility.h"
@@ -24,6 +25,7 @@
 #include "finish_messages.h"
 #include "finish_quiz.h"
 #include "group_box_style.h"
+#include "high_contrast.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
 #include "quiz_result_of.h"
@@ -152,6 +154,49 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
     for (int part = 0; part < controls.parts; ++part) controls.fields[part]->installEventFilter(this);
 
   FormCreate();
+  FitToScreen();
+}
+
+// The scale the teacher set, made smaller where the window would not fit
+// the screen it opens on; at the usual 1 nothing moves by a pixel.
+void TfrmKalvero::FitToScreen() {
+  double factor = settings_.scale > 0 ? settings_.scale : 1.0;
+  if (settings_.fitToScreen) {
+    if (const QScreen *screen = this->screen()) {
+      // Room for the frame a window manager adds.
+      constexpr int kFrameWidth = 16;
+      constexpr int kFrameHeight = 48;
+      const QRect available = screen->availableGeometry();
+      factor = std::min({factor, (available.width() - kFrameWidth) / static_cast<double>(width()),
+                         (available.height() - kFrameHeight) / static_cast<double>(height())});
+    }
+  }
+  if (std::abs(factor - 1.0) < 0.005) return;
+  ScaleLayout(factor);
+}
+
+void TfrmKalvero::ScaleLayout(double factor) {
+  const auto scaled = [factor](int pixels) { return static_cast<int>(std::lround(pixels * factor)); };
+  for (QWidget *control : findChildren<QWidget *>()) {
+    const QRect at = control->geometry();
+    control->setGeometry(scaled(at.x()), scaled(at.y()), scaled(at.width()), scaled(at.height()));
+  }
+  // Fonts set on a control are scaled there; the others follow their parent.
+  QList<QWidget *> styled = findChildren<QWidget *>();
+  styled.prepend(this);
+  for (QWidget *control : styled) {
+    if (control != this && !control->testAttribute(Qt::WA_SetFont)) continue;
+    QFont font = control->font();
+    if (font.pixelSize() > 0) font.setPixelSize(std::max(1, scaled(font.pixelSize())));
+    control->setFont(font);
+  }
+  setFixedSize(scaled(width()), scaled(height()));
+  // Labels fit their texts again in the scaled fonts.
+  for (const int slot : kSlotOrder) {
+    const SlotControls &controls = slotControls_[slot];
+    SetFittedText(controls.question, controls.question->text());
+    for (int part = 0; part < controls.parts; ++part) SetFittedText(controls.units[part], controls.units[part]->text());
+  }
 }
 
 TfrmKalvero::~TfrmKalvero() = default;
@@ -198,6 +243,8 @@ void TfrmKalvero::StyleControls() {
   Style(ui_->btnOK, big, kBlue);
   Style(ui_->btnIzhod, big, kBlue);
   Style(ui_->btnTst, big);
+
+  if (settings_.highContrast) ApplyHighContrast(this);
 
   ui_->txtImePriimek->setAccessibleName(QStringLiteral("Ime, priimek in razred"));
   ui_->btnStart->setAccessibleName(ui_->btnStart->text());

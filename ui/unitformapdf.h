@@ -69,6 +69,9 @@ struct WindowSettings {
   std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
   std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
+  bool highContrast = false;           // view/contrast=high or --high-contrast
+  double scale = 1.0;                  // view/scale: the layout and its fonts times this
+  bool fitToScreen = false;            // view/scale or QT_SCALE_FACTOR set: never larger than the screen
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are
@@ -127,6 +130,8 @@ private:
   void ShowSlot(int slot);
   void StyleControls();
   void SetTabOrder();
+  void FitToScreen();
+  void ScaleLayout(double factor);
   // Ctrl+Return in an answer field; true when the key was the window's.
   bool FinishKey(const QKeyEvent &key);
   QStringList AnswerTexts() const;

@@ -21,6 +21,21 @@
 namespace {
 
 constexpr char kProbe[] = "--probe";
+constexpr char kViewProbe[] = "--view-probe";
+
+// The look the settings and the command line after the probe's name ask for:
+// contrast, scale, whether the scale was set.
+int ViewProbe(int argc, char **argv) {
+  kalvero::SetIdentity();
+  QCoreApplication application(argc, argv);
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeAt(1);
+  const kalvero::CommandLine line = kalvero::ReadCommandLine(arguments);
+  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  std::printf("%s %g %s\n", line.highContrast || view.highContrast ? "high" : "usual", view.scale,
+              view.scaleSet ? "set" : "unset");
+  return line.run ? 0 : line.exitStatus;
+}
 
 // The folders the program would choose, one line each: the report folder,
 // the save dialog's folder, then the warnings.
@@ -58,6 +73,8 @@ private slots:
   void commandLine();
   void settingsFiles_data();
   void settingsFiles();
+  void viewSettings_data();
+  void viewSettings();
 };
 
 void StartupTest::commandLine_data() {
@@ -74,7 +91,9 @@ void StartupTest::commandLine_data() {
                                       "  --report-dir <folder>   Write output.html into <folder>, before any folder\n"
                                       "                          the settings name.\n"
                                       "  --results-dir <folder>  Leave a result file of every finished quiz in\n"
-                                      "                          <folder>, for the class overview kalvero-razred.\n");
+                                      "                          <folder>, for the class overview kalvero-razred.\n"
+                                      "  --high-contrast         Kviz v visokem kontrastu: svetlo besedilo na črni\n"
+                                      "                          podlagi (kot nastavitev view/contrast=high).\n");
   QTest::newRow("help") << QStringList{"--help"} << 0 << help << "";
   QTest::newRow("short help") << QStringList{"-h"} << 0 << help << "";
   QTest::newRow("version") << QStringList{"--version"} << 0 << "kalvero 0.1.0\n"
@@ -183,8 +202,53 @@ void StartupTest::settingsFiles() {
   QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QString(expected).replace('@', root.path()));
 }
 
+void StartupTest::viewSettings_data() {
+  QTest::addColumn<QByteArray>("user");
+  QTest::addColumn<QByteArray>("system");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("expected");
+
+  QTest::newRow("nothing set") << QByteArray() << QByteArray() << QStringList() << "usual 1 unset\n";
+  QTest::newRow("--high-contrast") << QByteArray() << QByteArray() << QStringList{"--high-contrast"}
+                                   << "high 1 unset\n";
+  QTest::newRow("the user's setting") << QByteArray("[view]\ncontrast=high\n") << QByteArray() << QStringList()
+                                      << "high 1 unset\n";
+  QTest::newRow("the system-wide setting, with a scale")
+      << QByteArray() << QByteArray("[view]\ncontrast=High\nscale=1.5\n") << QStringList() << "high 1.5 set\n";
+  QTest::newRow("the user's scale first")
+      << QByteArray("[view]\nscale=0.75\n") << QByteArray("[view]\nscale=2\n") << QStringList() << "usual 0.75 set\n";
+  QTest::newRow("another contrast word") << QByteArray("[view]\ncontrast=normal\n") << QByteArray() << QStringList()
+                                         << "usual 1 unset\n";
+  QTest::newRow("a scale out of range") << QByteArray("[view]\nscale=10\n") << QByteArray() << QStringList()
+                                        << "usual 1 unset\n";
+  QTest::newRow("a scale that is no number")
+      << QByteArray("[view]\nscale=large\n") << QByteArray() << QStringList() << "usual 1 unset\n";
+}
+
+void StartupTest::viewSettings() {
+  QFETCH(QByteArray, user);
+  QFETCH(QByteArray, system);
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, expected);
+
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  if (!user.isEmpty()) Write(root.path() + "/home/Kalvero/Kalvero.conf", user);
+  if (!system.isEmpty()) Write(root.path() + "/etc/Kalvero/Kalvero.conf", system);
+  QProcessEnvironment environment = Clean();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + "/home");
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.path() + "/etc");
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kViewProbe)} + arguments);
+  QVERIFY(child.waitForFinished());
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), expected);
+}
+
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], kProbe) == 0) return Probe(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], kViewProbe) == 0) return ViewProbe(argc, argv);
   QCoreApplication application(argc, argv);
   StartupTest test;
   return QTest::qExec(&test, argc, argv);

@@ -46,6 +46,9 @@ struct HarnessOptions {
   QString resultsFolder;          // empty: no result files
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
   bool realMessageBox = false;    // the real message box, for the test to close
+  bool highContrast = false;      // the high-contrast look
+  double scale = 1.0;             // view/scale
+  bool fitToScreen = false;       // as with view/scale or QT_SCALE_FACTOR set
   std::optional<QString> pdfName; // without it: what the save dialog gives back
   LocalDateTime finishedAt{{2024, 3, 7}, 9, 5, 3};
 };

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "checking.h"
+#include "contrast.h"
 #include "result_file.h"
 #include "slot_draws.h"
 #include "unitformapdf.h"
@@ -177,6 +178,10 @@ private slots:
   void answerDescriptions_data();
   void answerDescriptions();
   void finishButtonTellsItsShortcut();
+  void highContrastMeetsWcagAA();
+  void highContrastKeepsTheLayout();
+  void scaledToFitTheScreen_data();
+  void scaledToFitTheScreen();
   void closingTheWindowEndsTheProgram();
   void accessibleNames_data();
   void accessibleNames();
@@ -1446,6 +1451,123 @@ void WindowTest::finishButtonTellsItsShortcut() {
   QCOMPARE(h.get(QStringLiteral("btnOK"))->focusPolicy(), Qt::NoFocus);
   actions->doAction(QAccessibleActionInterface::pressAction());
   QCOMPARE(h.suggestedNames.size(), 1);
+}
+
+// The high-contrast look, measured from a screenshot of the running quiz:
+// every text at least 4.5:1 against what is behind it, the fields' and
+// buttons' frames and the focus ring at least 3:1.
+void WindowTest::highContrastMeetsWcagAA() {
+  testing::HarnessOptions options = Options();
+  options.highContrast = true;
+  Harness h(std::move(options));
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QTest::keyClicks(h.get(QStringLiteral("txtP0")), QStringLiteral("1580"));
+  h.get(QStringLiteral("txtP1"))->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QImage shot = h.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const auto area = [&h](const char *name) { return InWindow(h.get(QString::fromLatin1(name))); };
+  using testing::MostCommonColour;
+  using testing::MostCommonOtherColour;
+  std::vector<testing::ContrastRow> rows;
+  // A text: the colour most of its pixels have against the commonest one.
+  const auto text = [&](const QString &what, const QRect &where) {
+    const QColor behind = MostCommonColour(shot, where);
+    rows.push_back({what, MostCommonOtherColour(shot, where, behind), behind, 4.5});
+  };
+  // A frame's left edge against the window just outside it, and a ring
+  // also against the field inside it.
+  const auto frame = [&](const QString &what, const QRect &where, bool inside) {
+    const QRect edge(where.left(), where.top() + 4, 2, where.height() - 8);
+    const QColor line = MostCommonColour(shot, edge);
+    rows.push_back({what + QStringLiteral(", against the window"), line,
+                    MostCommonColour(shot, QRect(where.left() - 3, where.top() + 4, 2, where.height() - 8)), 3.0});
+    if (inside)
+      rows.push_back({what + QStringLiteral(", against the field"), line,
+                      MostCommonColour(shot, QRect(where.left() + 5, where.top() + 5, 4, where.height() - 10)), 3.0});
+  };
+  text(QStringLiteral("question (lblM0)"), area("lblM0"));
+  text(QStringLiteral("unit (lblMP0)"), area("lblMP0"));
+  text(QStringLiteral("question of the split (lblM11)"), area("lblM11"));
+  text(QStringLiteral("the quiz area's caption"), QRect(area("groupBox").topLeft() + QPoint(8, 0), QSize(300, 22)));
+  text(QStringLiteral("the name group's caption"), QRect(area("GroupBox2").topLeft() + QPoint(8, 0), QSize(300, 22)));
+  text(QStringLiteral("name typed (txtImePriimek)"), area("txtImePriimek").adjusted(4, 4, -4, -4));
+  text(QStringLiteral("answer typed (txtP0)"), area("txtP0").adjusted(4, 4, -4, -4));
+  text(QStringLiteral("clock (lblTime)"), area("lblTime"));
+  text(QStringLiteral("button text (btnOK)"), area("btnOK").adjusted(5, 5, -5, -5));
+  text(QStringLiteral("button text (btnIzhod)"), area("btnIzhod").adjusted(5, 5, -5, -5));
+  frame(QStringLiteral("field frame (txtP0)"), area("txtP0"), false);
+  frame(QStringLiteral("name field frame"), area("txtImePriimek"), false);
+  frame(QStringLiteral("focus ring (txtP1)"), area("txtP1"), true);
+  frame(QStringLiteral("button frame (btnOK)"), area("btnOK"), false);
+  qInfo().noquote() << "\n" + testing::ContrastTable(rows);
+  for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
+  // The focus is told apart from the other frames by more than its width.
+  QVERIFY(rows[12].foreground != rows[10].foreground);
+}
+
+// Positions, sizes, fonts and texts are those of the usual look.
+void WindowTest::highContrastKeepsTheLayout() {
+  testing::HarnessOptions options = Options();
+  options.highContrast = true;
+  Harness contrast(std::move(options));
+  Harness usual(Options());
+  contrast.start(StartBy::Button);
+  usual.start(StartBy::Button);
+  QCOMPARE(contrast.window->size(), usual.window->size());
+  for (QWidget *control : usual.window->findChildren<QWidget *>()) {
+    if (control->objectName().isEmpty() || control->objectName().startsWith(QStringLiteral("qt_"))) continue;
+    QWidget *twin = contrast.get(control->objectName());
+    QCOMPARE(twin->geometry(), control->geometry());
+    QCOMPARE(twin->font(), control->font());
+    if (const auto *label = qobject_cast<QLabel *>(control))
+      QCOMPARE(qobject_cast<QLabel *>(twin)->text(), label->text());
+  }
+}
+
+// view/scale makes the whole layout and its fonts larger or smaller; with
+// it set (or QT_SCALE_FACTOR), a window that would not fit the screen is
+// made smaller until it does, never cut off. Qt's offscreen screen is 800 x 800.
+void WindowTest::scaledToFitTheScreen_data() {
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<bool>("fit");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("questionFont");
+
+  // 784 = 800 less room for a frame; 784 / 920 = 0.852.
+  QTest::newRow("view/scale 2, on a small screen") << 2.0 << true << 784 << 470 << 17;
+  QTest::newRow("QT_SCALE_FACTOR set, scale 1") << 1.0 << true << 784 << 470 << 17;
+  QTest::newRow("view/scale 0.8") << 0.8 << true << 736 << 441 << 16;
+  QTest::newRow("nothing set: as always") << 1.0 << false << 920 << 551 << 20;
+}
+
+void WindowTest::scaledToFitTheScreen() {
+  QFETCH(double, scale);
+  QFETCH(bool, fit);
+  QFETCH(int, width);
+  QFETCH(int, height);
+  QFETCH(int, questionFont);
+
+  testing::HarnessOptions options = Options();
+  options.scale = scale;
+  options.fitToScreen = fit;
+  Harness h(std::move(options));
+  h.start(StartBy::Button);
+  QVERIFY(h.showActive());
+  QCOMPARE(h.window->size(), QSize(width, height));
+  QCOMPARE(h.get(QStringLiteral("lblM0"))->font().pixelSize(), questionFont);
+  QCOMPARE(h.get(QStringLiteral("txtP0"))->font().pixelSize(), questionFont);
+  const QRect window = h.window->rect();
+  for (const QString &name : kAnswerFields) QVERIFY2(window.contains(InWindow(h.get(name))), qPrintable(name));
+  for (const char *name : {"btnOK", "btnIzhod", "txtImePriimek", "lblTime"})
+    QVERIFY2(window.contains(InWindow(h.get(QString::fromLatin1(name)))), name);
+  for (int slot = 0; slot <= 11; ++slot) {
+    const auto *question = h.get<QLabel>(QStringLiteral("lblM%1").arg(slot));
+    QVERIFY2(FitsItsText(question), qPrintable(question->objectName()));
+  }
+  QVERIFY(FitsItsText(h.clock()));
 }
 
 void WindowTest::accessibleNames_data() {
