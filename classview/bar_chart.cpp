@@ -104,6 +104,13 @@ BarChart::Layout BarChart::LayOut() const {
   const int top = 2 * line + kMargin;
   layout.plot = QRect(kMargin, top, plotWidth, height() - top - labelHeight - kGap - kMargin);
 
+  const int maximum = std::max(1, *std::max_element(values_.begin(), values_.end()));
+  const double barWidth = slot * 0.7;
+  for (int i = 0; i < count; ++i) {
+    const double barHeight = static_cast<double>(layout.plot.height()) * values_[static_cast<size_t>(i)] / maximum;
+    layout.bars.emplace_back(layout.plot.left() + i * slot + (slot - barWidth) / 2, layout.plot.bottom() - barHeight,
+                             barWidth, barHeight);
+  }
   for (int i = 0; i < count && i < labels_.size(); ++i) {
     const double left = kMargin + i * slot;
     if (layout.upright) {
@@ -122,6 +129,8 @@ BarChart::Layout BarChart::LayOut() const {
 }
 
 std::vector<QRectF> BarChart::LabelRects() const { return LayOut().labels; }
+
+std::vector<QRectF> BarChart::BarRects() const { return LayOut().bars; }
 
 QColor BarChart::BarColour(int index) const {
   const bool dark = IsDark(palette().color(QPalette::Base));
@@ -149,19 +158,15 @@ void BarChart::paintEvent(QPaintEvent * /*event*/) {
   const QRect &plot = layout.plot;
   const int count = static_cast<int>(values_.size());
   if (count == 0 || plot.width() <= 0 || plot.height() <= 0) return;
-  const int maximum = std::max(1, *std::max_element(values_.begin(), values_.end()));
-
   painter.setPen(text);
   painter.drawLine(plot.bottomLeft(), plot.bottomRight());
   const double slot = static_cast<double>(plot.width()) / count;
-  const double barWidth = slot * 0.7;
   for (int i = 0; i < count; ++i) {
     const int value = values_[static_cast<size_t>(i)];
-    const double barHeight = static_cast<double>(plot.height()) * value / maximum;
-    const QRectF bar(plot.left() + i * slot + (slot - barWidth) / 2, plot.bottom() - barHeight, barWidth, barHeight);
+    const QRectF &bar = layout.bars[static_cast<size_t>(i)];
     painter.fillRect(bar, BarColour(i));
     // The outline keeps a bar apart from the base whatever its fill.
-    if (barHeight > 0) {
+    if (bar.height() > 0) {
       painter.setPen(QPen(text, 1));
       painter.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
     }

@@ -36,6 +36,8 @@ public:
   QStringList TextAlternative() const;
   // Where each label's text is drawn, in the widget, for the current size and font.
   std::vector<QRectF> LabelRects() const;
+  // Where each bar is painted (empty for a count of 0).
+  std::vector<QRectF> BarRects() const;
   // The fill of bar `index` as painted now.
   QColor BarColour(int index) const;
 
@@ -52,6 +54,7 @@ private:
     bool upright = false;       // labels turned a quarter to the left
     std::vector<QRectF> labels; // each label's text, in the widget
     std::vector<QString> texts; // what is drawn there
+    std::vector<QRectF> bars;   // each bar, empty for a count of 0
   };
   Layout LayOut() const;
   int LabelLines() const;

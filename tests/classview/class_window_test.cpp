@@ -19,6 +19,7 @@
 
 #include "bar_chart.h"
 #include "class_window.h"
+#include "contrast.h"
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
@@ -36,6 +37,47 @@ void WriteTwoPupils(const QString &folder) {
   second.totals.grade = 2;
   second.totals.percent = 55;
   QVERIFY(results::WriteResultFile(second, folder.toStdString(), {"pc2", 1}).ok());
+}
+
+// A dark theme's palette, as a desktop's dark mode hands it to Qt.
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Highlight, QColor(0x1c, 0x5f, 0xa8));
+  dark.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+  dark.setColor(QPalette::Mid, QColor(0x60, 0x60, 0x60));
+  return dark;
+}
+
+// What a focus ring adds: the pixels that change when `widget` takes the
+// focus from the keyboard, their colour with the focus and without.
+std::pair<QColor, QColor> FocusRing(QWidget *window, QWidget *widget) {
+  widget->clearFocus();
+  QCoreApplication::processEvents();
+  const QImage before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  widget->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QImage after = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage changed(after.size(), QImage::Format_RGB32);
+  changed.fill(Qt::black);
+  QImage was = changed;
+  QColor marker(1, 2, 3);
+  changed.fill(marker);
+  was.fill(marker);
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) != before.pixel(x, y)) {
+        changed.setPixel(x, y, after.pixel(x, y));
+        was.setPixel(x, y, before.pixel(x, y));
+      }
+  return {testing::MostCommonOtherColour(changed, changed.rect(), marker),
+          testing::MostCommonOtherColour(was, was.rect(), marker)};
 }
 
 const QStringList kTables = {"tableResults", "tableQuestions", "tableRefused", "chartGradesTable", "chartPercentTable"};
@@ -272,6 +314,107 @@ private slots:
     window.ui().btnCsv->click();
     QCOMPARE(told, QStringList{QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(csv)});
     QVERIFY(QFile::exists(csv));
+  }
+
+  // Contrast from screenshots, under the usual light palette and a dark
+  // one: texts 4.5:1, the focus rings, the bars and the marks 3:1.
+  void contrastTable_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+  }
+  void contrastTable() {
+    QFETCH(bool, dark);
+    const QPalette previous = QApplication::palette();
+    if (dark) QApplication::setPalette(DarkPalette());
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 25);
+    std::vector<testing::ContrastRow> rows;
+    {
+      ClassWindow window;
+      window.resize(980, 640);
+      window.OpenFolder(folder.path());
+      window.show();
+      QApplication::setActiveWindow(&window);
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTableView *table = window.ui().tableResults;
+      const auto grab = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+      const auto cellArea = [&window](QTableView *view, const QModelIndex &index) {
+        const QRect cell = view->visualRect(index);
+        return QRect(view->viewport()->mapTo(&window, cell.topLeft()), cell.size()).adjusted(2, 2, -2, -2);
+      };
+      const auto text = [&rows](const QString &what, const QImage &shot, const QRect &where) {
+        const QColor behind = testing::MostCommonColour(shot, where);
+        rows.push_back({what, testing::TextColour(shot, where, behind), behind, 4.5});
+      };
+
+      // A plain row and a repeated name's row, neither selected.
+      table->clearSelection();
+      table->setCurrentIndex(QModelIndex());
+      QCoreApplication::processEvents();
+      QImage shot = grab();
+      int plain = -1, repeated = -1;
+      for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const bool marked = table->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+        (marked ? repeated : plain) = (marked ? repeated : plain) < 0 ? row : (marked ? repeated : plain);
+      }
+      QVERIFY(plain >= 0 && repeated >= 0);
+      text(QStringLiteral("result row, name"), shot, cellArea(table, table->model()->index(plain, 0)));
+      text(QStringLiteral("repeated name's row, name"), shot, cellArea(table, table->model()->index(repeated, 0)));
+      const QColor base = testing::MostCommonColour(shot, cellArea(table, table->model()->index(plain, 0)));
+      const QColor tint = testing::MostCommonColour(shot, cellArea(table, table->model()->index(repeated, 0)));
+      rows.push_back({QStringLiteral("repeated name's mark, against a plain row"), tint, base, 1.0});
+
+      // The focus ring of a cell, against what it replaces.
+      table->setCurrentIndex(table->model()->index(plain, 1));
+      const auto [cellRing, cellUnder] = FocusRing(&window, table);
+      rows.push_back({QStringLiteral("focus ring of a table cell"), cellRing, cellUnder, 3.0});
+      const auto [tabRing, tabUnder] = FocusRing(&window, window.ui().tabs->tabBar());
+      rows.push_back({QStringLiteral("focus ring of the tab bar"), tabRing, tabUnder, 3.0});
+
+      // Shares: the text over its bar.
+      window.ui().tabs->setCurrentIndex(1);
+      QCoreApplication::processEvents();
+      QTableView *questions = window.ui().tableQuestions;
+      questions->clearSelection();
+      questions->setCurrentIndex(QModelIndex());
+      shot = grab();
+      // The best-solved question: its text stands on the bar.
+      int best = 0;
+      for (int row = 1; row < questions->model()->rowCount(); ++row)
+        if (questions->model()->index(row, QuestionsModel::Share).data(SortRole).toDouble() >
+            questions->model()->index(best, QuestionsModel::Share).data(SortRole).toDouble())
+          best = row;
+      const QModelIndex share = questions->model()->index(best, QuestionsModel::Share);
+      QVERIFY(share.data(SortRole).toDouble() >= 60);
+      const QRect cell = cellArea(questions, share);
+      text(QStringLiteral("share %1 over its bar").arg(share.data().toString()), shot,
+           QRect(cell.center().x() - 16, cell.top() + 2, 32, cell.height() - 4));
+
+      // The charts: bars against the base, labels and counts.
+      window.ui().tabs->setCurrentIndex(2);
+      QCoreApplication::processEvents();
+      shot = grab();
+      for (BarChart *chart : {window.ui().chartGrades, window.ui().chartPercent}) {
+        const QPoint origin = chart->mapTo(&window, QPoint(0, 0));
+        const QColor chartBase = testing::MostCommonColour(shot, QRect(origin, chart->size()));
+        const std::vector<QRectF> bars = chart->BarRects();
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+          if (bars[i].height() < 6) continue;
+          const QRect inside = bars[i].toAlignedRect().adjusted(3, 3, -3, -3).translated(origin);
+          rows.push_back({QStringLiteral("%1: bar %2").arg(chart->objectName()).arg(i + 1),
+                          testing::MostCommonColour(shot, inside), chartBase, 3.0});
+        }
+        QRect labels;
+        for (const QRectF &label : chart->LabelRects()) labels |= label.toAlignedRect().translated(origin);
+        text(QStringLiteral("%1: labels").arg(chart->objectName()), shot, labels);
+      }
+    }
+    QApplication::setPalette(previous);
+    qInfo().noquote() << "\n" + testing::ContrastTable(rows);
+    for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
+    // The mark is seen, but stays a mark.
+    QVERIFY(rows[2].ratio() > 1.05);
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

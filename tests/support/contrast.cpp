@@ -12,6 +12,14 @@ double Linear(double channel) {
   return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
+std::map<QRgb, int> Counts(const QImage &image, const QRect &area) {
+  std::map<QRgb, int> counts;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) | 0xFF000000u];
+  return counts;
+}
+
 QColor Mode(const QImage &image, const QRect &area, const QColor *skip) {
   std::map<QRgb, int> counts;
   const QRect inside = area.intersected(image.rect());
@@ -42,6 +50,20 @@ QColor MostCommonColour(const QImage &image, const QRect &area) { return Mode(im
 
 QColor MostCommonOtherColour(const QImage &image, const QRect &area, const QColor &background) {
   return Mode(image, area, &background);
+}
+
+QColor TextColour(const QImage &image, const QRect &area, const QColor &background, int least) {
+  QColor farthest;
+  double distance = -1;
+  for (const auto &[pixel, count] : Counts(image, area)) {
+    if (count < least) continue;
+    const double apart = ContrastRatio(QColor(pixel), background);
+    if (apart > distance) {
+      distance = apart;
+      farthest = QColor(pixel);
+    }
+  }
+  return farthest;
 }
 
 QString ContrastTable(const std::vector<ContrastRow> &rows) {

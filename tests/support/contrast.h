@@ -23,6 +23,11 @@ QColor MostCommonColour(const QImage &image, const QRect &area);
 // them have: a text's own colour, not its anti-aliased edge.
 QColor MostCommonOtherColour(const QImage &image, const QRect &area, const QColor &background);
 
+// A text's own colour: of the colours that at least `least` pixels of
+// `area` have, the one farthest from `background` in luminance. The
+// anti-aliased edges, each colour rare, and the background drop out.
+QColor TextColour(const QImage &image, const QRect &area, const QColor &background, int least = 3);
+
 // One row of a contrast table: what was measured, its two colours, the
 // ratio and the least the row must reach.
 struct ContrastRow {

@@ -39,6 +39,10 @@ TEST(Colours, ComeFromTheScreenshot) {
   image.setPixelColor(1, 5, QColor(200, 200, 250)); // an anti-aliased edge
   EXPECT_EQ(MostCommonColour(image, image.rect()), QColor(0xFF, 0xFF, 0xCA));
   EXPECT_EQ(MostCommonOtherColour(image, image.rect(), QColor(0xFF, 0xFF, 0xCA)), QColor(Qt::blue));
+  // Thin text: more edge pixels than core ones, but each edge colour rare.
+  for (int x = 0; x < 10; ++x) image.setPixelColor(x, 2, QColor(180 + x, 180, 240));
+  for (int x = 3; x < 6; ++x) image.setPixelColor(x, 3, Qt::blue);
+  EXPECT_EQ(TextColour(image, image.rect(), QColor(0xFF, 0xFF, 0xCA)), QColor(Qt::blue));
 }
 
 } // namespace

@@ -1474,7 +1474,7 @@ void WindowTest::highContrastMeetsWcagAA() {
   // A text: the colour most of its pixels have against the commonest one.
   const auto text = [&](const QString &what, const QRect &where) {
     const QColor behind = MostCommonColour(shot, where);
-    rows.push_back({what, MostCommonOtherColour(shot, where, behind), behind, 4.5});
+    rows.push_back({what, testing::TextColour(shot, where, behind), behind, 4.5});
   };
   // A frame's left edge against the window just outside it, and a ring
   // also against the field inside it.
