@@ -213,11 +213,11 @@ private slots:
       keys(typed[i]);
     }
     const QString pdf = h.path(QStringLiteral("Ana.pdf"));
-    QWidget *dialogFocus = nullptr;
+    QString dialogFocus; // the dialog is gone once Finish returns
     DialogDriver driver([&](QFileDialog *dialog, QLineEdit *fileName) {
       // The dialog's own focus: the offscreen platform may not make it the active window.
-      dialogFocus = dialog->focusWidget();
-      if (dialogFocus != fileName) {
+      dialogFocus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+      if (dialog->focusWidget() != fileName) {
         dialog->reject();
         return;
       }
@@ -232,8 +232,7 @@ private slots:
     key(Qt::Key_Return, Qt::ControlModifier);
     QDir::setCurrent(previous);
     QVERIFY(driver.seen);
-    QVERIFY(dialogFocus);
-    QCOMPARE(dialogFocus->objectName(), QStringLiteral("fileNameEdit"));
+    QCOMPARE(dialogFocus, QStringLiteral("fileNameEdit"));
     QVERIFY(ReadAll(pdf).startsWith("%PDF-"));
     QVERIFY(h.html().contains("<h3>Ana Novak 6.b</h3>\r\n"));
     QVERIFY(h.html().contains("Pravilnih: 12 &nbsp Napa"));
