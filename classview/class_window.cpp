@@ -96,8 +96,12 @@ public:
 
 ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::ClassWindow>()) {
   ui_->setupUi(this);
-  if (!dynamic_cast<FocusRingStyle *>(QApplication::style()))
-    QApplication::setStyle(new FocusRingStyle(QStyleFactory::create(QApplication::style()->name())));
+  if (dynamic_cast<FocusRingStyle *>(QApplication::style()) == nullptr) {
+    // The application owns its style.
+    auto *style = new FocusRingStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(QCoreApplication::instance());
+    QApplication::setStyle(style);
+  }
   SetUpKeysAndName(ui_->tableResults, QStringLiteral("Rezultati učencev"));
   SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
   SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));

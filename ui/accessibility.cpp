@@ -39,9 +39,10 @@ private:
 QAccessibleInterface *Factory(const QString &key, QObject *object) {
   // Asked once per class up the hierarchy: answer for the object's own.
   if (key != QString::fromLatin1(object->metaObject()->className())) return nullptr;
-  if (auto *button = qobject_cast<QAbstractButton *>(object); button && button->property(kShortcutProperty).isValid())
+  if (auto *button = qobject_cast<QAbstractButton *>(object);
+      button != nullptr && button->property(kShortcutProperty).isValid())
     return new ShortcutButton(button);
-  if (auto *widget = qobject_cast<QWidget *>(object); widget && widget->property(kWindowProperty).toBool())
+  if (auto *widget = qobject_cast<QWidget *>(object); widget != nullptr && widget->property(kWindowProperty).toBool())
     return new QAccessibleWidget(widget, QAccessible::Window);
   return nullptr;
 }
