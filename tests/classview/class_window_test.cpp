@@ -225,7 +225,12 @@ private slots:
       QVERIFY(cell && cell->tableCellInterface());
       const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->rowHeaderCells();
       QCOMPARE(headers.size(), 1);
-      QCOMPARE(headers.first()->text(QAccessible::Name), rowNames[row]);
+      const QString header = headers.first()->text(QAccessible::Name);
+      // Qt 6.4 hands out header cells it does not keep: registered here so they can go.
+      for (QAccessibleInterface *made : headers)
+        if (QAccessible::uniqueId(made) == 0)
+          QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+      QCOMPARE(header, rowNames[row]);
     }
   }
 
