@@ -62,6 +62,11 @@ int main(int argc, char *argv[]) {
   if (test.test) sources.draws = kalvero::TestCodeDraws(test.test->code);
   settings.test = std::move(test.test);
   settings.testProblem = std::move(test.problem);
+  // How the quiz looks: high contrast, and a scale that never outgrows the screen.
+  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  settings.highContrast = line.highContrast || view.highContrast;
+  settings.scale = view.scale;
+  settings.fitToScreen = view.scaleSet || qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
   kalvero::DesktopDialogs dialogs;
   kalvero::TfrmKalvero frmKalvero(std::move(settings), dialogs, std::move(sources));
   frmKalvero.show();

@@ -63,6 +63,11 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
       {"results-dir", '\0', QStringLiteral("mapa"),
        QStringLiteral("Ob vsakem zaključku pusti v <mapa> datoteko z rezultatom, za pregled razreda "
                       "kalvero-razred; pred nastavitvijo results/folder.")},
+      {"high-contrast",
+       '\0',
+       {},
+       QStringLiteral("Kviz v visokem kontrastu: svetlo besedilo na črni podlagi (kot nastavitev "
+                      "view/contrast=high).")},
       {"test", '\0', QStringLiteral("koda"),
        QStringLiteral("Reši preizkus s to kodo: vsi z isto kodo dobijo ista vprašanja; pred preizkusom v mapi z "
                       "rezultati in nastavitvijo test/code.")},
@@ -81,6 +86,7 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
   line.reportDir = parsed.value("report-dir");
   line.resultsDir = parsed.value("results-dir");
   line.testCode = parsed.value("test");
+  line.highContrast = parsed.isSet("high-contrast");
   return line;
 }
 
@@ -108,6 +114,22 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
     return std::filesystem::is_directory(folder, error);
   };
   return inputs;
+}
+
+ViewSettings ReadViewSettings() {
+  ViewSettings view;
+  const std::optional<QString> contrast = FirstSettingText(QStringLiteral("view/contrast"));
+  view.highContrast = contrast && contrast->compare(QStringLiteral("high"), Qt::CaseInsensitive) == 0;
+  if (const std::optional<QString> text = FirstSettingText(QStringLiteral("view/scale"))) {
+    bool isNumber = false;
+    const double scale = text->toDouble(&isNumber);
+    // Outside 0.5 to 3 the window would be unusable: such a value is ignored.
+    if (isNumber && scale >= 0.5 && scale <= 3.0) {
+      view.scale = scale;
+      view.scaleSet = true;
+    }
+  }
+  return view;
 }
 
 ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder) {

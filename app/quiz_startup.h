@@ -29,6 +29,7 @@ struct CommandLine {
   std::optional<std::string> reportDir;
   std::optional<std::string> resultsDir;
   std::optional<std::string> testCode;
+  bool highContrast = false; // --high-contrast
 };
 
 // The quiz's options; needs no application object and no display.
@@ -38,6 +39,15 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments);
 std::vector<SettingsFile> ReadSettingsFiles();
 
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
+
+// How the quiz looks, from the settings: view/contrast=high and view/scale
+// (a factor, 0.5 to 3), the user's file first, then the system-wide one.
+struct ViewSettings {
+  bool highContrast = false;
+  double scale = 1.0;
+  bool scaleSet = false; // view/scale given: the window is fitted to the screen
+};
+ViewSettings ReadViewSettings();
 
 // The class test this quiz runs under: the command line's code, the
 // results folder's definition, the setting test/code (class_test_terms.h).

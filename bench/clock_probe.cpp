@@ -33,6 +33,7 @@ double FirstChange() {
       return std::nullopt;
     }
     void ShowMessage(QWidget *, const QString &) override {}
+    bool ConfirmLeaving(QWidget *, const QString &) override { return true; }
     void Quit() override {}
   } dialogs;
   kalvero::TfrmKalvero window(kalvero::WindowSettings{}, dialogs);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "class_window.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDate>
 #include <QDir>
@@ -11,10 +12,16 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPromise>
+#include <QProxyStyle>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
+#include <QTableWidget>
 #include <QThreadPool>
 #include <QTime>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -28,6 +35,13 @@ namespace {
 constexpr int kSoonMs = 150;
 constexpr int kPollMs = 1000;
 
+// Tab leaves a table for the next control (the arrow keys move among the
+// cells); the name is what a screen reader calls it.
+void SetUpKeysAndName(QTableView *table, const QString &name) {
+  table->setTabKeyNavigation(false);
+  table->setAccessibleName(name);
+}
+
 void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model) {
   proxy.setSourceModel(&model);
   proxy.setSortRole(SortRole);
@@ -39,6 +53,32 @@ void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemMo
   table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
+// Red-ish under half, green-ish from half up, as a tint of the base.
+QColor ShareColour(const QPalette &palette, double share) {
+  return TintOfBase(palette, share < 50 ? QColor(229, 57, 53) : QColor(67, 160, 71));
+}
+
+// The focus ring: two pixels in the text colour, which stands at least 3:1
+// against the base and the selection in the light, dark and high-contrast
+// palettes alike; the style's own ring is a faint tint of the selection.
+class FocusRingStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override {
+    if (element != PE_FrameFocusRect) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(option->palette.color(QPalette::Text), 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+  }
+};
+
 // The share of pupils who got a question right, as a bar behind its text:
 // the hard conversions stand out at a glance.
 class ShareBarDelegate : public QStyledItemDelegate {
@@ -48,7 +88,7 @@ public:
     const double share = std::clamp(index.data(SortRole).toDouble(), 0.0, 100.0);
     QRectF bar = QRectF(option.rect).adjusted(2, 3, -2, -3);
     bar.setWidth(bar.width() * share / 100);
-    painter->fillRect(bar, share < 50 ? QColor(239, 154, 154) : QColor(165, 214, 167));
+    painter->fillRect(bar, ShareColour(option.palette, share));
     QStyleOptionViewItem plain = option;
     plain.backgroundBrush = Qt::NoBrush;
     QStyledItemDelegate::paint(painter, plain, index);
@@ -59,6 +99,16 @@ public:
 
 ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::ClassWindow>()) {
   ui_->setupUi(this);
+  if (dynamic_cast<FocusRingStyle *>(QApplication::style()) == nullptr) {
+    // The application owns its style.
+    auto *style = new FocusRingStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(QCoreApplication::instance());
+    QApplication::setStyle(style);
+  }
+  SetUpKeysAndName(ui_->tableResults, QStringLiteral("Rezultati učencev"));
+  SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
+  SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));
+  SetUpChartTables();
   SetUpTable(ui_->tableResults, resultsSorted_, results_);
   SetUpTable(ui_->tableQuestions, questionsSorted_, questions_);
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
@@ -142,6 +192,8 @@ void ClassWindow::Show() {
   for (int i = 0; i < static_cast<int>(refused.size()); ++i) {
     ui_->tableRefused->setItem(i, 0, new QTableWidgetItem(refused[static_cast<size_t>(i)].fileName));
     ui_->tableRefused->setItem(i, 1, new QTableWidgetItem(refused[static_cast<size_t>(i)].reason));
+    // A screen reader names the row by its file; the header stays hidden.
+    ui_->tableRefused->setVerticalHeaderItem(i, new QTableWidgetItem(refused[static_cast<size_t>(i)].fileName));
   }
   ui_->tableRefused->resizeColumnToContents(0);
   const int refusedTab = ui_->tabs->indexOf(ui_->tabRefused);
@@ -149,16 +201,22 @@ void ClassWindow::Show() {
                                                     : QStringLiteral("Neberljive datoteke (%1)").arg(refused.size()));
 
   const QStringList gradeLabels = {"1\nnezadostno", "2\nzadostno", "3\ndobro", "4\nprav dobro", "5\nodlično"};
-  const std::vector<QColor> gradeColours = {QColor(229, 57, 53), QColor(251, 140, 0), QColor(253, 216, 53),
-                                            QColor(124, 179, 66), QColor(67, 160, 71)};
+  // Red to green, each at least 3:1 against a white base, and its lighter
+  // twin against a dark one.
+  const std::vector<QColor> gradeColours = {QColor(198, 40, 40), QColor(180, 83, 9), QColor(138, 109, 0),
+                                            QColor(85, 139, 47), QColor(46, 125, 50)};
+  const std::vector<QColor> gradeColoursOnDark = {QColor(239, 154, 154), QColor(255, 183, 77), QColor(255, 224, 130),
+                                                  QColor(174, 213, 129), QColor(129, 199, 132)};
   ui_->chartGrades->SetData(
       QStringLiteral("Ocene (%1)").arg(CountText(summary.pupils, "učenec", "učenca", "učenci", "učencev")), gradeLabels,
-      {summary.grades.begin(), summary.grades.end()}, gradeColours);
+      {summary.grades.begin(), summary.grades.end()}, gradeColours, gradeColoursOnDark);
   QStringList bandLabels;
   for (int band = 0; band < 10; ++band)
     bandLabels << (band < 9 ? QStringLiteral("%1–%2").arg(band * 10).arg(band * 10 + 9) : QStringLiteral("90–100"));
   ui_->chartPercent->SetData(QStringLiteral("Odstotki točk"), bandLabels,
                              {summary.percentBands.begin(), summary.percentBands.end()});
+  FillChartTable(*ui_->chartGrades, chartTables_[0]);
+  FillChartTable(*ui_->chartPercent, chartTables_[1]);
 
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
@@ -181,10 +239,65 @@ void ClassWindow::Show() {
   statusBar()->showMessage(status);
 }
 
+// Under each chart its numbers as a table of one row: the chart's text
+// alternative, reached with Tab, read cell by cell, the labels as headers.
+void ClassWindow::SetUpChartTables() {
+  QHBoxLayout *charts = ui_->chartsLayout;
+  const std::array<BarChart *, 2> shown = {ui_->chartGrades, ui_->chartPercent};
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    BarChart *chart = shown[i];
+    const int at = charts->indexOf(chart);
+    charts->removeWidget(chart);
+    auto *column = new QVBoxLayout;
+    column->addWidget(chart, 1);
+    auto *table = new QTableWidget(1, 0, ui_->tabCharts);
+    table->setObjectName(chart->objectName() + QStringLiteral("Table"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Učencev")));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(table);
+    charts->insertLayout(at, column, 1);
+    chartTables_[i] = table;
+  }
+}
+
+void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
+  table->setAccessibleName(chart.title() + QStringLiteral(", preglednica"));
+  const QStringList &labels = chart.labels();
+  table->setColumnCount(static_cast<int>(chart.values().size()));
+  for (int i = 0; i < table->columnCount(); ++i) {
+    QString label = i < labels.size() ? labels.at(i) : QString::number(i + 1);
+    table->setHorizontalHeaderItem(i, new QTableWidgetItem(label.replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    auto *cell = new QTableWidgetItem(QString::number(chart.values()[static_cast<size_t>(i)]));
+    cell->setTextAlignment(Qt::AlignCenter);
+    table->setItem(0, i, cell);
+  }
+  table->resizeRowsToContents();
+  const int height = table->horizontalHeader()->sizeHint().height() + table->rowHeight(0) + 2 * table->frameWidth() +
+                     (table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0);
+  table->setFixedHeight(height);
+}
+
 void ClassWindow::ChooseFolder() {
   const QString start = reader_ ? folder_ : QDir::homePath();
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Izberite mapo z rezultati"), start);
   if (!folder.isEmpty()) OpenFolder(folder);
+}
+
+// A saved export is said in a message box, which a screen reader reads as
+// an alert, and stays in the status bar; the status bar alone is read by nobody.
+void ClassWindow::Announce(const QString &text) {
+  statusBar()->showMessage(text);
+  if (announce_) {
+    announce_(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void ClassWindow::SaveBytes(const QString &path, const QByteArray &bytes) {
@@ -194,7 +307,7 @@ void ClassWindow::SaveBytes(const QString &path, const QByteArray &bytes) {
                          QStringLiteral("Datoteke %1 ni bilo mogoče shraniti: %2")
                              .arg(QDir::toNativeSeparators(path), file.errorString()));
   else
-    statusBar()->showMessage(QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path), 5000);
+    Announce(QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path));
 }
 
 namespace {

@@ -18,6 +18,9 @@
 
 #include <QFileSystemWatcher>
 #include <QFutureWatcher>
+
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +31,11 @@ namespace Ui {
 class ClassWindow;
 }
 
+class QTableWidget;
+
 namespace kalvero::classview {
+
+class BarChart;
 
 class ClassWindow : public QMainWindow {
 public:
@@ -43,6 +50,8 @@ public:
   ResultsTableModel &resultsModel() { return results_; }
   QuestionsModel &questionsModel() { return questions_; }
   Ui::ClassWindow &ui() { return *ui_; }
+  // Instead of the message box that tells of a saved export (for the tests).
+  void SetAnnouncer(std::function<void(const QString &)> announce) { announce_ = std::move(announce); }
 
   // What one reading of the folder found.
   struct FolderState {
@@ -61,6 +70,9 @@ private:
   void ExportPdf();
   void Show();
   void SaveBytes(const QString &path, const QByteArray &bytes);
+  void Announce(const QString &text);
+  void SetUpChartTables();
+  static void FillChartTable(const BarChart &chart, QTableWidget *table);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
   std::shared_ptr<FolderReader> reader_; // shared with a reading under way
@@ -75,6 +87,8 @@ private:
   QFileSystemWatcher watcher_;
   QTimer soon_; // a burst of changes is read once
   QTimer poll_; // network shares send no change notices
+  std::function<void(const QString &)> announce_;
+  std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
 };
 
 } // namespace kalvero::classview

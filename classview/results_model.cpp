@@ -3,14 +3,24 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 
 namespace kalvero::classview {
 namespace {
 
-const QColor kRepeatedName(255, 236, 179); // a soft amber: "look here", not "wrong"
-const QColor kNotMatching(255, 205, 210);  // a soft red: not counted
+const QColor kRepeatedName(255, 160, 0); // amber: "look here", not "wrong"
+const QColor kNotMatching(229, 57, 53);  // red: not counted
+constexpr double kTintWeight = 0.22;     // little enough for the text to keep its contrast
 
 } // namespace
+
+QColor TintOfBase(const QPalette &palette, const QColor &hue) {
+  const QColor base = palette.color(QPalette::Base);
+  const auto mix = [](double over, double under) { return static_cast<float>(under + (over - under) * kTintWeight); };
+  return QColor::fromRgbF(mix(hue.redF(), base.redF()), mix(hue.greenF(), base.greenF()),
+                          mix(hue.blueF(), base.blueF()));
+}
 
 void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   beginResetModel();
@@ -62,9 +72,10 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
   } else if (role == Qt::TextAlignmentRole) {
     if (column >= Correct && column <= Grade) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   } else if (role == Qt::BackgroundRole && !row.mismatch.isEmpty()) {
-    return QBrush(kNotMatching);
+    // From the palette, so a dark or high-contrast theme keeps its text readable.
+    return QBrush(TintOfBase(QGuiApplication::palette(), kNotMatching));
   } else if (role == Qt::BackgroundRole && (row.attempts > 1 || row.otherAccount || row.finishes > 1)) {
-    return QBrush(kRepeatedName);
+    return QBrush(TintOfBase(QGuiApplication::palette(), kRepeatedName));
   } else if (role == Qt::ToolTipRole) {
     if (!row.mismatch.isEmpty())
       return QStringLiteral("Rezultat se ne ujema z odgovori (%1), zato ni štet. Datoteka: %2")
@@ -79,6 +90,10 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The hidden row headers name each row for a screen reader.
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
+      section < static_cast<int>(rows_.size()))
+    return QString::fromStdString(rows_[static_cast<size_t>(section)].result.name);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char *const kTitles[] = {"Ime",   "Račun",    "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
                                         "Točke", "Odstotek", "Ocena",        "Poskus",        "Opomba"};
@@ -126,6 +141,8 @@ QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
 }
 
 QVariant QuestionsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
+    return QStringLiteral("Naloga %1").arg(section + 1);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char *const kTitles[] = {"Naloga", "Vsebina", "Pravilno", "Delež"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();

@@ -8,6 +8,8 @@
 // sorts 9 before 10 and dates by time, while DisplayRole shows the texts.
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QPalette>
 
 #include <vector>
 
@@ -16,6 +18,10 @@
 namespace kalvero::classview {
 
 inline constexpr int SortRole = Qt::UserRole + 1;
+
+// `hue` laid thinly over the palette's base: a mark behind text that keeps
+// the text's contrast under a light, dark or high-contrast palette.
+QColor TintOfBase(const QPalette &palette, const QColor &hue);
 
 class ResultsTableModel : public QAbstractTableModel {
 public:

@@ -2,7 +2,8 @@
 #pragma once
 
 // What the window says to the pupil and asks of them, behind one small
-// interface: the save dialog, the plain message box and ending the program.
+// interface: the save dialog, the plain message box, the question before
+// leaving a quiz and ending the program.
 // The program hands in DesktopDialogs (desktop_dialogs.h); the tests hand in
 // recorders. The window takes it by reference, so there is no default that
 // a test could forget to replace and end up in a real modal dialog.
@@ -28,6 +29,9 @@ public:
   // The plain message box: the text, no icon, one OK button. Returns when
   // the pupil has closed it.
   virtual void ShowMessage(QWidget *parent, const QString &text) = 0;
+  // Asks whether to leave the quiz with the answers unsaved; "Da" and "Ne",
+  // "Ne" the default and the answer of Escape. True: leave.
+  virtual bool ConfirmLeaving(QWidget *parent, const QString &question) = 0;
   // Ends the program (exit status 0).
   virtual void Quit() = 0;
 };

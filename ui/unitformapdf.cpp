@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unitformapdf.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -14,18 +15,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
+#include "accessibility.h"
 #include "build_config.h"
 #include "checking.h"
 #include "executable.h"
 #include "finish_messages.h"
 #include "finish_quiz.h"
 #include "group_box_style.h"
+#include "high_contrast.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
 #include "result_file.h"
 #include "ui_unitformapdf.h"
+#include "unit_words.h"
 
 namespace kalvero {
 namespace {
@@ -34,6 +39,15 @@ const QString kCaption = QStringLiteral("Kalvero - P R E T V O R B E   M E R S K
 const QString kPlaceholder = QStringLiteral("vnesi !!!");
 const QString kNameRefused = QStringLiteral("Vnesi ime, priimek in razred!");
 const QString kSampleName = QStringLiteral("Vzorni Ucenec");
+// For assistive technology: the caption without its letter spacing, the
+// quiz area once Start has shown it, the finish key and the question before
+// leaving with unsaved answers.
+const QString kAccessibleCaption = QStringLiteral("Kalvero - Pretvorbe merskih enot");
+const QString kQuestionsShown = QStringLiteral("Prikazanih je dvanajst vprašanj.");
+const QString kFinishKeys = QStringLiteral("Ctrl+Return");
+const QString kFinishHint = QStringLiteral("Ko končaš, pritisni Ctrl+Enter, da zaključiš in oceniš kviz.");
+const QString kLeaveQuestion =
+    QStringLiteral("Kviz še ni zaključen in tvoji odgovori niso shranjeni. Ali res želiš končati?");
 
 constexpr int kClockInterval = 1000; // milliseconds
 constexpr int kWindowHeight = 551;
@@ -84,6 +98,16 @@ namespace {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// What a field's unit and the question's are, in words, and how to finish.
+QString AnswerDescription(const std::string &question, const std::string &unit) {
+  QString text;
+  if (const std::string_view words = UnitWords(unit); !words.empty())
+    text += QStringLiteral("Enota odgovora: %1. ").arg(Q(std::string(words)));
+  if (const std::string_view words = UnitWords(QuestionUnit(question)); !words.empty())
+    text += QStringLiteral("Dana enota: %1. ").arg(Q(std::string(words)));
+  return text + kFinishHint;
+}
+
 } // namespace
 
 LocalDateTime CurrentLocalDateTime() {
@@ -110,6 +134,9 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   StyleControls();
   SetTabOrder();
   slotControls_ = SlotControlsOf(*ui_);
+  setAccessibleName(kAccessibleCaption);
+  ExposeAsWindow(this);
+  ExposeShortcut(ui_->btnOK, kFinishKeys);
 
   tmr_.setObjectName(QStringLiteral("tmr"));
   tmr_.setInterval(kClockInterval);
@@ -122,8 +149,53 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
   connect(ui_->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
   ui_->txtImePriimek->installEventFilter(this);
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) controls.fields[part]->installEventFilter(this);
 
   FormCreate();
+  FitToScreen();
+}
+
+// The scale the teacher set, made smaller where the window would not fit
+// the screen it opens on; at the usual 1 nothing moves by a pixel.
+void TfrmKalvero::FitToScreen() {
+  double factor = settings_.scale > 0 ? settings_.scale : 1.0;
+  if (settings_.fitToScreen) {
+    if (const QScreen *screen = this->screen()) {
+      // Room for the frame a window manager adds.
+      constexpr int kFrameWidth = 16;
+      constexpr int kFrameHeight = 48;
+      const QRect available = screen->availableGeometry();
+      factor = std::min({factor, (available.width() - kFrameWidth) / static_cast<double>(width()),
+                         (available.height() - kFrameHeight) / static_cast<double>(height())});
+    }
+  }
+  if (std::abs(factor - 1.0) < 0.005) return;
+  ScaleLayout(factor);
+}
+
+void TfrmKalvero::ScaleLayout(double factor) {
+  const auto scaled = [factor](int pixels) { return static_cast<int>(std::lround(pixels * factor)); };
+  for (QWidget *control : findChildren<QWidget *>()) {
+    const QRect at = control->geometry();
+    control->setGeometry(scaled(at.x()), scaled(at.y()), scaled(at.width()), scaled(at.height()));
+  }
+  // Fonts set on a control are scaled there; the others follow their parent.
+  QList<QWidget *> styled = findChildren<QWidget *>();
+  styled.prepend(this);
+  for (QWidget *control : styled) {
+    if (control != this && !control->testAttribute(Qt::WA_SetFont)) continue;
+    QFont font = control->font();
+    if (font.pixelSize() > 0) font.setPixelSize(std::max(1, scaled(font.pixelSize())));
+    control->setFont(font);
+  }
+  setFixedSize(scaled(width()), scaled(height()));
+  // Labels fit their texts again in the scaled fonts.
+  for (const int slot : kSlotOrder) {
+    const SlotControls &controls = slotControls_[slot];
+    SetFittedText(controls.question, controls.question->text());
+    for (int part = 0; part < controls.parts; ++part) SetFittedText(controls.units[part], controls.units[part]->text());
+  }
 }
 
 TfrmKalvero::~TfrmKalvero() = default;
@@ -170,6 +242,8 @@ void TfrmKalvero::StyleControls() {
   Style(ui_->btnOK, big, kBlue);
   Style(ui_->btnIzhod, big, kBlue);
   Style(ui_->btnTst, big);
+
+  if (settings_.highContrast) ApplyHighContrast(this);
 
   ui_->txtImePriimek->setAccessibleName(QStringLiteral("Ime, priimek in razred"));
   ui_->btnStart->setAccessibleName(ui_->btnStart->text());
@@ -220,12 +294,16 @@ void TfrmKalvero::ShowSlot(int slot) {
     SetFittedText(controls.units[part], Q(*units[part]));
     // A screen reader speaks the question with the unit the field asks for.
     controls.fields[part]->setAccessibleName(Q(tasks_.questionText[slot]) + QStringLiteral(" v ") + Q(*units[part]));
+    controls.fields[part]->setAccessibleDescription(AnswerDescription(tasks_.questionText[slot], *units[part]));
   }
 }
 
 bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
-  if (watched != ui_->txtImePriimek) return QWidget::eventFilter(watched, event);
   const auto *keyEvent = dynamic_cast<const QKeyEvent *>(event);
+  if (watched != ui_->txtImePriimek) {
+    if (keyEvent && FinishKey(*keyEvent)) return true;
+    return QWidget::eventFilter(watched, event);
+  }
   // Holding Enter down repeats its press and release; only the real
   // press and release count, so Start runs once.
   if (!keyEvent || keyEvent->isAutoRepeat()) return QWidget::eventFilter(watched, event);
@@ -238,6 +316,21 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
   int key = keyEvent->key();
   txtImePriimekKeyUp(key, keyEvent->modifiers());
   return key == 0;
+}
+
+// Ctrl+Return (or Ctrl with the keypad's Enter) finishes like a click of
+// "Zaključi in oceni", on the release like Enter in the name field: a key
+// held down would otherwise repeat into the save dialog and confirm it.
+bool TfrmKalvero::FinishKey(const QKeyEvent &key) {
+  if (!IsEnter(key.key())) return false;
+  if (key.type() == QEvent::KeyPress) {
+    if (!key.modifiers().testFlag(Qt::ControlModifier)) return false;
+    if (!key.isAutoRepeat()) finishPressed_ = true;
+    return true;
+  }
+  if (key.type() != QEvent::KeyRelease || key.isAutoRepeat() || !std::exchange(finishPressed_, false)) return false;
+  ui_->btnOK->click();
+  return true;
 }
 
 void TfrmKalvero::txtImePriimekKeyUp(int &key, Qt::KeyboardModifiers) {
@@ -268,6 +361,11 @@ void TfrmKalvero::btnStartClick() {
   if (runId_.empty()) runId_ = NewRunId();
   tmr_.start();
   tmrTimer();
+  // Told once the questions are there (Qt before 6.8 has no announcement
+  // event: a screen reader speaks the new name of the area the focus enters).
+  ui_->groupBox->setAccessibleName(QString());
+  ui_->groupBox->setAccessibleName(kQuestionsShown + QLatin1Char(' ') + ui_->groupBox->title());
+  ui_->txtP0->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmKalvero::tmrTimer() {
@@ -287,7 +385,44 @@ void TfrmKalvero::btnTstClick() {
   ui_->btnStart->click();
 }
 
-void TfrmKalvero::btnIzhodClick() { pupil_.Quit(); }
+void TfrmKalvero::btnIzhodClick() {
+  if (!MayLeave()) return;
+  pupil_.Quit();
+}
+
+QStringList TfrmKalvero::AnswerTexts() const {
+  QStringList texts;
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) texts << controls.fields[part]->text();
+  return texts;
+}
+
+// Before Start, with no answer typed, and once the answers on screen are
+// those of the saved PDF, nothing is lost: leave at once.
+bool TfrmKalvero::MayLeave() {
+  if (leaving_ || !ui_->groupBox->isVisibleTo(this)) return true;
+  const QStringList answers = AnswerTexts();
+  const bool typed = std::any_of(answers.begin(), answers.end(), [](const QString &text) { return !text.isEmpty(); });
+  if (!typed || answers == savedAnswers_) return true;
+  leaving_ = pupil_.ConfirmLeaving(this, kLeaveQuestion);
+  if (!leaving_) {
+    // Back where the pupil was typing, even where no window manager hands
+    // the focus back when the question closes.
+    activateWindow();
+    if (QWidget *field = focusWidget()) field->setFocus(Qt::OtherFocusReason);
+  }
+  return leaving_;
+}
+
+// Quit asks the window to close as well; the pupil has answered by then.
+void TfrmKalvero::closeEvent(QCloseEvent *event) {
+  if (MayLeave()) {
+    leaving_ = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 std::filesystem::path TfrmKalvero::ReportFolder() const {
   if (!settings_.reportFolder.empty()) return settings_.reportFolder;
@@ -353,6 +488,7 @@ void TfrmKalvero::btnOKClick() {
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));
     return;
   }
+  savedAnswers_ = AnswerTexts();
   if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
 }
 

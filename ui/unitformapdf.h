@@ -22,6 +22,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,6 +48,7 @@ namespace Ui {
 class TfrmKalvero;
 }
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -72,6 +74,9 @@ struct WindowSettings {
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
   std::optional<ClassTestTerms> test;  // the class test in force; its draws come in WindowSources
   std::string testProblem;             // why a code or definition was refused, told once the window shows
+  bool highContrast = false;           // view/contrast=high or --high-contrast
+  double scale = 1.0;                  // view/scale: the layout and its fonts times this
+  bool fitToScreen = false;            // view/scale or QT_SCALE_FACTOR set: never larger than the screen
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are
@@ -100,6 +105,7 @@ public:
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
 
 private slots:
   // The handlers, run by their controls' events.
@@ -128,6 +134,13 @@ private:
   void ShowSlot(int slot);
   void StyleControls();
   void SetTabOrder();
+  void FitToScreen();
+  void ScaleLayout(double factor);
+  // Ctrl+Return in an answer field; true when the key was the window's.
+  bool FinishKey(const QKeyEvent &key);
+  QStringList AnswerTexts() const;
+  // Izhod and the window's frame ask first while typed answers are unsaved.
+  bool MayLeave();
 
   std::unique_ptr<Ui::TfrmKalvero> ui_;
   WindowSettings settings_;
@@ -137,6 +150,9 @@ private:
   QTimer tmr_{this};                // a child named "tmr", so findChild reaches it by name like every control
   bool placed_ = false;             // centred on the first show
   bool enterPressedInName_ = false; // its release is the pupil's Enter
+  bool finishPressed_ = false;      // Ctrl+Return pressed in an answer field; its release finishes
+  bool leaving_ = false;            // the pupil chose to leave; nothing asks again
+  QStringList savedAnswers_;        // the answers of the last saved PDF
 
   // Quiz flow.
   double startTime_ = 0;

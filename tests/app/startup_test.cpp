@@ -22,6 +22,21 @@
 namespace {
 
 constexpr char kProbe[] = "--probe";
+constexpr char kViewProbe[] = "--view-probe";
+
+// The look the settings and the command line after the probe's name ask for:
+// contrast, scale, whether the scale was set.
+int ViewProbe(int argc, char **argv) {
+  kalvero::SetIdentity();
+  QCoreApplication application(argc, argv);
+  std::vector<std::string> arguments = kalvero::ArgumentsOf(argc, argv);
+  arguments.erase(arguments.begin());
+  const kalvero::CommandLine line = kalvero::ReadCommandLine(arguments);
+  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  std::printf("%s %g %s\n", line.highContrast || view.highContrast ? "high" : "usual", view.scale,
+              view.scaleSet ? "set" : "unset");
+  return line.run ? 0 : line.exitStatus;
+}
 
 // The folders the program would choose, one line each: the report folder,
 // the save dialog's folder, then the warnings.
@@ -58,6 +73,8 @@ private slots:
   void settingsFiles_data();
   void settingsFiles();
   void rootsProgramFolder();
+  void viewSettings_data();
+  void viewSettings();
 };
 
 void StartupTest::settingsFiles_data() {
@@ -138,7 +155,7 @@ void StartupTest::settingsFiles() {
 }
 
 // Root runs the program from a folder of root's, as from /usr/bin or an
-// install under /srv: output.html gre v root's data folder, never beside
+// install under /srv: output.html goes to root's data folder, never beside
 // the program, though root may write there.
 void StartupTest::rootsProgramFolder() {
   if (::geteuid() != 0) QSKIP("needs root: the folder must belong to root and the program run as root");
@@ -161,8 +178,53 @@ void StartupTest::rootsProgramFolder() {
   QVERIFY(QFileInfo(root.path() + "/data/Kalvero/Kalvero").isDir());
 }
 
+void StartupTest::viewSettings_data() {
+  QTest::addColumn<QByteArray>("user");
+  QTest::addColumn<QByteArray>("system");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("expected");
+
+  QTest::newRow("nothing set") << QByteArray() << QByteArray() << QStringList() << "usual 1 unset\n";
+  QTest::newRow("--high-contrast") << QByteArray() << QByteArray() << QStringList{"--high-contrast"}
+                                   << "high 1 unset\n";
+  QTest::newRow("the user's setting") << QByteArray("[view]\ncontrast=high\n") << QByteArray() << QStringList()
+                                      << "high 1 unset\n";
+  QTest::newRow("the system-wide setting, with a scale")
+      << QByteArray() << QByteArray("[view]\ncontrast=High\nscale=1.5\n") << QStringList() << "high 1.5 set\n";
+  QTest::newRow("the user's scale first")
+      << QByteArray("[view]\nscale=0.75\n") << QByteArray("[view]\nscale=2\n") << QStringList() << "usual 0.75 set\n";
+  QTest::newRow("another contrast word") << QByteArray("[view]\ncontrast=normal\n") << QByteArray() << QStringList()
+                                         << "usual 1 unset\n";
+  QTest::newRow("a scale out of range") << QByteArray("[view]\nscale=10\n") << QByteArray() << QStringList()
+                                        << "usual 1 unset\n";
+  QTest::newRow("a scale that is no number")
+      << QByteArray("[view]\nscale=large\n") << QByteArray() << QStringList() << "usual 1 unset\n";
+}
+
+void StartupTest::viewSettings() {
+  QFETCH(QByteArray, user);
+  QFETCH(QByteArray, system);
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, expected);
+
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  if (!user.isEmpty()) Write(root.path() + "/home/Kalvero/Kalvero.conf", user);
+  if (!system.isEmpty()) Write(root.path() + "/etc/Kalvero/Kalvero.conf", system);
+  QProcessEnvironment environment = Clean();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + "/home");
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.path() + "/etc");
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kViewProbe)} + arguments);
+  QVERIFY(child.waitForFinished());
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), expected);
+}
+
 int main(int argc, char **argv) {
   if (argc > 1 && std::strcmp(argv[1], kProbe) == 0) return Probe(argc, argv);
+  if (argc > 1 && std::strcmp(argv[1], kViewProbe) == 0) return ViewProbe(argc, argv);
   QCoreApplication application(argc, argv);
   StartupTest test;
   return QTest::qExec(&test, argc, argv);

@@ -44,6 +44,10 @@ void WaylandQuizTest::wholeQuiz() {
       return pdf_;
     }
     void ShowMessage(QWidget *, const QString &text) override { messages << text; }
+    bool ConfirmLeaving(QWidget *, const QString &question) override {
+      messages << question;
+      return false;
+    }
     void Quit() override { ++quits; }
     QStringList suggested;
     QStringList messages;

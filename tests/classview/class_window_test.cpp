@@ -2,20 +2,29 @@
 // The overview's window under the offscreen platform: it follows the folder
 // while a lesson runs, sorts numbers as numbers, and lists refused files.
 
+#include <QAccessible>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <fstream>
 
+#include "bar_chart.h"
 #include "class_window.h"
+#include "contrast.h"
+#include "example_quiz.h"
+#include "genuine_result.h"
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
@@ -23,6 +32,68 @@
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
+namespace {
+
+// Two pupils, each a genuine result: 80 % (grade 4) and 56 % (grade 2).
+void WriteTwoPupils(const QString &folder) {
+  QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.toStdString(), {"pc1", 1}).error);
+  const QuizTasks tasks = testing::ExampleQuiz(testing::SlovenianSettings().number);
+  TypedAnswers typed = CorrectAnswers(tasks, testing::SlovenianSettings().number);
+  // Six single answers and two parts of the split right: 7 points.
+  for (const int slot : {6, 7, 8, 9, 10}) typed.single.at(slot) = "0";
+  typed.split.high = "99999";
+  testing::Finish finish;
+  finish.started = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0), QTimeZone(3600));
+  finish.runId = std::string(32, 'e');
+  const results::QuizResult second = testing::GenuineResult(tasks, typed, finish);
+  QCOMPARE(second.totals.grade, 2);
+  QVERIFY(!results::WriteResultFile(second, folder.toStdString(), {"pc2", 1}).error);
+}
+
+// A dark theme's palette, as a desktop's dark mode hands it to Qt.
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::AlternateBase, QColor(0x2b, 0x2b, 0x2b));
+  dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+  dark.setColor(QPalette::Highlight, QColor(0x1c, 0x5f, 0xa8));
+  dark.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+  dark.setColor(QPalette::Mid, QColor(0x60, 0x60, 0x60));
+  return dark;
+}
+
+// What a focus ring adds: the pixels that change when `widget` takes the
+// focus from the keyboard, their colour with the focus and without.
+std::pair<QColor, QColor> FocusRing(QWidget *window, QWidget *widget) {
+  widget->clearFocus();
+  QCoreApplication::processEvents();
+  const QImage before = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  widget->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QImage after = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage changed(after.size(), QImage::Format_RGB32);
+  changed.fill(Qt::black);
+  QImage was = changed;
+  QColor marker(1, 2, 3);
+  changed.fill(marker);
+  was.fill(marker);
+  for (int y = 0; y < after.height(); ++y)
+    for (int x = 0; x < after.width(); ++x)
+      if (after.pixel(x, y) != before.pixel(x, y)) {
+        changed.setPixel(x, y, after.pixel(x, y));
+        was.setPixel(x, y, before.pixel(x, y));
+      }
+  return {testing::MostCommonOtherColour(changed, changed.rect(), marker),
+          testing::MostCommonOtherColour(was, was.rect(), marker)};
+}
+
+const QStringList kTables = {"tableResults", "tableQuestions", "tableRefused", "chartGradesTable", "chartPercentTable"};
+
+} // namespace
 
 class ClassWindowTest : public QObject {
   Q_OBJECT
@@ -132,6 +203,286 @@ private slots:
                  "2 rezultata (neujemajočih, zato neštetih: 1), 4 neberljive datoteke"),
              qPrintable(window.statusBar()->currentMessage()));
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 1"));
+  }
+
+  // Tab goes on from a table to the next control; the arrows move in it.
+  void tabLeavesEveryTable_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("tab");
+    for (const QString &table : kTables) {
+      const int tab = table.startsWith(QStringLiteral("chart"))   ? 2
+                      : table == QStringLiteral("tableResults")   ? 0
+                      : table == QStringLiteral("tableQuestions") ? 1
+                                                                  : 3;
+      QTest::newRow(qPrintable(table)) << table << tab;
+    }
+  }
+  void tabLeavesEveryTable() {
+    QFETCH(QString, table);
+    QFETCH(int, tab);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.ui().tabs->setCurrentIndex(tab);
+    auto *view = window.findChild<QAbstractItemView *>(table);
+    QVERIFY(view);
+    QVERIFY(!view->tabKeyNavigation());
+    view->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != view);
+    view->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != view);
+  }
+
+  // Each table has a name, and each row a header naming it (hidden on the
+  // screen): no empty header objects for a screen reader.
+  void tablesAndRowsHaveNames_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("rowNames");
+    QTest::newRow("results") << "tableResults"
+                             << "Rezultati učencev" << QStringList{"Ana Novak 7.a", "Žiga Čebašek 7.a"};
+    QTest::newRow("questions") << "tableQuestions"
+                               << "Pravilni odgovori po nalogah"
+                               << QStringList{"Naloga 1", "Naloga 2",  "Naloga 3",  "Naloga 4",
+                                              "Naloga 5", "Naloga 6",  "Naloga 7",  "Naloga 8",
+                                              "Naloga 9", "Naloga 10", "Naloga 11", "Naloga 12"};
+    QTest::newRow("refused") << "tableRefused"
+                             << "Neberljive datoteke" << QStringList{"pokvarjena.json"};
+    QTest::newRow("grades chart") << "chartGradesTable"
+                                  << "Ocene (2 učenca), preglednica" << QStringList{"Učencev"};
+    QTest::newRow("percentage chart") << "chartPercentTable"
+                                      << "Odstotki točk, preglednica" << QStringList{"Učencev"};
+  }
+  void tablesAndRowsHaveNames() {
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QStringList, rowNames);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    std::ofstream((folder.path() + "/pokvarjena.json").toStdString()) << "{\"format\": ";
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+    window.show();
+    auto *view = window.findChild<QAbstractItemView *>(table);
+    QVERIFY(view);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(iface && iface->tableInterface());
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QAccessibleTableInterface *cells = iface->tableInterface();
+    QCOMPARE(cells->rowCount(), rowNames.size());
+    for (int row = 0; row < cells->rowCount(); ++row) {
+      QAccessibleInterface *cell = cells->cellAt(row, 0);
+      QVERIFY(cell && cell->tableCellInterface());
+      const QList<QAccessibleInterface *> headers = cell->tableCellInterface()->rowHeaderCells();
+      QCOMPARE(headers.size(), 1);
+      const QString header = headers.first()->text(QAccessible::Name);
+      // Qt 6.4 hands out header cells it does not keep: registered here so they can go.
+      for (QAccessibleInterface *made : headers)
+        if (QAccessible::uniqueId(made) == 0)
+          QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(made));
+      QCOMPARE(header, rowNames[row]);
+    }
+  }
+
+  // The charts' text alternative: each bar's label and value, in the chart's
+  // description and in the table under it.
+  void chartsHaveATextAlternative() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+    const QStringList grades = {"1 nezadostno: 0", "2 zadostno: 1", "3 dobro: 0", "4 prav dobro: 1", "5 odlično: 0"};
+    QCOMPARE(window.ui().chartGrades->TextAlternative(), grades);
+    QCOMPARE(window.ui().chartGrades->accessibleName(), QStringLiteral("Ocene (2 učenca)"));
+    QCOMPARE(window.ui().chartGrades->accessibleDescription(), grades.join(QStringLiteral("; ")));
+    QCOMPARE(window.ui().chartPercent->TextAlternative(),
+             (QStringList{"0–9: 0", "10–19: 0", "20–29: 0", "30–39: 0", "40–49: 0", "50–59: 1", "60–69: 0", "70–79: 0",
+                          "80–89: 1", "90–100: 0"}));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("chartGradesTable"));
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(table->horizontalHeaderItem(3)->text(), QStringLiteral("4 prav dobro"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("1"));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("0"));
+  }
+
+  // Up to an 18 pt font no two labels of a chart overlap, and each stays
+  // inside its chart, at the window's first size and at its smallest.
+  void chartLabelsNeverOverlap_data() {
+    QTest::addColumn<int>("points");
+    QTest::addColumn<bool>("smallest");
+    for (const int points : {9, 12, 14, 18})
+      for (const bool smallest : {false, true})
+        QTest::addRow("%d pt%s", points, smallest ? ", smallest window" : "") << points << smallest;
+  }
+  void chartLabelsNeverOverlap() {
+    QFETCH(int, points);
+    QFETCH(bool, smallest);
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    const QFont previous = QApplication::font();
+    QFont font = previous;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    {
+      ClassWindow window;
+      window.OpenFolder(folder.path());
+      QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+      window.ui().tabs->setCurrentIndex(2);
+      window.show();
+      if (smallest) window.resize(window.minimumSizeHint());
+      QCoreApplication::processEvents();
+      for (BarChart *chart : {window.ui().chartGrades, window.ui().chartPercent}) {
+        QCOMPARE(chart->font().pointSize(), points);
+        const std::vector<QRectF> labels = chart->LabelRects();
+        QCOMPARE(labels.size(), chart->values().size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+          QVERIFY2(QRectF(chart->rect()).contains(labels[i]), qPrintable(chart->objectName()));
+          for (std::size_t j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!labels[i].intersects(labels[j]),
+                     qPrintable(QStringLiteral("%1: labels %2 and %3").arg(chart->objectName()).arg(i).arg(j)));
+        }
+      }
+    }
+    QApplication::setFont(previous);
+  }
+
+  // A saved export is told in a message, with the file's name.
+  void aSavedExportIsAnnounced() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+    window.show();
+    QStringList told;
+    window.SetAnnouncer([&told](const QString &text) { told << text; });
+    const QString csv = folder.filePath(QStringLiteral("razred.csv"));
+    QTimer typer;
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+      auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      typer.stop();
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      name->setText(csv);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    typer.start(10);
+    window.ui().btnCsv->click();
+    QCOMPARE(told, QStringList{QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(csv)});
+    QVERIFY(QFile::exists(csv));
+  }
+
+  // Contrast from screenshots, under the usual light palette and a dark
+  // one: texts 4.5:1, the focus rings, the bars and the marks 3:1.
+  void contrastTable_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+  }
+  void contrastTable() {
+    QFETCH(bool, dark);
+    const QPalette previous = QApplication::palette();
+    if (dark) QApplication::setPalette(DarkPalette());
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 25);
+    std::vector<testing::ContrastRow> rows;
+    {
+      ClassWindow window;
+      window.resize(980, 640);
+      window.OpenFolder(folder.path());
+      QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+      window.show();
+      QApplication::setActiveWindow(&window);
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTableView *table = window.ui().tableResults;
+      const auto grab = [&window] { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+      const auto cellArea = [&window](QTableView *view, const QModelIndex &index) {
+        const QRect cell = view->visualRect(index);
+        return QRect(view->viewport()->mapTo(&window, cell.topLeft()), cell.size()).adjusted(2, 2, -2, -2);
+      };
+      const auto text = [&rows](const QString &what, const QImage &shot, const QRect &where) {
+        const QColor behind = testing::MostCommonColour(shot, where);
+        rows.push_back({what, testing::TextColour(shot, where, behind), behind, 4.5});
+      };
+
+      // A plain row and a repeated name's row, neither selected.
+      table->clearSelection();
+      table->setCurrentIndex(QModelIndex());
+      QCoreApplication::processEvents();
+      QImage shot = grab();
+      int plain = -1, repeated = -1;
+      for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const bool marked = table->model()->index(row, 0).data(Qt::BackgroundRole).isValid();
+        (marked ? repeated : plain) = (marked ? repeated : plain) < 0 ? row : (marked ? repeated : plain);
+      }
+      QVERIFY(plain >= 0 && repeated >= 0);
+      text(QStringLiteral("result row, name"), shot, cellArea(table, table->model()->index(plain, 0)));
+      text(QStringLiteral("repeated name's row, name"), shot, cellArea(table, table->model()->index(repeated, 0)));
+      const QColor base = testing::MostCommonColour(shot, cellArea(table, table->model()->index(plain, 0)));
+      const QColor tint = testing::MostCommonColour(shot, cellArea(table, table->model()->index(repeated, 0)));
+      rows.push_back({QStringLiteral("repeated name's mark, against a plain row"), tint, base, 1.0});
+
+      // The focus ring of a cell, against what it replaces.
+      table->setCurrentIndex(table->model()->index(plain, 1));
+      const auto [cellRing, cellUnder] = FocusRing(&window, table);
+      rows.push_back({QStringLiteral("focus ring of a table cell"), cellRing, cellUnder, 3.0});
+      const auto [tabRing, tabUnder] = FocusRing(&window, window.ui().tabs->tabBar());
+      rows.push_back({QStringLiteral("focus ring of the tab bar"), tabRing, tabUnder, 3.0});
+
+      // Shares: the text over its bar.
+      window.ui().tabs->setCurrentIndex(1);
+      QCoreApplication::processEvents();
+      QTableView *questions = window.ui().tableQuestions;
+      questions->clearSelection();
+      questions->setCurrentIndex(QModelIndex());
+      shot = grab();
+      // The best-solved question: its text stands on the bar.
+      int best = 0;
+      for (int row = 1; row < questions->model()->rowCount(); ++row)
+        if (questions->model()->index(row, QuestionsModel::Share).data(SortRole).toDouble() >
+            questions->model()->index(best, QuestionsModel::Share).data(SortRole).toDouble())
+          best = row;
+      const QModelIndex share = questions->model()->index(best, QuestionsModel::Share);
+      QVERIFY(share.data(SortRole).toDouble() >= 60);
+      const QRect cell = cellArea(questions, share);
+      text(QStringLiteral("share %1 over its bar").arg(share.data().toString()), shot,
+           QRect(cell.center().x() - 16, cell.top() + 2, 32, cell.height() - 4));
+
+      // The charts: bars against the base, labels and counts.
+      window.ui().tabs->setCurrentIndex(2);
+      QCoreApplication::processEvents();
+      shot = grab();
+      for (BarChart *chart : {window.ui().chartGrades, window.ui().chartPercent}) {
+        const QPoint origin = chart->mapTo(&window, QPoint(0, 0));
+        const QColor chartBase = testing::MostCommonColour(shot, QRect(origin, chart->size()));
+        const std::vector<QRectF> bars = chart->BarRects();
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+          if (bars[i].height() < 6) continue;
+          const QRect inside = bars[i].toAlignedRect().adjusted(3, 3, -3, -3).translated(origin);
+          rows.push_back({QStringLiteral("%1: bar %2").arg(chart->objectName()).arg(i + 1),
+                          testing::MostCommonColour(shot, inside), chartBase, 3.0});
+        }
+        QRect labels;
+        for (const QRectF &label : chart->LabelRects()) labels |= label.toAlignedRect().translated(origin);
+        text(QStringLiteral("%1: labels").arg(chart->objectName()), shot, labels);
+      }
+    }
+    QApplication::setPalette(previous);
+    qInfo().noquote() << "\n" + testing::ContrastTable(rows);
+    for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
+    // The mark is seen, but stays a mark.
+    QVERIFY(rows[2].ratio() > 1.05);
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

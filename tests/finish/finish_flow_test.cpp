@@ -21,10 +21,12 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 #include <system_error>
 
+#include "checking.h"
 #include "unitformapdf.h"
 #include "window_harness.h"
 
@@ -181,6 +183,63 @@ private slots:
     QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("output.html")});
     QVERIFY(h.messages.isEmpty());
     QCOMPARE(h.quits, 0);
+  }
+
+  // A whole quiz with the keyboard alone, as a pupil without a mouse does
+  // it: the name, Enter, the twelve answers with Tab between them,
+  // Ctrl+Return, the save dialog's name field, Return.
+  void keyboardOnlyQuiz() {
+    kalvero::testing::HarnessOptions options;
+    options.realSaveDialog = true;
+    kalvero::testing::WindowHarness h(std::move(options));
+    QVERIFY(h.showActive());
+    const auto keys = [](const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); };
+    const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = {}) {
+      QTest::keyClick(QApplication::focusWidget(), pressed, modifiers);
+    };
+
+    h.nameField()->setFocus(Qt::OtherFocusReason); // where a click into the window would leave it
+    key(Qt::Key_A, Qt::ControlModifier);
+    keys(QStringLiteral("Ana Novak 6.b"));
+    key(Qt::Key_Return);
+    // In tab order: down the left column, down the right one, then the split.
+    const kalvero::TypedAnswers correct = kalvero::CorrectAnswers(h.window->Tasks(), {",", "."});
+    const std::array<int, 11> singles = {0, 1, 2, 3, 4, 10, 5, 6, 7, 8, 9};
+    QStringList typed;
+    for (const int slot : singles) typed << QString::fromStdString(correct.single[static_cast<size_t>(slot)]);
+    typed << QString::fromStdString(correct.split.high) << QString::fromStdString(correct.split.mid)
+          << QString::fromStdString(correct.split.low);
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+      if (i > 0) key(Qt::Key_Tab);
+      keys(typed[i]);
+    }
+    const QString pdf = h.path(QStringLiteral("Ana.pdf"));
+    QString dialogFocus; // the dialog is gone once Finish returns
+    DialogDriver driver([&](QFileDialog *dialog, QLineEdit *fileName) {
+      // The dialog's own focus: the offscreen platform may not make it the active window.
+      dialogFocus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+      if (dialog->focusWidget() != fileName) {
+        dialog->reject();
+        return;
+      }
+      // A bare name, so no completion list opens over the field.
+      QTest::keyClick(fileName, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(fileName, QStringLiteral("Ana.pdf"));
+      QTest::keyClick(fileName, Qt::Key_Return);
+    });
+    // The dialog opens in the current folder when no folder is set.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(h.folder.path()));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    QDir::setCurrent(previous);
+    QVERIFY(driver.seen);
+    QCOMPARE(dialogFocus, QStringLiteral("fileNameEdit"));
+    QVERIFY(ReadAll(pdf).startsWith("%PDF-"));
+    QVERIFY(h.html().contains("<h3>Ana Novak 6.b</h3>\r\n"));
+    QVERIFY(h.html().contains("Pravilnih: 12 &nbsp Napa"));
+    QVERIFY(h.messages.isEmpty());
+    QVERIFY(h.leaveQuestions.isEmpty()); // saved: Izhod leaves at once
+    QCOMPARE(h.quits, 1);
   }
 
   void savesAndClosesOutsideTestMode() {

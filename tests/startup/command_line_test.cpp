@@ -235,6 +235,8 @@ void CommandLineTest::quizHelp() {
                           "  --results-dir <mapa>    Ob vsakem zaključku pusti v <mapa> datoteko z\n"
                           "                          rezultatom, za pregled razreda kalvero-razred; pred\n"
                           "                          nastavitvijo results/folder.\n"
+                          "  --high-contrast         Kviz v visokem kontrastu: svetlo besedilo na črni\n"
+                          "                          podlagi (kot nastavitev view/contrast=high).\n"
                           "  --test <koda>           Reši preizkus s to kodo: vsi z isto kodo dobijo ista\n"
                           "                          vprašanja; pred preizkusom v mapi z rezultati in\n"
                           "                          nastavitvijo test/code.\n"

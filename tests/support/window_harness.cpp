@@ -31,6 +31,9 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.regional.number = options.number;
   settings.regional.time = std::move(options.time);
   settings.testMode = options.testMode;
+  settings.highContrast = options.highContrast;
+  settings.scale = options.scale;
+  settings.fitToScreen = options.fitToScreen;
   settings.reportFolder =
       QFile::encodeName(options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
   settings.resultsFolder = QFile::encodeName(options.resultsFolder).toStdString();
@@ -61,6 +64,11 @@ std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QStr
 void WindowHarness::ShowMessage(QWidget *parent, const QString &text) {
   messages << text;
   if (realMessageBox_) ShowPlainMessage(parent, text);
+}
+
+bool WindowHarness::ConfirmLeaving(QWidget *, const QString &question) {
+  leaveQuestions << question;
+  return leaveAnswer;
 }
 
 void WindowHarness::Quit() { ++quits; }

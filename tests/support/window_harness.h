@@ -4,10 +4,9 @@
 // The one harness of the window tests and the save-flow tests: a real
 // TfrmKalvero with fixed draws, a fixed time of day, a scratch folder for
 // output.html and itself as the pupil's dialogs, recording every message and
-// every Exit. The save dialog answers what the test scripted; only a test
-// that asks for the real dialog (realSaveDialog) gets it, and then drives it
-// itself, so no test can end up waiting in a modal dialog by accident. The
-// same holds for the message box (realMessageBox).
+// every Exit, and answering the question before leaving as scripted. The save dialog answers what the test scripted;
+// only a test that asks for the real dialog (realSaveDialog) gets it, and then drives it itself, so no test can end up
+// waiting in a modal dialog by accident. The same holds for the message box (realMessageBox).
 
 #include <QDateTime>
 #include <QList>
@@ -47,6 +46,9 @@ struct HarnessOptions {
   QString resultsFolder;          // empty: no result files
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
   bool realMessageBox = false;    // the real message box, for the test to close
+  bool highContrast = false;      // the high-contrast look
+  double scale = 1.0;             // view/scale
+  bool fitToScreen = false;       // as with view/scale or QT_SCALE_FACTOR set
   std::optional<QString> pdfName; // without it: what the save dialog gives back
   LocalDateTime finishedAt{{2024, 3, 7}, 9, 5, 3};
 };
@@ -61,6 +63,7 @@ public:
   std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedName,
                                         const std::filesystem::path &startFolder) override;
   void ShowMessage(QWidget *parent, const QString &text) override;
+  bool ConfirmLeaving(QWidget *parent, const QString &question) override;
   void Quit() override;
 
   // A control by its name; a missing one ends the test program.
@@ -93,6 +96,8 @@ public:
 
   QTemporaryDir folder;
   QStringList messages;
+  QStringList leaveQuestions; // every question before leaving
+  bool leaveAnswer = false;   // its answer: "Ne", the default
   QStringList suggestedNames; // what each save dialog offered
   QStringList startFolders;   // and the folder it opened in
   int quits = 0;

@@ -3,6 +3,7 @@
 // fixed draws, a fixed time of day and recorders for the message box and
 // Exit, driven by key events, clicks and timer ticks. A fresh window per row.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -41,6 +42,7 @@
 #include "checking.h"
 #include "class_results.h"
 #include "result_check.h"
+#include "contrast.h"
 #include "result_file.h"
 #include "slot_draws.h"
 #include "unitformapdf.h"
@@ -169,6 +171,21 @@ private slots:
   void tabOrder();
   void exitAtAnyMoment_data();
   void exitAtAnyMoment();
+  void closingMidQuizAsksToo_data();
+  void closingMidQuizAsksToo();
+  void finishKeys_data();
+  void finishKeys();
+  void heldFinishKeysFinishOnce();
+  void focusAfterStart_data();
+  void focusAfterStart();
+  void questionsShownAreAnnounced();
+  void answerDescriptions_data();
+  void answerDescriptions();
+  void finishButtonTellsItsShortcut();
+  void highContrastMeetsWcagAA();
+  void highContrastKeepsTheLayout();
+  void scaledToFitTheScreen_data();
+  void scaledToFitTheScreen();
   void closingTheWindowEndsTheProgram();
   void accessibleNames_data();
   void accessibleNames();
@@ -1193,31 +1210,116 @@ void WindowTest::tabOrder() {
   }
 }
 
+// What the pupil has done before Izhod, for the question before leaving.
+enum class Before { Nothing, TypedAnswer, SavedFinish, EditedAfterSave, CancelledSave };
+
 void WindowTest::exitAtAnyMoment_data() {
   QTest::addColumn<bool>("testMode");
   QTest::addColumn<StartBy>("how");
   QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("before");
+  QTest::addColumn<bool>("answer"); // the pupil's: true for "Da"
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<int>("quits");
 
-  QTest::newRow("before Start") << false << StartBy::Nothing << "";
-  QTest::newRow("after a refused Start") << false << StartBy::Button << "vnesi !!!";
-  QTest::newRow("mid-quiz, Start button") << false << StartBy::Button << "Ana";
-  QTest::newRow("mid-quiz, Enter") << false << StartBy::Enter << "Ana";
-  QTest::newRow("mid-quiz, test button") << true << StartBy::TestButton << "";
+  const auto row = [](const char *title, bool testMode, StartBy how, const char *name, Before before, bool answer,
+                      bool asked, int quits) {
+    QTest::newRow(title) << testMode << how << QString::fromUtf8(name) << static_cast<int>(before) << answer << asked
+                         << quits;
+  };
+  // Nothing to lose: Izhod leaves at once, as it always did.
+  row("before Start", false, StartBy::Nothing, "", Before::Nothing, false, false, 1);
+  row("before Start, an answer typed unseen", false, StartBy::Nothing, "", Before::TypedAnswer, false, false, 1);
+  row("after a refused Start", false, StartBy::Button, "vnesi !!!", Before::Nothing, false, false, 1);
+  row("mid-quiz, nothing typed", false, StartBy::Button, "Ana", Before::Nothing, false, false, 1);
+  row("after a saved finish, test mode", true, StartBy::TestButton, "", Before::SavedFinish, false, false, 1);
+  // Answers that would be lost: asked, and "Ne" keeps the quiz.
+  row("mid-quiz, Start button, Ne", false, StartBy::Button, "Ana", Before::TypedAnswer, false, true, 0);
+  row("mid-quiz, Enter, Ne", false, StartBy::Enter, "Ana", Before::TypedAnswer, false, true, 0);
+  row("mid-quiz, Enter, Da", false, StartBy::Enter, "Ana", Before::TypedAnswer, true, true, 1);
+  row("mid-quiz, test button, Ne", true, StartBy::TestButton, "", Before::Nothing, false, true, 0);
+  row("answers changed after the save, Ne", true, StartBy::TestButton, "", Before::EditedAfterSave, false, true, 0);
+  row("save dialog cancelled, Ne", false, StartBy::Button, "Ana", Before::CancelledSave, false, true, 0);
+  row("save dialog cancelled, Da", false, StartBy::Button, "Ana", Before::CancelledSave, true, true, 1);
 }
 
 void WindowTest::exitAtAnyMoment() {
   QFETCH(bool, testMode);
   QFETCH(StartBy, how);
   QFETCH(QString, name);
+  QFETCH(int, before);
+  QFETCH(bool, answer);
+  QFETCH(bool, asked);
+  QFETCH(int, quits);
 
   Harness h(Options(testMode));
   QVERIFY(h.showActive());
   h.start(how, name);
+  h.leaveAnswer = answer;
+  const auto typeAnswer = [&h] {
+    h.get<QLineEdit>(QStringLiteral("txtP0"))->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(h.get(QStringLiteral("txtP0")), QStringLiteral("77"));
+  };
+  switch (static_cast<Before>(before)) {
+  case Before::Nothing: break;
+  case Before::TypedAnswer: typeAnswer(); break;
+  case Before::CancelledSave:
+    typeAnswer();
+    h.pdfName.reset();
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(h.suggestedNames.size(), 1);
+    break;
+  case Before::SavedFinish:
+  case Before::EditedAfterSave:
+    h.pdfName = h.path(QStringLiteral("Ana.pdf"));
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QVERIFY(QFile::exists(h.path(QStringLiteral("Ana.pdf"))));
+    if (static_cast<Before>(before) == Before::EditedAfterSave) {
+      h.get<QLineEdit>(QStringLiteral("txtP3"))->setFocus(Qt::OtherFocusReason);
+      QTest::keyClick(h.get(QStringLiteral("txtP3")), Qt::Key_Backspace);
+    }
+    break;
+  }
+  const QStringList answersBefore = {h.text(QStringLiteral("txtP0")), h.text(QStringLiteral("txtP3")),
+                                     h.text(QStringLiteral("txtP12"))};
   const QStringList messagesBefore = h.messages;
 
   QTest::mouseClick(h.get(QStringLiteral("btnIzhod")), Qt::LeftButton);
-  QCOMPARE(h.quits, 1);
-  QCOMPARE(h.messages, messagesBefore); // nothing asked
+  QCOMPARE(h.leaveQuestions, asked
+                                 ? QStringList{QStringLiteral(
+                                       "Kviz še ni zaključen in tvoji odgovori niso shranjeni. Ali res želiš končati?")}
+                                 : QStringList{});
+  QCOMPARE(h.quits, quits);
+  QCOMPARE(h.messages, messagesBefore);
+  // "Ne" keeps every answer and the quiz where it was.
+  QCOMPARE(
+      (QStringList{h.text(QStringLiteral("txtP0")), h.text(QStringLiteral("txtP3")), h.text(QStringLiteral("txtP12"))}),
+      answersBefore);
+  QVERIFY(h.window->isVisible());
+}
+
+// The frame's close button loses the answers as Izhod would: the same
+// question, and "Ne" keeps the window open.
+void WindowTest::closingMidQuizAsksToo_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::addColumn<bool>("closed");
+  QTest::newRow("Ne") << false << false;
+  QTest::newRow("Da") << true << true;
+}
+
+void WindowTest::closingMidQuizAsksToo() {
+  QFETCH(bool, answer);
+  QFETCH(bool, closed);
+
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  h.start(StartBy::Enter);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("158"));
+  h.leaveAnswer = answer;
+  QCOMPARE(h.window->close(), closed);
+  QCOMPARE(h.leaveQuestions.size(), 1);
+  QCOMPARE(h.window->isVisible(), !closed);
+  QCOMPARE(h.text(QStringLiteral("txtP0")), QStringLiteral("158"));
 }
 
 // The window has no close handler of its own: closing it is accepted and,
@@ -1240,6 +1342,303 @@ void WindowTest::closingTheWindowEndsTheProgram() {
   QVERIFY(!h.window->isVisible());
   QCOMPARE(h.quits, 0);
   QVERIFY(h.messages.isEmpty());
+}
+
+// Ctrl+Return, or Ctrl with the keypad's Enter, in any answer field does
+// what a click of "Zaključi in oceni" does; no other Enter finishes.
+void WindowTest::finishKeys_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+  QTest::addColumn<bool>("finishes");
+
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+  const Qt::KeyboardModifiers ctrlKeypad = Qt::ControlModifier | Qt::KeypadModifier;
+  QTest::newRow("Ctrl+Return, first field") << "txtP0" << int(Qt::Key_Return) << ctrl << true;
+  QTest::newRow("Ctrl+Return, right column") << "txtP7" << int(Qt::Key_Return) << ctrl << true;
+  QTest::newRow("Ctrl+keypad Enter, last split field") << "txtP12" << int(Qt::Key_Enter) << ctrlKeypad << true;
+  QTest::newRow("Ctrl+Shift+Return") << "txtP14" << int(Qt::Key_Return) << (ctrl | Qt::ShiftModifier) << true;
+  QTest::newRow("Return alone") << "txtP0" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false;
+  QTest::newRow("keypad Enter alone") << "txtP0" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                      << false;
+  QTest::newRow("Shift+Return") << "txtP0" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+  QTest::newRow("Alt+Z") << "txtP0" << int(Qt::Key_Z) << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+  // Ctrl+Return in the name field is its Enter: Start again, no report.
+  QTest::newRow("Ctrl+Return in the name field") << "txtImePriimek" << int(Qt::Key_Return) << ctrl << false;
+}
+
+void WindowTest::finishKeys() {
+  QFETCH(QString, field);
+  QFETCH(int, key);
+  QFETCH(Qt::KeyboardModifiers, modifiers);
+  QFETCH(bool, finishes);
+
+  // A twin window finished by the click, for what the keys must match.
+  Harness clicked(Options());
+  clicked.start(StartBy::Button);
+  QTest::keyClicks(clicked.get(QStringLiteral("txtP0")), QStringLiteral("1580"));
+  clicked.get<QPushButton>(QStringLiteral("btnOK"))->click();
+
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QTest::keyClicks(h.get(QStringLiteral("txtP0")), QStringLiteral("1580"));
+  h.get(field)->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(h.get(field), static_cast<Qt::Key>(key), modifiers);
+  if (finishes) {
+    QCOMPARE(h.suggestedNames, QStringList{QStringLiteral("Ana Novak 6.b.pdf")});
+    QCOMPARE(h.html(), clicked.html());
+    QVERIFY(h.html().contains("Pravilnih: 0 &nbsp Napa"));
+  } else {
+    QVERIFY(h.suggestedNames.isEmpty());
+    QVERIFY(!QFile::exists(h.path(QStringLiteral("output.html"))));
+  }
+  QVERIFY(h.text(QStringLiteral("txtP0")).startsWith(QStringLiteral("1580")));
+}
+
+// Held down, the keys repeat their press: the quiz is finished once, and no
+// repeat reaches the save dialog to confirm it.
+void WindowTest::heldFinishKeysFinishOnce() {
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  h.start(StartBy::Enter);
+  QWidget *field = QApplication::focusWidget();
+  QVERIFY(field);
+  QTest::keyPress(field, Qt::Key_Return, Qt::ControlModifier);
+  for (int i = 0; i < 5; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, QString(), true);
+    QApplication::sendEvent(field, &repeat);
+  }
+  QVERIFY(h.suggestedNames.isEmpty()); // the release finishes
+  QTest::keyRelease(field, Qt::Key_Return, Qt::ControlModifier);
+  QCOMPARE(h.suggestedNames.size(), 1);
+}
+
+// After an accepted Start the first answer field has the focus, so what
+// the pupil types at once lands there; a refused name keeps it in the name field.
+void WindowTest::focusAfterStart_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<StartBy>("how");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("focused");
+
+  QTest::newRow("Enter") << false << StartBy::Enter << "Ana"
+                         << "txtP0";
+  QTest::newRow("Start button") << false << StartBy::Button << "Ana"
+                                << "txtP0";
+  QTest::newRow("test button") << true << StartBy::TestButton << ""
+                               << "txtP0";
+  QTest::newRow("refused by Enter") << false << StartBy::Enter << ""
+                                    << "txtImePriimek";
+  QTest::newRow("refused by the button") << false << StartBy::Button << "vnesi !!!"
+                                         << "txtImePriimek";
+}
+
+void WindowTest::focusAfterStart() {
+  QFETCH(bool, testMode);
+  QFETCH(StartBy, how);
+  QFETCH(QString, name);
+  QFETCH(QString, focused);
+
+  Harness h(Options(testMode));
+  QVERIFY(h.showActive());
+  h.start(how, name);
+  QVERIFY(QApplication::focusWidget());
+  QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+  if (focused != QStringLiteral("txtP0")) return;
+  QLineEdit *first = h.get<QLineEdit>(QStringLiteral("txtP0"));
+  first->clear();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+  QCOMPARE(first->text(), QStringLiteral("77"));
+}
+
+// Qt 6.4 has no announcement event: the quiz area takes a name that says
+// the questions are shown, and then the first field takes the focus, so a
+// screen reader speaks the name as the focus enters the area.
+void WindowTest::questionsShownAreAnnounced() {
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  QCOMPARE(h.get(QStringLiteral("groupBox"))->accessibleName(), QString());
+  h.start(StartBy::Enter);
+  // The events themselves need a platform with assistive technology: the
+  // AT-SPI test listens for them.
+  QCOMPARE(h.get(QStringLiteral("groupBox"))->accessibleName(),
+           QStringLiteral("Prikazanih je dvanajst vprašanj. Pretvori v zahtevano enoto oba stolpca:"));
+  QCOMPARE(QApplication::focusWidget(), h.get(QStringLiteral("txtP0")));
+  // The title without its letter spacing; the caption stays as it is.
+  QCOMPARE(h.window->accessibleName(), QStringLiteral("Kalvero - Pretvorbe merskih enot"));
+  QAccessibleInterface *window = QAccessible::queryAccessibleInterface(h.window.get());
+  QVERIFY(window);
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kalvero - Pretvorbe merskih enot"));
+  QCOMPARE(h.window->windowTitle(), QStringLiteral("Kalvero - P R E T V O R B E   M E R S K I H   E N O T"));
+}
+
+void WindowTest::answerDescriptions_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("description");
+
+  const QString finish = QStringLiteral("Ko končaš, pritisni Ctrl+Enter, da zaključiš in oceniš kviz.");
+  QTest::newRow("txtP0") << "txtP0"
+                         << "Enota odgovora: centimetri. Dana enota: kilometri. " + finish;
+  QTest::newRow("txtP5") << "txtP5"
+                         << "Enota odgovora: metri. Dana enota: decimetri. " + finish;
+  QTest::newRow("txtP10") << "txtP10"
+                          << "Enota odgovora: ure. Dana enota: dnevi. " + finish;
+  QTest::newRow("txtP14") << "txtP14"
+                          << "Enota odgovora: dnevi. Dana enota: minute. " + finish;
+  QTest::newRow("txtP13") << "txtP13"
+                          << "Enota odgovora: ure. Dana enota: minute. " + finish;
+  QTest::newRow("txtP12") << "txtP12"
+                          << "Enota odgovora: minute. Dana enota: minute. " + finish;
+}
+
+void WindowTest::answerDescriptions() {
+  QFETCH(QString, control);
+  QFETCH(QString, description);
+
+  Harness h(Options());
+  QCOMPARE(h.get(control)->accessibleDescription(), description);
+  // The screen shows the abbreviations as before.
+  QVERIFY(!h.get<QLabel>(QStringLiteral("lblMP0"))->text().contains(QStringLiteral("centimetri")));
+}
+
+// The finish button stays out of the tab order, but tells assistive
+// technology its shortcut, and its press action finishes like a click.
+void WindowTest::finishButtonTellsItsShortcut() {
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QAccessibleInterface *button = QAccessible::queryAccessibleInterface(h.get(QStringLiteral("btnOK")));
+  QVERIFY(button);
+  QCOMPARE(button->role(), QAccessible::Button);
+  QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Zaključi in oceni"));
+  QCOMPARE(button->text(QAccessible::Accelerator), QStringLiteral("Ctrl+Return"));
+  QAccessibleActionInterface *actions = button->actionInterface();
+  QVERIFY(actions);
+  QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+           QStringList{QStringLiteral("Ctrl+Return")});
+  QCOMPARE(h.get(QStringLiteral("btnOK"))->focusPolicy(), Qt::NoFocus);
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(h.suggestedNames.size(), 1);
+}
+
+// The high-contrast look, measured from a screenshot of the running quiz:
+// every text at least 4.5:1 against what is behind it, the fields' and
+// buttons' frames and the focus ring at least 3:1.
+void WindowTest::highContrastMeetsWcagAA() {
+  testing::HarnessOptions options = Options();
+  options.highContrast = true;
+  Harness h(std::move(options));
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QTest::keyClicks(h.get(QStringLiteral("txtP0")), QStringLiteral("1580"));
+  h.get(QStringLiteral("txtP1"))->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  const QImage shot = h.window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+  const auto area = [&h](const char *name) { return InWindow(h.get(QString::fromLatin1(name))); };
+  using testing::MostCommonColour;
+  using testing::MostCommonOtherColour;
+  std::vector<testing::ContrastRow> rows;
+  // A text: the colour most of its pixels have against the commonest one.
+  const auto text = [&](const QString &what, const QRect &where) {
+    const QColor behind = MostCommonColour(shot, where);
+    rows.push_back({what, testing::TextColour(shot, where, behind), behind, 4.5});
+  };
+  // A frame's left edge against the window just outside it, and a ring
+  // also against the field inside it.
+  const auto frame = [&](const QString &what, const QRect &where, bool inside) {
+    const QRect edge(where.left(), where.top() + 4, 2, where.height() - 8);
+    const QColor line = MostCommonColour(shot, edge);
+    rows.push_back({what + QStringLiteral(", against the window"), line,
+                    MostCommonColour(shot, QRect(where.left() - 3, where.top() + 4, 2, where.height() - 8)), 3.0});
+    if (inside)
+      rows.push_back({what + QStringLiteral(", against the field"), line,
+                      MostCommonColour(shot, QRect(where.left() + 5, where.top() + 5, 4, where.height() - 10)), 3.0});
+  };
+  text(QStringLiteral("question (lblM0)"), area("lblM0"));
+  text(QStringLiteral("unit (lblMP0)"), area("lblMP0"));
+  text(QStringLiteral("question of the split (lblM11)"), area("lblM11"));
+  text(QStringLiteral("the quiz area's caption"), QRect(area("groupBox").topLeft() + QPoint(8, 0), QSize(300, 22)));
+  text(QStringLiteral("the name group's caption"), QRect(area("GroupBox2").topLeft() + QPoint(8, 0), QSize(300, 22)));
+  text(QStringLiteral("name typed (txtImePriimek)"), area("txtImePriimek").adjusted(4, 4, -4, -4));
+  text(QStringLiteral("answer typed (txtP0)"), area("txtP0").adjusted(4, 4, -4, -4));
+  text(QStringLiteral("clock (lblTime)"), area("lblTime"));
+  text(QStringLiteral("button text (btnOK)"), area("btnOK").adjusted(5, 5, -5, -5));
+  text(QStringLiteral("button text (btnIzhod)"), area("btnIzhod").adjusted(5, 5, -5, -5));
+  frame(QStringLiteral("field frame (txtP0)"), area("txtP0"), false);
+  frame(QStringLiteral("name field frame"), area("txtImePriimek"), false);
+  frame(QStringLiteral("focus ring (txtP1)"), area("txtP1"), true);
+  frame(QStringLiteral("button frame (btnOK)"), area("btnOK"), false);
+  qInfo().noquote() << "\n" + testing::ContrastTable(rows);
+  for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
+  // The focus is told apart from the other frames by more than its width.
+  QVERIFY(rows[12].foreground != rows[10].foreground);
+}
+
+// Positions, sizes, fonts and texts are those of the usual look.
+void WindowTest::highContrastKeepsTheLayout() {
+  testing::HarnessOptions options = Options();
+  options.highContrast = true;
+  Harness contrast(std::move(options));
+  Harness usual(Options());
+  contrast.start(StartBy::Button);
+  usual.start(StartBy::Button);
+  QCOMPARE(contrast.window->size(), usual.window->size());
+  for (QWidget *control : usual.window->findChildren<QWidget *>()) {
+    if (control->objectName().isEmpty() || control->objectName().startsWith(QStringLiteral("qt_"))) continue;
+    QWidget *twin = contrast.get(control->objectName());
+    QCOMPARE(twin->geometry(), control->geometry());
+    QCOMPARE(twin->font(), control->font());
+    if (const auto *label = qobject_cast<QLabel *>(control))
+      QCOMPARE(qobject_cast<QLabel *>(twin)->text(), label->text());
+  }
+}
+
+// view/scale makes the whole layout and its fonts larger or smaller; with
+// it set (or QT_SCALE_FACTOR), a window that would not fit the screen is
+// made smaller until it does, never cut off. Qt's offscreen screen is 800 x 800.
+void WindowTest::scaledToFitTheScreen_data() {
+  QTest::addColumn<double>("scale");
+  QTest::addColumn<bool>("fit");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  QTest::addColumn<int>("questionFont");
+
+  // 784 = 800 less room for a frame; 784 / 920 = 0.852.
+  QTest::newRow("view/scale 2, on a small screen") << 2.0 << true << 784 << 470 << 17;
+  QTest::newRow("QT_SCALE_FACTOR set, scale 1") << 1.0 << true << 784 << 470 << 17;
+  QTest::newRow("view/scale 0.8") << 0.8 << true << 736 << 441 << 16;
+  QTest::newRow("nothing set: as always") << 1.0 << false << 920 << 551 << 20;
+}
+
+void WindowTest::scaledToFitTheScreen() {
+  QFETCH(double, scale);
+  QFETCH(bool, fit);
+  QFETCH(int, width);
+  QFETCH(int, height);
+  QFETCH(int, questionFont);
+
+  testing::HarnessOptions options = Options();
+  options.scale = scale;
+  options.fitToScreen = fit;
+  Harness h(std::move(options));
+  h.start(StartBy::Button);
+  QVERIFY(h.showActive());
+  QCOMPARE(h.window->size(), QSize(width, height));
+  QCOMPARE(h.get(QStringLiteral("lblM0"))->font().pixelSize(), questionFont);
+  QCOMPARE(h.get(QStringLiteral("txtP0"))->font().pixelSize(), questionFont);
+  const QRect window = h.window->rect();
+  for (const QString &name : kAnswerFields) QVERIFY2(window.contains(InWindow(h.get(name))), qPrintable(name));
+  for (const char *name : {"btnOK", "btnIzhod", "txtImePriimek", "lblTime"})
+    QVERIFY2(window.contains(InWindow(h.get(QString::fromLatin1(name)))), name);
+  for (int slot = 0; slot <= 11; ++slot) {
+    const auto *question = h.get<QLabel>(QStringLiteral("lblM%1").arg(slot));
+    QVERIFY2(FitsItsText(question), qPrintable(question->objectName()));
+  }
+  QVERIFY(FitsItsText(h.clock()));
 }
 
 void WindowTest::accessibleNames_data() {

@@ -1,0 +1,246 @@
+# SPDX-License-Identifier: MIT
+"""The quiz and the class overview as a screen reader meets them, through
+AT-SPI: the focused object after each step, the note when the questions
+appear, the answer fields' descriptions, the finish button's shortcut, the
+question before leaving, the overview's table names and the charts' text
+alternative. Run by atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+kalvero, razred, sample_class = sys.argv[1:4]
+scratch = os.environ["KALVERO_SCRATCH"]
+failures = []
+
+# The units as the fields' descriptions must speak them.
+WORDS = {
+    "mm": "milimetri", "cm": "centimetri", "dm": "decimetri", "m": "metri", "km": "kilometri",
+    "g": "grami", "dag": "dekagrami", "kg": "kilogrami", "q": "stoti", "t": "tone",
+    "c": "centi", "EUR": "evri",
+    "ml": "mililitri", "cl": "centilitri", "dl": "decilitri", "l": "litri", "hl": "hektolitri",
+    "mm2": "kvadratni milimetri", "cm2": "kvadratni centimetri", "dm2": "kvadratni decimetri",
+    "m2": "kvadratni metri", "a": "ari", "ha": "hektari",
+    "s": "sekunde", "min": "minute", "h": "ure", "dni": "dnevi",
+}
+FINISH = "Ko končaš, pritisni Ctrl+Enter, da zaključiš in oceniš kviz."
+ANNOUNCED = "Prikazanih je dvanajst vprašanj. Pretvori v zahtevano enoto oba stolpca:"
+LEAVE = "Kviz še ni zaključen in tvoji odgovori niso shranjeni. Ali res želiš končati?"
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+events = []
+
+
+def record(event):
+    try:
+        events.append((event.type, event.source.name, event.source.getRoleName(), event.detail1))
+    except Exception:  # a source gone by the time its event arrives
+        pass
+
+
+pyatspi.Registry.registerEventListener(record, "object:property-change:accessible-name",
+                                       "object:state-changed:focused")
+
+
+def pump(seconds):
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while time.time() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def walk(node):
+    yield node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def application(pid, timeout=15):
+    end = time.time() + timeout
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.get_process_id() == pid and app.childCount > 0:
+                return app
+        pump(0.2)
+    return None
+
+
+def find(root, predicate, timeout=5):
+    end = time.time() + timeout
+    while True:
+        for node in walk(root):
+            try:
+                if predicate(node):
+                    return node
+            except Exception:
+                pass
+        if time.time() >= end:
+            return None
+        pump(0.2)
+
+
+def focused(app):
+    return find(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRoleName() != "frame"
+                and n.getRoleName() != "dialog", timeout=3)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+    pump(0.4)
+
+
+def click(node):
+    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
+
+
+def name_of(node):
+    return "(none)" if node is None else f"{node.getRoleName()} '{node.name}'"
+
+
+# --- the quiz -----------------------------------------------------------
+quiz = subprocess.Popen([kalvero, "--report-dir", scratch], cwd=scratch)
+app = application(quiz.pid)
+check(app is not None, "the quiz is on the accessibility bus")
+if app is None:
+    quiz.kill()
+    sys.exit(1)
+frame = find(app, lambda n: n.getRoleName() == "frame", timeout=10)
+check(frame.name == "Kalvero - Pretvorbe merskih enot", f"the window's name reads as words: {frame.name!r}")
+window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Kalvero - P R E T V O R B E"],
+                        capture_output=True, text=True, check=True).stdout.split()[0]
+xdotool("windowfocus", "--sync", window)
+
+now = focused(app)
+check(now is not None and now.name == "Ime, priimek in razred", f"at the start the name field: {name_of(now)}")
+xdotool("key", "ctrl+a")
+xdotool("type", "--delay", "20", "Ana Novak 6.b")
+events.clear()
+xdotool("key", "Return")
+pump(1.0)
+
+now = focused(app)
+first_name = now.name if now is not None else ""
+check(now is not None and now.getRoleName() == "text" and re.fullmatch(r"\S+ \S+ v \S+", first_name) is not None,
+      f"after Start the first answer field: {name_of(now)}")
+area = find(app, lambda n: n.name == ANNOUNCED)
+check(area is not None, "the quiz area says the twelve questions are shown")
+named = [i for i, e in enumerate(events)
+         if e[0].startswith("object:property-change:accessible-name") and e[1] == ANNOUNCED]
+focus = [i for i, e in enumerate(events)
+         if e[0].startswith("object:state-changed:focused") and e[3] == 1 and e[1] == first_name]
+check(bool(named) and bool(focus) and named[0] < focus[-1],
+      "the name change of the quiz area comes before the focus on the first field")
+
+fields = [n for n in walk(area) if n.getRoleName() == "text"]
+check(len(fields) == 14, f"fourteen answer fields: {len(fields)}")
+for field in fields:
+    asked, given = field.name.split(" v ")[1], field.name.split(" ")[1]
+    want = f"Enota odgovora: {WORDS.get(asked, '?')}. Dana enota: {WORDS.get(given, '?')}. {FINISH}"
+    check(field.description == want, f"description of '{field.name}': {field.description!r}")
+
+button = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Zaključi in oceni")
+action = button.queryAction()
+binding = action.getKeyBinding(0)
+check(action.getName(0) == "Press" and "Return" in binding and ("Ctrl" in binding or "Control" in binding),
+      f"the finish button's shortcut: {action.getName(0)} {binding!r}")
+
+xdotool("type", "77")
+xdotool("key", "Tab")
+second = focused(app)
+check(second is not None and second.getRoleName() == "text" and second.name != first_name,
+      f"Tab goes to the next answer field: {name_of(second)}")
+for _ in range(13):
+    xdotool("key", "Tab")
+now = focused(app)
+check(now is not None and now.name == first_name, f"fourteen Tabs later the first field again: {name_of(now)}")
+
+# Izhod with an answer typed: the question, "Ne" the default; Return keeps the quiz.
+izhod = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Izhod")
+click(izhod)
+question = find(app, lambda n: n.getRoleName() in ("dialog", "alert") and find(n, lambda m: m.name == LEAVE, 0)
+                is not None)
+check(question is not None, "Izhod mid-quiz asks before leaving")
+now = focused(app)
+check(now is not None and now.getRoleName() == "push button" and now.name == "Ne",
+      f"the question's focus is on Ne: {name_of(now)}")
+xdotool("key", "Return")
+pump(0.5)
+check(quiz.poll() is None, "Ne keeps the quiz running")
+now = focused(app)
+check(now is not None and now.name == first_name and now.queryText().getText(0, -1) == "77",
+      f"the answer is still there, with the focus: {name_of(now)}")
+
+# Ctrl+Return opens the save dialog with its name field focused; Escape cancels.
+xdotool("key", "ctrl+Return")
+pump(1.0)
+now = focused(app)
+check(now is not None and now.getRoleName() == "text" and "Ana Novak 6.b" in now.queryText().getText(0, -1),
+      f"Ctrl+Return opens the save dialog at its file name: {name_of(now)}")
+xdotool("key", "Escape")
+pump(0.5)
+
+click(izhod)
+yes = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Da")
+check(yes is not None, "the question offers Da")
+if yes is not None:
+    click(yes)
+try:
+    status = quiz.wait(timeout=10)
+except subprocess.TimeoutExpired:
+    quiz.kill()
+    status = None
+check(status == 0, f"Da ends the quiz with status 0: {status}")
+
+# --- the class overview ------------------------------------------------
+results = os.path.join(scratch, "rezultati")
+os.mkdir(results)
+subprocess.run([sample_class, results, "6"], check=True)
+overview = subprocess.Popen([razred, results], cwd=scratch)
+app = application(overview.pid)
+check(app is not None, "the overview is on the accessibility bus")
+if app is not None:
+    tables = {n.name for n in walk(app) if n.getRoleName() == "table"}
+    for name in ("Rezultati učencev", "Pravilni odgovori po nalogah", "Neberljive datoteke"):
+        check(name in tables, f"a table named '{name}'")
+    results_table = find(app, lambda n: n.getRoleName() == "table" and n.name == "Rezultati učencev")
+    table = results_table.queryTable()
+    header = table.getRowHeader(0)
+    check(header is not None and header.name != "", f"the first row's header names it: {name_of(header)}")
+    empty = [n for n in walk(results_table) if n.getRoleName() == "row header" and n.name == ""]
+    check(not empty, f"no empty row headers: {len(empty)}")
+    charts_tab = find(app, lambda n: n.getRoleName() == "page tab" and n.name == "Grafa")
+    click(charts_tab)
+    chart = find(app, lambda n: n.name.startswith("Ocene (") and n.getRoleName() != "table")
+    check(chart is not None and re.fullmatch(r"1 nezadostno: \d+; 2 zadostno: \d+; 3 dobro: \d+; "
+                                             r"4 prav dobro: \d+; 5 odlično: \d+", chart.description) is not None,
+          f"the grades chart's text alternative: {chart.description if chart else None!r}")
+    alternative = find(app, lambda n: n.getRoleName() == "table" and n.name.startswith("Ocene (")
+                       and n.name.endswith(", preglednica"))
+    check(alternative is not None and alternative.queryTable().nColumns == 5,
+          f"a table of the grades beside the chart: {name_of(alternative)}")
+    if alternative is not None:
+        cells = alternative.queryTable()
+        check(cells.getColumnDescription(4) == "5 odlično" or
+              (cells.getColumnHeader(4) is not None and cells.getColumnHeader(4).name == "5 odlično"),
+              "its last column is grade 5")
+overview.terminate()
+overview.wait(timeout=10)
+
+print(f"{len(failures)} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)
