@@ -428,7 +428,7 @@ void TfrmKalvero::HandInByLimit() {
   const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
   lblTest_->setText(code + QStringLiteral("\nČas je potekel"));
   lblTest_->setAccessibleName(code + QStringLiteral(". ") + kTimeUp);
-  pupil_.ShowMessage(this, kTimeUp);
+  tellTimeUp_ = true;
   Finish();
 }
 
@@ -536,6 +536,7 @@ void TfrmKalvero::Finish() {
       runId_,       ++finishCount_,    TestRecordOfRun()};
   const FinishedQuiz finished = FinishQuiz(tasks_, input, {folder, settings_.resultsFolder}, moments);
   if (finished.report.outcome == FinishOutcome::ReportsNotBuilt) {
+    if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report, QStringLiteral("the reports"));
     pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
@@ -550,6 +551,7 @@ void TfrmKalvero::Finish() {
   if (finished.result.outcome == ResultOutcome::NotWritten)
     pupil_.ShowMessage(this, ResultMessage(finished.result, settings_.resultsFolder));
   if (finished.report.outcome != FinishOutcome::ReportWritten) {
+    if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report,
                      QFile::decodeName(QByteArray::fromStdString((folder / kReportFileName).native())));
     pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
@@ -559,17 +561,22 @@ void TfrmKalvero::Finish() {
   // Handed in by the time limit into a folder set for the sheets, the PDF
   // is saved there at once, numbered if its name is taken, so nothing
   // depends on the pupil's last seconds; otherwise the pupil names it.
+  // Either way the pupil is told that the time is up only once the files
+  // are written: a message box waits for the pupil.
+  const bool timeUp = std::exchange(tellTimeUp_, false);
   const bool saveAtOnce = handedIn_ && !settings_.pdfFolder.empty();
   std::optional<QString> chosen;
   if (saveAtOnce) {
     chosen = QFile::decodeName(QByteArray::fromStdString(settings_.pdfFolder.native())) + QLatin1Char('/') +
              SuggestedPdfFileName(name);
   } else {
+    if (timeUp) pupil_.ShowMessage(this, kTimeUp);
     chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   }
   if (!chosen) return;
   const FinishResult saved = PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(),
                                               {.numbered = saveAtOnce, .write = sources_.pdfWriter, .link = {}});
+  if (saveAtOnce && timeUp) pupil_.ShowMessage(this, kTimeUp);
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));

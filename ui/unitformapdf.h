@@ -37,8 +37,8 @@
 #include "class_test_terms.h"
 #include "draws.h"
 #include "finish_quiz.h"
-#include "quiz_result.h"
 #include "pupil_dialogs.h"
+#include "quiz_result.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
 #include "report.h"
@@ -175,6 +175,7 @@ private:
   QLabel *lblTest_ = nullptr;         // "Preizkus 345-678D", and the time left
   std::int64_t limitStartSteady_ = 0; // steadyNanoseconds() at the run's first Start
   bool handedIn_ = false;             // the time ran out and the answers are locked
+  bool tellTimeUp_ = false;           // the hand-in's message is still to be shown
   int announcedMinutes_ = 0;          // the last warning a screen reader was given (5, then 1)
 
   QuizTasks tasks_;
