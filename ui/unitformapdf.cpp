@@ -29,7 +29,6 @@
 #include "high_contrast.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
-#include "result_file.h"
 #include "ui_unitformapdf.h"
 #include "unit_words.h"
 
