@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A lesson end to end: the teacher makes a test with --new-test in the
+# results folder, twenty pupils each do the quiz under Xvfb (the test
+# button fills in the right answers, the pupil types a name and spoils
+# some of them, then finishes and saves the sheet), and the overview's CSV
+# must show every pupil with what each quiz wrote.
+set -euo pipefail
+quiz=$1
+razred=$2
+pupils=${PUPILS:-20}
+
+source "$(dirname "$0")/../support/drive_quiz.sh"
+work=$(mktemp -d)
+trap 'kalvero_stop; rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$work/home" "$work/rezultati" "$work/pdf"
+chmod 700 "$work/home"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CONFIG_DIRS="$work/none" \
+  XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
+"$razred" --new-test "$work/rezultati" >"$work/new-test.txt" || fail "--new-test failed"
+code=$(sed -n 's/^Koda za tablo: //p' "$work/new-test.txt")
+
+kalvero_start_xvfb "$work/display"
+unset QT_QPA_PLATFORM
+cd "$work"
+# The answer fields txtP0 to txtP3 down the left column: the quiz area at
+# 9, 97, the fields at x 146 (168 wide) and y 62 + 42 k (31 high).
+spoil() { kalvero_click $((9 + 146 + 84)) $((97 + 62 + 42 * $1 + 15)); xdotool key ctrl+a; xdotool type "0"; }
+for i in $(seq "$pupils"); do
+  "$quiz" --results-dir "$work/rezultati" &
+  app=$!
+  kalvero_find_window
+  kalvero_press_test
+  kalvero_click 200 50
+  xdotool key ctrl+a
+  xdotool type --delay 10 "Ucenec $i"
+  for k in $(seq 0 $((i % 4 - 1))); do spoil "$k"; done
+  kalvero_press_finish
+  kalvero_save_as "$work/pdf/Ucenec $i.pdf" || fail "pupil $i: the sheet was not saved"
+  kalvero_press_exit
+  wait "$app" || fail "pupil $i: the quiz ended badly"
+  app=
+done
+
+# Every result belongs to the test, and all twenty show the same questions.
+results=("$work"/rezultati/*_*.json)
+[[ ${#results[@]} -eq $pupils ]] || fail "${#results[@]} result files for $pupils pupils"
+for file in "${results[@]}"; do
+  grep -qF "\"code\": \"$code\"" "$file" || fail "$file lacks the test's code $code"
+done
+questions() { grep -F '"question":' "$1" | tr -d ' '; }
+first=$(questions "${results[0]}")
+for file in "${results[@]}"; do [[ $(questions "$file") == "$first" ]] || fail "$file has other questions"; done
+
+"$razred" --csv "$work/rezultati" >"$work/razred.csv" 2>"$work/razred.err" || fail "--csv failed: $(cat "$work/razred.err")"
+[[ ! -s "$work/razred.err" ]] || fail "the overview refused files: $(cat "$work/razred.err")"
+[[ $(($(wc -l <"$work/razred.csv") - 1)) -eq $pupils ]] || fail "the CSV has not $pupils rows"
+# Right answers, points, percent and grade by the number of spoilt answers.
+expected=('12;0;12,5;100,00;5' '11;1;11,5;92,00;5' '10;2;10,5;84,00;4' '9;3;9,5;76,00;3')
+for i in $(seq "$pupils"); do
+  row=$(grep -F "\"Ucenec $i\";" "$work/razred.csv") || fail "no row for Ucenec $i"
+  totals=$(cut -d';' -f4-8 <<<"$row")
+  [[ $totals == "${expected[$((i % 4))]}" ]] || fail "Ucenec $i: $totals, not ${expected[$((i % 4))]}"
+  [[ $(cut -d';' -f11 <<<"$row" | tr -d '"\r') == "" ]] || fail "Ucenec $i is marked: $row"
+done
+echo "a lesson of $pupils pupils under test $code, every result in the overview"
