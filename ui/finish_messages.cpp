@@ -35,7 +35,7 @@ QString FinishMessage(const FinishResult &result, const std::filesystem::path &r
   case FinishOutcome::PdfSaved: return {};
   case FinishOutcome::ReportsNotBuilt: return QStringLiteral("Poročil ni bilo mogoče pripraviti: %1").arg(reason);
   case FinishOutcome::ReportNotWritten: {
-    const QString message =
+    QString message =
         QStringLiteral("Poročila output.html ni mogoče zapisati v mapo %1: %2").arg(Native(reportFolder), reason);
     // Only a refused folder is a matter of where Kalvero is installed; a
     // full disk or a vanished file is not.

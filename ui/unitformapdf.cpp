@@ -592,7 +592,8 @@ void TfrmKalvero::showEvent(QShowEvent *event) {
   // A refused test code or definition is told once the window is there;
   // the quiz is then an ordinary one.
   if (!settings_.testProblem.empty())
-    QTimer::singleShot(0, this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); });
+    QMetaObject::invokeMethod(
+        this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); }, Qt::QueuedConnection);
   if (const QScreen *screen = this->screen()) {
     // Centred; on a screen smaller than the window the top-left corner
     // stays on the screen, so the name field and Izhod can be reached.
