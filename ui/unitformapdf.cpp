@@ -146,6 +146,8 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   // show the old second once more: the clock would run a second behind.
   tmr_.setTimerType(Qt::PreciseTimer);
   connect(&tmr_, &QTimer::timeout, this, &TfrmKalvero::tmrTimer);
+  problemTimer_.setSingleShot(true);
+  connect(&problemTimer_, &QTimer::timeout, this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); });
   connect(ui_->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
   connect(ui_->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
   connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
@@ -591,9 +593,7 @@ void TfrmKalvero::showEvent(QShowEvent *event) {
   placed_ = true;
   // A refused test code or definition is told once the window is there;
   // the quiz is then an ordinary one.
-  if (!settings_.testProblem.empty())
-    QMetaObject::invokeMethod(
-        this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); }, Qt::QueuedConnection);
+  if (!settings_.testProblem.empty()) problemTimer_.start(0);
   if (const QScreen *screen = this->screen()) {
     // Centred; on a screen smaller than the window the top-left corner
     // stays on the screen, so the name field and Izhod can be reached.
