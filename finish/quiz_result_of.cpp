@@ -33,6 +33,7 @@ results::QuizResult QuizResultOf(const QuizTasks &tasks, const FinishedReports &
   result.elapsedSeconds = static_cast<int>(moments.elapsedMilliseconds / 1000);
   result.runId = moments.runId;
   result.finishNumber = moments.finishNumber;
+  result.test = moments.test;
   result.decimalSeparator = format.decimalSeparator;
   result.thousandsSeparator = format.thousandsSeparator;
   for (int slot = 0; slot < kSlotCount; ++slot) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "quiz_result.h"
@@ -20,6 +21,7 @@ struct ResultMoments {
   std::int64_t elapsedMilliseconds = 0;
   std::string runId;    // the same for every finish of one quiz run
   int finishNumber = 1; // 1 for the run's first finish, then 2, 3, ...
+  std::optional<results::TestRecord> test; // the class test the run belongs to
 };
 
 // A new run's id: 128 random bits as 32 lowercase hex digits.

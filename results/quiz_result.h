@@ -19,15 +19,19 @@
 #include <variant>
 #include <vector>
 
+#include "quiz_tasks.h"
+
 namespace kalvero::results {
 
 // Raised only for a change an older reader cannot follow. Version 2 added
 // what grading a result again needs: the run, the number format and each
 // question as numbers. Version 1 files are still read, never trusted.
 inline constexpr int kFormatVersion = 2;
-inline constexpr int kSlotCount = 12;
-inline constexpr int kSplitSlot = 11;
 inline constexpr const char *kFormatName = "kalvero-result";
+// The quiz's own slot count and split slot, under the names the result
+// code has always used.
+using kalvero::kSlotCount;
+using kalvero::kSplitSlot;
 
 struct SlotResult {
   std::string question;      // the question as shown, e.g. "15,8 km"

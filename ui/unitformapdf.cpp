@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "unitformapdf.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,7 +29,6 @@
 #include "high_contrast.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
-#include "result_file.h"
 #include "ui_unitformapdf.h"
 #include "unit_words.h"
 
@@ -44,6 +44,7 @@ const QString kSampleName = QStringLiteral("Vzorni Ucenec");
 // leaving with unsaved answers.
 const QString kAccessibleCaption = QStringLiteral("Kalvero - Pretvorbe merskih enot");
 const QString kQuestionsShown = QStringLiteral("Prikazanih je dvanajst vprašanj.");
+const QString kTimeUp = QStringLiteral("Čas za preizkus je potekel: tvoji odgovori so oddani.");
 const QString kFinishKeys = QStringLiteral("Ctrl+Return");
 const QString kFinishHint = QStringLiteral("Ko končaš, pritisni Ctrl+Enter, da zaključiš in oceniš kviz.");
 const QString kLeaveQuestion =
@@ -131,6 +132,7 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
       sources_(std::move(sources)) {
   ui_->setupUi(this);
   ui_->chkTestMode->setChecked(settings_.testMode);
+  MakeTestLabel();
   StyleControls();
   SetTabOrder();
   slotControls_ = SlotControlsOf(*ui_);
@@ -242,6 +244,7 @@ void TfrmKalvero::StyleControls() {
   Style(ui_->btnOK, big, kBlue);
   Style(ui_->btnIzhod, big, kBlue);
   Style(ui_->btnTst, big);
+  if (lblTest_) Style(lblTest_, big, kBlue);
 
   if (settings_.highContrast) ApplyHighContrast(this);
 
@@ -281,6 +284,10 @@ void TfrmKalvero::PrepareNewQuiz() {
   PrepareTasks(tasks_, *sources_.draws, settings_.regional.number);
   runId_.clear();
   finishCount_ = 0;
+  handedIn_ = false;
+  announcedMinutes_ = 0;
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(false);
   for (const int slot : kSlotOrder) ShowSlot(slot);
 }
 
@@ -357,8 +364,12 @@ void TfrmKalvero::btnStartClick() {
   startTime_ = sources_.timeOfDay();
   startSteady_ = sources_.steadyNanoseconds();
   startMoment_ = sources_.moment();
-  // A Start again on the same questions goes on with the same run.
-  if (runId_.empty()) runId_ = NewRunId();
+  // A Start again on the same questions goes on with the same run, and
+  // with the time it has left.
+  if (runId_.empty()) {
+    runId_ = NewRunId();
+    limitStartSteady_ = startSteady_;
+  }
   tmr_.start();
   tmrTimer();
   // Told once the questions are there (Qt before 6.8 has no announcement
@@ -371,6 +382,67 @@ void TfrmKalvero::btnStartClick() {
 void TfrmKalvero::tmrTimer() {
   const std::int64_t elapsed = ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds());
   SetFittedText(ui_->lblTime, Q(LongTimeText(elapsed, settings_.regional.time)));
+  ShowTimeLeft();
+}
+
+// In the bottom box, between Izhod and the finish button, where nothing
+// else stands; made only under a test, so an ordinary quiz looks as ever.
+void TfrmKalvero::MakeTestLabel() {
+  if (!settings_.test) return;
+  lblTest_ = new QLabel(ui_->GroupBox3);
+  lblTest_->setObjectName(QStringLiteral("lblTest"));
+  lblTest_->setGeometry(300, 20, 320, 58);
+  lblTest_->setAlignment(Qt::AlignCenter);
+  lblTest_->setText(QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text())));
+  lblTest_->setAccessibleName(lblTest_->text());
+}
+
+void TfrmKalvero::ShowTimeLeft() {
+  if (!lblTest_ || settings_.test->limitSeconds <= 0 || runId_.empty() || handedIn_) return;
+  const std::int64_t leftMs =
+      settings_.test->limitSeconds * 1000 - ElapsedMilliseconds(limitStartSteady_, sources_.steadyNanoseconds());
+  // Whole seconds rounded up: "0:01" until the very end, never "0:00" early.
+  const std::int64_t left = std::max<std::int64_t>(0, (leftMs + 999) / 1000);
+  const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
+  lblTest_->setText(QStringLiteral("%1\nŠe %2:%3").arg(code).arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
+  // A screen reader hears the time left at five minutes and at one.
+  for (const int minutes : {5, 1}) {
+    if (leftMs > minutes * 60000 || (announcedMinutes_ != 0 && announcedMinutes_ <= minutes)) continue;
+    announcedMinutes_ = minutes;
+    const QString warning = minutes == 1 ? QStringLiteral("Še 1 minuta.") : QStringLiteral("Še %1 minut.").arg(minutes);
+    lblTest_->setAccessibleName(code + QStringLiteral(". ") + warning);
+    QAccessibleEvent alert(lblTest_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+    break;
+  }
+  if (leftMs <= 0) HandInByLimit();
+}
+
+// The answers lock as they stand and the quiz is handed in: output.html,
+// the result file marked as handed in by the limit, then the PDF.
+void TfrmKalvero::HandInByLimit() {
+  handedIn_ = true;
+  for (const SlotControls &controls : slotControls_)
+    for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(true);
+  const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
+  lblTest_->setText(code + QStringLiteral("\nČas je potekel"));
+  lblTest_->setAccessibleName(code + QStringLiteral(". ") + kTimeUp);
+  tellTimeUp_ = true;
+  Finish();
+}
+
+std::optional<results::TestRecord> TfrmKalvero::TestRecordOfRun() const {
+  if (!settings_.test) return std::nullopt;
+  const ClassTestTerms &terms = *settings_.test;
+  results::TestRecord record;
+  record.code = terms.code.Text();
+  record.minutes = terms.minutes.value_or(0);
+  record.limitSeconds = terms.limitSeconds;
+  record.extraTimeGranted = terms.extraTimeGranted;
+  record.gradeLimits = terms.gradeLimits.percent;
+  record.handedInByLimit = handedIn_;
+  record.definitionCreated = terms.definitionCreated;
+  return record;
 }
 
 void TfrmKalvero::btnTstClick() {
@@ -443,6 +515,7 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   input.settings = settings_.regional;
   input.applicationTitle = ApplicationTitle().toStdString();
   input.logoHost = build::kLogoHost;
+  if (settings_.test) input.gradeLimits = settings_.test->gradeLimits;
   return input;
 }
 
@@ -451,14 +524,18 @@ ReportInput TfrmKalvero::GatherReportInput() const {
 // only asks and tells. A result is never lost: the HTML report is replaced
 // whole or not at all, the result file and the PDF never overwrite a file,
 // and a failure leaves the window open so the pupil can try again.
-void TfrmKalvero::btnOKClick() {
+void TfrmKalvero::btnOKClick() { Finish(); }
+
+void TfrmKalvero::Finish() {
   const QString name = ui_->txtImePriimek->text();
   const std::filesystem::path folder = ReportFolder();
   const ReportInput input = GatherReportInput();
-  const ResultMoments moments{startMoment_, sources_.moment(),
-                              ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()), runId_, ++finishCount_};
+  const ResultMoments moments{
+      startMoment_, sources_.moment(), ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()),
+      runId_,       ++finishCount_,    TestRecordOfRun()};
   const FinishedQuiz finished = FinishQuiz(tasks_, input, {folder, settings_.resultsFolder}, moments);
   if (finished.report.outcome == FinishOutcome::ReportsNotBuilt) {
+    if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report, QStringLiteral("the reports"));
     pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
@@ -473,16 +550,32 @@ void TfrmKalvero::btnOKClick() {
   if (finished.result.outcome == ResultOutcome::NotWritten)
     pupil_.ShowMessage(this, ResultMessage(finished.result, settings_.resultsFolder));
   if (finished.report.outcome != FinishOutcome::ReportWritten) {
+    if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report,
                      QFile::decodeName(QByteArray::fromStdString((folder / kReportFileName).native())));
     pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
   }
 
-  const std::optional<QString> chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
+  // Handed in by the time limit into a folder set for the sheets, the PDF
+  // is saved there at once, numbered if its name is taken, so nothing
+  // depends on the pupil's last seconds; otherwise the pupil names it.
+  // Either way the pupil is told that the time is up only once the files
+  // are written: a message box waits for the pupil.
+  const bool timeUp = std::exchange(tellTimeUp_, false);
+  const bool saveAtOnce = handedIn_ && !settings_.pdfFolder.empty();
+  std::optional<QString> chosen;
+  if (saveAtOnce) {
+    chosen = QFile::decodeName(QByteArray::fromStdString(settings_.pdfFolder.native())) + QLatin1Char('/') +
+             SuggestedPdfFileName(name);
+  } else {
+    if (timeUp) pupil_.ShowMessage(this, kTimeUp);
+    chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
+  }
   if (!chosen) return;
   const FinishResult saved = PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(),
-                                              {.write = sources_.pdfWriter, .link = {}});
+                                              {.numbered = saveAtOnce, .write = sources_.pdfWriter, .link = {}});
+  if (saveAtOnce && timeUp) pupil_.ShowMessage(this, kTimeUp);
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);
     pupil_.ShowMessage(this, FinishMessage(saved, folder, *chosen));
@@ -496,6 +589,10 @@ void TfrmKalvero::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
   if (placed_) return;
   placed_ = true;
+  // A refused test code or definition is told once the window is there;
+  // the quiz is then an ordinary one.
+  if (!settings_.testProblem.empty())
+    QTimer::singleShot(0, this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); });
   if (const QScreen *screen = this->screen()) {
     // Centred; on a screen smaller than the window the top-left corner
     // stays on the screen, so the name field and Izhod can be reached.

@@ -38,6 +38,7 @@
 #include "draws.h"
 #include "finish_quiz.h"
 #include "pupil_dialogs.h"
+#include "quiz_result.h"
 #include "quiz_tasks.h"
 #include "regional_settings.h"
 #include "report.h"
@@ -141,6 +142,14 @@ private:
   QStringList AnswerTexts() const;
   // Izhod and the window's frame ask first while typed answers are unsaved.
   bool MayLeave();
+  // A class test: its code and the time left in the bottom box; at the
+  // limit the answers lock and the quiz is handed in by itself.
+  void MakeTestLabel();
+  void ShowTimeLeft();
+  void HandInByLimit();
+  // The finish of a press, of Ctrl+Return, or of the time limit.
+  void Finish();
+  std::optional<results::TestRecord> TestRecordOfRun() const;
 
   std::unique_ptr<Ui::TfrmKalvero> ui_;
   WindowSettings settings_;
@@ -161,6 +170,13 @@ private:
   QDateTime startMoment_;        // moment() at the same Start, for the result file
   std::string runId_;            // made at the first Start of these questions
   int finishCount_ = 0;          // finishes of this run so far
+
+  // A class test's time limit, counted from the run's first Start.
+  QLabel *lblTest_ = nullptr;         // "Preizkus 345-678D", and the time left
+  std::int64_t limitStartSteady_ = 0; // steadyNanoseconds() at the run's first Start
+  bool handedIn_ = false;             // the time ran out and the answers are locked
+  bool tellTimeUp_ = false;           // the hand-in's message is still to be shown
+  int announcedMinutes_ = 0;          // the last warning a screen reader was given (5, then 1)
 
   QuizTasks tasks_;
 };

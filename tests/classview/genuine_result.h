@@ -43,8 +43,8 @@ inline results::QuizResult GenuineResult(const QuizTasks &tasks, const TypedAnsw
   } else {
     reports = BuildReports(tasks, input);
   }
-  const ResultMoments moments{finish.started, finished, std::int64_t{finish.seconds} * 1000, finish.runId,
-                              finish.finishNumber};
+  const ResultMoments moments{finish.started,      finished,    std::int64_t{finish.seconds} * 1000, finish.runId,
+                              finish.finishNumber, std::nullopt};
   return QuizResultOf(tasks, reports, input, moments);
 }
 

@@ -36,7 +36,7 @@ const std::string kOld = "the report that was there before\r\n";
 
 ResultMoments Moments() {
   const QDateTime started(QDate(2024, 3, 7), QTime(8, 52, 29), QTimeZone(3600));
-  return {started, started.addSecs(754), 754000, "0123456789abcdef0123456789abcdef", 1};
+  return {started, started.addSecs(754), 754000, "0123456789abcdef0123456789abcdef", 1, std::nullopt};
 }
 
 // Finishing with output.html in `reportFolder` and no results folder.

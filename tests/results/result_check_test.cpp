@@ -64,10 +64,7 @@ TEST(MismatchOf, TheTimesMayStrayByTwoSecondsAndTheClockUseAnySeparator) {
          r.totals.grade = 3;
        },
        ""},
-      {"the usual grade under a test's limits",
-       [](QuizResult &r) {
-         r.test = TestRecord{.code = "345-678D", .gradeLimits = {50, 62, 82, 90}};
-       },
+      {"the usual grade under a test's limits", [](QuizResult &r) { r.test = LimitsOf82(); },
        "ocena se ne ujema z odstotkom"},
   };
   for (const auto &c : cases) {

@@ -37,8 +37,13 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.reportFolder =
       QFile::encodeName(options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
   settings.resultsFolder = QFile::encodeName(options.resultsFolder).toStdString();
+  settings.pdfFolder = QFile::encodeName(options.pdfFolder).toStdString();
+  settings.testProblem = options.testProblem;
   WindowSources sources;
-  if (options.draws.empty()) {
+  if (options.test) {
+    sources.draws = TestCodeDraws(options.test->code);
+    settings.test = options.test;
+  } else if (options.draws.empty()) {
     sources.draws = std::make_unique<TickSeededDraws>([] { return 2024u; });
   } else {
     sources.draws = std::make_unique<FixedDraws>(std::move(options.draws));
