@@ -486,6 +486,8 @@ QStringList FoldersOfTree(const QString &root) {
 
 FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts)
     : root_(std::move(root)) {
+  // One folder alone names no class folder.
+  if (root_.isEmpty() && folders.size() == 1) root_ = folders.front();
   for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts));
 }
 
@@ -530,7 +532,8 @@ std::vector<RefusedFile> FolderSetReader::Refused() const {
 
 QString FolderSetReader::problem() const {
   for (const auto &reader : readers_)
-    if (!reader->problem().isEmpty()) return reader->folder() + QStringLiteral(": ") + reader->problem();
+    if (!reader->problem().isEmpty())
+      return readers_.size() == 1 ? reader->problem() : reader->folder() + QStringLiteral(": ") + reader->problem();
   return {};
 }
 

@@ -135,7 +135,8 @@ public:
   bool Refresh();
   std::vector<ClassRow> Rows() const;
   std::vector<RefusedFile> Refused() const; // file names with their folder
-  QString problem() const;                  // the first folder's that cannot be read
+  // Why the first folder that cannot be read cannot; named where there are several.
+  QString problem() const;
 
 private:
   QString root_;
