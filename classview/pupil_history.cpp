@@ -24,8 +24,9 @@ bool KnownAccount(const QString &account) { return !account.isEmpty() && account
 } // namespace
 
 QString PupilKeyOf(const ClassRow &row) {
-  if (KnownAccount(row.account)) return QStringLiteral("račun:") + row.account;
-  return QStringLiteral("ime:") + row.shownName.simplified().toCaseFolded();
+  const QString name = QStringLiteral("ime:") + row.shownName.simplified().toCaseFolded();
+  if (KnownAccount(row.account)) return QStringLiteral("račun:") + row.account + QLatin1Char('/') + name;
+  return name;
 }
 
 std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows) {

@@ -3,9 +3,9 @@
 
 // Filters over the overview's rows and one pupil's way through the year.
 //
-// A pupil is known by the account that owns their files where the share
-// shows one, else by the visible name: two pupils who typed the same name
-// on their own accounts stay two.
+// A pupil is known by the visible name and, where the share shows one, the
+// account that owns their files: two pupils who typed the same name on
+// their own accounts stay two, and so do pupils who share a lab account.
 
 #include <QDate>
 #include <QString>
@@ -27,7 +27,7 @@ struct RowFilter {
 };
 bool PassesFilter(const ClassRow &row, const RowFilter &filter);
 
-// "račun:ana" where the account is known, else "ime:" and the folded visible name.
+// "ime:" and the folded visible name, after "račun:ana/" where the account is known.
 QString PupilKeyOf(const ClassRow &row);
 
 struct PupilChoice {

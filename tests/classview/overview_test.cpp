@@ -24,42 +24,16 @@
 #include "result_file.h"
 #include "run_program.h"
 #include "test_code.h"
+#include "test_result.h"
 
 namespace kalvero::classview {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kStart;
+using testing::Pupil;
 using testing::TemporaryDirectory;
-
-const QDateTime kStart(QDate(2026, 12, 20), QTime(9, 0, 0), QTimeZone(3600));
-
-struct Pupil {
-  std::string name = "Ana Novak 7.a";
-  std::string runId = std::string(32, 'a');
-  int seconds = 600;
-  QDateTime started = kStart;
-};
-
-// A result of the test `code` as the quiz writes it, made of the questions
-// of `questionsOf` (the test's own unless given) with slot 0 answered
-// `slot0` ("" for the right answer). The limit is ten minutes.
-results::QuizResult TestResult(const char *code, const Pupil &pupil, const std::string &slot0 = "",
-                               const char *questionsOf = nullptr) {
-  const QuizTasks tasks =
-      QuizOfTestCode(ReadTestCode(questionsOf != nullptr ? questionsOf : code).code, testing::kSlovenian);
-  TypedAnswers typed = CorrectAnswers(tasks, testing::kSlovenian);
-  if (!slot0.empty()) typed.single[0] = slot0;
-  testing::Finish finish;
-  finish.name = pupil.name;
-  finish.runId = pupil.runId;
-  finish.seconds = pupil.seconds;
-  finish.started = pupil.started;
-  finish.htmlPassOnly = true;
-  results::QuizResult result = testing::GenuineResult(tasks, typed, finish);
-  result.test = results::TestRecord{
-      .code = code, .minutes = 10, .limitSeconds = 600, .definitionCreated = "2026-12-20T08:00:00+01:00"};
-  return result;
-}
+using testing::TestResult;
 
 void Write(const results::QuizResult &result, const fs::path &folder, int pid) {
   ASSERT_FALSE(results::WriteResultFile(result, folder, {"pc", pid}).error);
