@@ -24,7 +24,7 @@ bool KnownAccount(const QString &account) { return !account.isEmpty() && account
 } // namespace
 
 QString PupilKeyOf(const ClassRow &row) {
-  const QString name = QStringLiteral("ime:") + row.shownName.simplified().toCaseFolded();
+  QString name = QStringLiteral("ime:") + row.shownName.simplified().toCaseFolded();
   if (KnownAccount(row.account)) return QStringLiteral("račun:") + row.account + QLatin1Char('/') + name;
   return name;
 }

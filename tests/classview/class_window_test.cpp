@@ -507,7 +507,7 @@ private slots:
     ClassWindow window;
     QStringList announced;
     window.SetAnnouncer([&announced](const QString &text) { announced << text; });
-    const QString key = folder.filePath("resitve.pdf");
+    QString key = folder.filePath("resitve.pdf");
     window.SetDialogRunners({}, {}, [&key](const QString &) { return key; });
     window.OpenFolder(folder.path());
     QTRY_COMPARE(window.resultsModel().rowCount(), 3);
