@@ -145,20 +145,29 @@ std::vector<Page> PlanPages(size_t rowCount) {
   return pages;
 }
 
+struct Fonts {
+  int plain;
+  int bold;
+};
+
+// The document's information and its two embedded fonts.
+Fonts StartDocument(PdfDocument &pdf, const char *title, const QDateTime &now) {
+  const FontFiles &fontFiles = InstalledFonts();
+  pdf.CompressStreams();
+  pdf.SetInfo(HPDF_INFO_TITLE, title);
+  pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
+  pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
+                       now.time().second()});
+  return {pdf.RegisterTrueTypeFont(fontFiles.regular), pdf.RegisterTrueTypeFont(fontFiles.bold)};
+}
+
 } // namespace
 
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString &folder, const QDateTime &now,
                            int refusedFiles, int notMatching) {
   const std::vector<ExportRow> rows = ExportRowsOf(classRows);
-  const FontFiles &fontFiles = InstalledFonts();
   PdfDocument pdf;
-  pdf.CompressStreams();
-  pdf.SetInfo(HPDF_INFO_TITLE, "Pregled razreda");
-  pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
-  pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
-                       now.time().second()});
-  const int plain = pdf.RegisterTrueTypeFont(fontFiles.regular);
-  const int bold = pdf.RegisterTrueTypeFont(fontFiles.bold);
+  const auto [plain, bold] = StartDocument(pdf, "Pregled razreda", now);
 
   const std::vector<Page> pages = PlanPages(rows.size());
   double y = 0;
@@ -238,15 +247,8 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
 }
 
 QByteArray PupilHistoryPdf(const PupilHistory &history, const QDateTime &now) {
-  const FontFiles &fontFiles = InstalledFonts();
   PdfDocument pdf;
-  pdf.CompressStreams();
-  pdf.SetInfo(HPDF_INFO_TITLE, "Zgodovina učenca");
-  pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
-  pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
-                       now.time().second()});
-  const int plain = pdf.RegisterTrueTypeFont(fontFiles.regular);
-  const int bold = pdf.RegisterTrueTypeFont(fontFiles.bold);
+  const auto [plain, bold] = StartDocument(pdf, "Zgodovina učenca", now);
   pdf.AddPage(kPageWidth, kPageHeight);
   pdf.SetFillBlack();
   const double width = kRightMm - kLeftMm;

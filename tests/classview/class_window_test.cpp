@@ -490,20 +490,20 @@ private slots:
     QVERIFY(rows[2].ratio() > 1.05);
   }
 
+  static void WriteTestResult(const QString &folder, const char *code, const testing::Pupil &pupil, int pid,
+                              const std::string &slot0 = "") {
+    QVERIFY(
+        !results::WriteResultFile(testing::TestResult(code, pupil, slot0), folder.toStdString(), {"pc", pid}).error);
+  }
+
   // A test and an ordinary quiz in one folder: under the test's filter the
   // table shows its results and the per-question view each question with
   // its most common wrong answer; the key is saved for the chosen test.
   void aTestFilterShowsItsQuestionsAndSavesItsKey() {
     QTemporaryDir folder;
-    const std::string path = folder.path().toStdString();
-    using testing::TestResult;
-    QVERIFY(!results::WriteResultFile(TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, "1750"),
-                                      path, {"pc", 1})
-                 .error);
-    QVERIFY(!results::WriteResultFile(TestResult("345-678D", {.name = "Bor", .runId = std::string(32, 'b')}), path,
-                                      {"pc", 2})
-                 .error);
-    QVERIFY(!results::WriteResultFile(testing::SampleResult(), path, {"pc", 3}).error);
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
+    WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'b')}, 2);
+    QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc", 3}).error);
     ClassWindow window;
     QStringList announced;
     window.SetAnnouncer([&announced](const QString &text) { announced << text; });
@@ -537,19 +537,10 @@ private slots:
 
   void aPupilsHistoryOpensForTheChosenPupil() {
     QTemporaryDir folder;
-    const std::string path = folder.path().toStdString();
-    using testing::TestResult;
-    QVERIFY(!results::WriteResultFile(TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, "1750"),
-                                      path, {"pc", 1})
-                 .error);
-    QVERIFY(!results::WriteResultFile(
-                 TestResult("ACD-EFHF",
-                            {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}),
-                 path, {"pc", 2})
-                 .error);
-    QVERIFY(!results::WriteResultFile(TestResult("345-678D", {.name = "Bor", .runId = std::string(32, 'c')}), path,
-                                      {"pc", 3})
-                 .error);
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
+    WriteTestResult(folder.path(), "ACD-EFHF",
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2);
+    WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'c')}, 3);
     ClassWindow window;
     int historyRows = -1;
     QString kinds;
