@@ -288,10 +288,14 @@ void ClassWindow::Show() {
 
 // The per-question view and the charts count the rows the filter shows.
 void ClassWindow::ShowCounts() {
+  const RowFilter &filter = resultsSorted_.filter();
+  const bool all = filter.classFolder.isEmpty() && filter.testCode.isEmpty() && !filter.from.isValid() &&
+                   !filter.to.isValid() && filter.pupil.isEmpty();
   std::vector<ClassRow> shownRows;
-  for (const ClassRow &row : shown_.rows)
-    if (PassesFilter(row, resultsSorted_.filter())) shownRows.push_back(row);
-  const ClassSummary summary = SummaryOf(shownRows);
+  if (!all)
+    for (const ClassRow &row : shown_.rows)
+      if (PassesFilter(row, filter)) shownRows.push_back(row);
+  const ClassSummary summary = SummaryOf(all ? shown_.rows : shownRows);
   questions_.SetSummary(summary);
   const bool sameQuestions =
       std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
