@@ -145,20 +145,29 @@ std::vector<Page> PlanPages(size_t rowCount) {
   return pages;
 }
 
+struct Fonts {
+  int plain;
+  int bold;
+};
+
+// The document's information and its two embedded fonts.
+Fonts StartDocument(PdfDocument &pdf, const char *title, const QDateTime &now) {
+  const FontFiles &fontFiles = InstalledFonts();
+  pdf.CompressStreams();
+  pdf.SetInfo(HPDF_INFO_TITLE, title);
+  pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
+  pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
+                       now.time().second()});
+  return {pdf.RegisterTrueTypeFont(fontFiles.regular), pdf.RegisterTrueTypeFont(fontFiles.bold)};
+}
+
 } // namespace
 
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString &folder, const QDateTime &now,
                            int refusedFiles, int notMatching) {
   const std::vector<ExportRow> rows = ExportRowsOf(classRows);
-  const FontFiles &fontFiles = InstalledFonts();
   PdfDocument pdf;
-  pdf.CompressStreams();
-  pdf.SetInfo(HPDF_INFO_TITLE, "Pregled razreda");
-  pdf.SetInfo(HPDF_INFO_CREATOR, "kalvero-razred");
-  pdf.SetCreationDate({now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
-                       now.time().second()});
-  const int plain = pdf.RegisterTrueTypeFont(fontFiles.regular);
-  const int bold = pdf.RegisterTrueTypeFont(fontFiles.bold);
+  const auto [plain, bold] = StartDocument(pdf, "Pregled razreda", now);
 
   const std::vector<Page> pages = PlanPages(rows.size());
   double y = 0;
@@ -232,6 +241,116 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
   QString skipped = QStringLiteral("Neberljive datoteke (niso v pregledu): %1").arg(refusedFiles);
   if (notMatching > 0) skipped += QStringLiteral(" · neujemajoči se rezultati: %1").arg(notMatching);
   pdf.WriteText(kLeftMm, y, Utf8(skipped));
+
+  const std::string bytes = pdf.Bytes();
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QByteArray PupilHistoryPdf(const PupilHistory &history, const QDateTime &now) {
+  PdfDocument pdf;
+  const auto [plain, bold] = StartDocument(pdf, "Zgodovina učenca", now);
+  pdf.AddPage(kPageWidth, kPageHeight);
+  pdf.SetFillBlack();
+  const double width = kRightMm - kLeftMm;
+
+  pdf.SelectFont(bold, 16);
+  pdf.WriteText(kLeftMm, 20, Utf8(QStringLiteral("Pretvorbe merskih enot – zgodovina učenca")));
+  pdf.SelectFont(bold, 12);
+  pdf.WriteText(kLeftMm, 28, Utf8(Fitted(pdf, history.label, width)));
+  pdf.SelectFont(plain, 10);
+  pdf.WriteText(
+      kLeftMm, 34,
+      Utf8(QStringLiteral("Izvoženo: ") + DateTimeText(now) + QStringLiteral(", ") +
+           CountText(static_cast<int>(history.rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")));
+
+  // The percentage over time: one bar per matching result, oldest left.
+  std::vector<const ClassRow *> counted;
+  for (const ClassRow &row : history.rows)
+    if (row.mismatch.isEmpty()) counted.push_back(&row);
+  constexpr size_t kMaxBars = 40;
+  if (counted.size() > kMaxBars) counted.erase(counted.begin(), counted.end() - kMaxBars);
+  pdf.SelectFont(bold, 11);
+  pdf.WriteText(kLeftMm, 44, Utf8(QStringLiteral("Odstotek skozi čas")));
+  constexpr double kChartTopMm = 48;
+  constexpr double kChartMm = 40;
+  pdf.SelectFont(plain, 7);
+  for (const int percent : {0, 50, 100}) {
+    const double y = kChartTopMm + kChartMm * (100 - percent) / 100.0;
+    pdf.DrawRule(kLeftMm + 8, kRightMm, y);
+    const std::string label = Utf8(QStringLiteral("%1 %").arg(percent));
+    pdf.WriteText(kLeftMm + 7 - pdf.TextWidthMm(label), y + 1, label);
+  }
+  const double slotMm = (width - 8) / static_cast<double>(std::max<size_t>(counted.size(), 10));
+  for (size_t i = 0; i < counted.size(); ++i) {
+    const double height = kChartMm * std::clamp(counted[i]->result.totals.percent, 0.0, 100.0) / 100.0;
+    pdf.FillBox(kLeftMm + 8 + slotMm * (static_cast<double>(i) + 0.2), kChartTopMm + kChartMm - height, slotMm * 0.6,
+                height);
+  }
+
+  // Success by kind of question.
+  double y = kChartTopMm + kChartMm + 10;
+  pdf.SelectFont(bold, 11);
+  pdf.WriteText(kLeftMm, y, Utf8(QStringLiteral("Uspeh po vrsti nalog")));
+  pdf.SelectFont(plain, 10);
+  y += 6;
+  double x = kLeftMm;
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    const int asked = history.asked.at(static_cast<size_t>(kind));
+    const int right = history.right.at(static_cast<size_t>(kind));
+    const QString share = asked > 0 ? QStringLiteral("%1 %").arg(100 * right / asked) : QStringLiteral("–");
+    const std::string text =
+        Utf8(QStringLiteral("%1: %2/%3 (%4)").arg(KindName(kind)).arg(right).arg(asked).arg(share));
+    if (x + pdf.TextWidthMm(text) > kRightMm) {
+      x = kLeftMm;
+      y += 5;
+    }
+    pdf.WriteText(x, y, text);
+    x += pdf.TextWidthMm(text) + 5;
+  }
+  y += 6;
+  pdf.WriteText(
+      kLeftMm, y,
+      Utf8(Fitted(pdf,
+                  QStringLiteral("Preizkusi: ") +
+                      (history.tests.isEmpty() ? QStringLiteral("–") : history.tests.join(QStringLiteral(", "))),
+                  width)));
+
+  // The results, oldest first; where they do not fit, the latest.
+  y += 10;
+  constexpr std::array<Column, 6> kHistoryColumns = {{{15, 50, Align::Left, "Datum in čas"},
+                                                      {52, 75, Align::Left, "Preizkus"},
+                                                      {77, 90, Align::Right, "Točke"},
+                                                      {92, 106, Align::Right, "%"},
+                                                      {108, 123, Align::Right, "Ocena"},
+                                                      {126, 195, Align::Left, "Opomba"}}};
+  pdf.SelectFont(bold, kHeaderPoints);
+  for (const auto &column : kHistoryColumns) WriteCell(pdf, column, y, QString::fromUtf8(column.title));
+  pdf.DrawRule(kLeftMm, kRightMm, y + 1.8);
+  y += kHeaderToRowMm - kRowMm;
+  const auto fits = static_cast<size_t>((kLastRowMm - y) / kRowMm);
+  size_t first = history.rows.size() > fits ? history.rows.size() - fits + 1 : 0;
+  pdf.SelectFont(plain, kRowPoints);
+  if (first > 0) {
+    y += kRowMm;
+    pdf.WriteText(kLeftMm, y,
+                  Utf8(QStringLiteral("… prej še ") +
+                       CountText(static_cast<int>(first), "rezultat", "rezultata", "rezultati", "rezultatov")));
+  }
+  for (size_t i = first; i < history.rows.size(); ++i) {
+    const ClassRow &row = history.rows[i];
+    y += kRowMm;
+    const auto &totals = row.result.totals;
+    const QString cells[] = {row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
+                             row.result.test ? QString::fromStdString(row.result.test->code) : QString(),
+                             Decimal(totals.points, 1),
+                             Decimal(totals.percent, 2),
+                             QString::number(totals.grade),
+                             NoteText(row)};
+    for (size_t c = 0; c < kHistoryColumns.size(); ++c) WriteCell(pdf, kHistoryColumns[c], y, cells[c]);
+  }
+  pdf.SelectFont(plain, 8);
+  const std::string pageText = Utf8(QStringLiteral("Stran 1 od 1"));
+  pdf.WriteText(kRightMm - pdf.TextWidthMm(pageText), kFooterMm, pageText);
 
   const std::string bytes = pdf.Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "pupil_history.h"
 
 namespace kalvero::classview {
 
@@ -24,5 +25,11 @@ namespace kalvero::classview {
 // font is installed.
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now,
                            int refusedFiles = 0, int notMatching = 0);
+
+// One pupil's history on one A4 page, for a parents' meeting: their
+// results in time order, the percentage over time as bars, the success by
+// kind of question and their tests. The latest results where they are more
+// than the page holds; a line says how many earlier ones are left out.
+QByteArray PupilHistoryPdf(const PupilHistory &history, const QDateTime &now);
 
 } // namespace kalvero::classview

@@ -2,6 +2,7 @@
 #include "class_results.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -19,6 +20,7 @@
 
 #include "result_check.h"
 #include "result_file.h"
+#include "test_definition.h"
 
 namespace kalvero::classview {
 namespace {
@@ -173,7 +175,8 @@ bool FolderReader::Refresh() {
     while (const dirent *entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
       // Hidden names are writers' temporary files, "." and "..".
-      if (name.front() != '.' && EndsWithJson(name)) names.push_back(name);
+      // The class test's definition is the teacher's file, not a refused one.
+      if (name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName) names.push_back(name);
     }
     ::closedir(dir);
   }
@@ -211,7 +214,10 @@ bool FolderReader::Refresh() {
     }
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       seen.isResult = true;
-      seen.mismatch = QString::fromStdString(results::MismatchOf(*result));
+      std::string mismatch = results::MismatchOf(*result);
+      if (mismatch.empty()) mismatch = results::TestMismatchOf(*result);
+      seen.mismatch = QString::fromStdString(mismatch);
+      seen.testNote = QString::fromStdString(results::TestTimingNote(*result));
       seen.result = std::move(*result);
       auto known = accountCache_.find(owner);
       if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
@@ -242,6 +248,7 @@ std::vector<ClassRow> FolderReader::Rows() const {
     row.finished = results::IsoDateTimeWithZone(seen.result.finished);
     row.account = seen.account;
     row.mismatch = seen.mismatch;
+    row.testNote = seen.testNote;
     rows.push_back(std::move(row));
   }
   return BuildRows(std::move(rows));
@@ -345,17 +352,55 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
   return rows;
 }
 
+QString TypedAnswerText(const results::SlotResult &task) {
+  QStringList parts;
+  bool empty = true;
+  for (size_t i = 0; i < task.typed.size(); ++i) {
+    const QString typed = VisibleText(task.typed[i]).trimmed();
+    if (!typed.isEmpty()) empty = false;
+    parts << (typed.isEmpty() ? QStringLiteral("_") : typed);
+    if (i < task.askedUnits.size()) parts << VisibleText(task.askedUnits[i]);
+  }
+  return empty ? QStringLiteral("(prazno)") : parts.join(QLatin1Char(' '));
+}
+
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
   ClassSummary summary;
+  std::array<std::map<QString, int>, results::kSlotCount> wrongAnswers;
+  std::array<bool, results::kSlotCount> sameQuestion{};
+  sameQuestion.fill(true);
   for (const auto &row : rows) {
-    // An earlier try of the same pupil, or a result that does not match.
-    if (row.attempt == 0 || row.attempt != row.attempts || !row.mismatch.isEmpty()) continue;
+    // An earlier try of the same pupil, a result that does not match, or a
+    // test's result outside its times.
+    if (row.attempt == 0 || row.attempt != row.attempts || !row.mismatch.isEmpty() || !row.testNote.isEmpty()) continue;
     ++summary.pupils;
-    for (int slot = 0; slot < results::kSlotCount; ++slot)
-      if (row.result.tasks.at(slot).right) ++summary.rightBySlot.at(slot);
+    for (int slot = 0; slot < results::kSlotCount; ++slot) {
+      const results::SlotResult &task = row.result.tasks.at(slot);
+      const QString question = VisibleText(task.question);
+      if (summary.pupils == 1) summary.questionBySlot.at(slot) = question;
+      if (question != summary.questionBySlot.at(slot)) sameQuestion.at(slot) = false;
+      if (task.right)
+        ++summary.rightBySlot.at(slot);
+      else
+        ++wrongAnswers.at(slot)[TypedAnswerText(task)];
+    }
     ++summary.grades.at(std::clamp(row.result.totals.grade, 1, 5) - 1);
     const int band = std::clamp(static_cast<int>(row.result.totals.percent) / 10, 0, 9);
     ++summary.percentBands.at(band);
+  }
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    if (!sameQuestion.at(slot) || summary.pupils == 0) {
+      summary.questionBySlot.at(slot).clear();
+      continue;
+    }
+    // The most given; of equally many, the first in the map's order.
+    int most = 0;
+    for (const auto &[answer, count] : wrongAnswers.at(slot))
+      if (count > most) {
+        most = count;
+        summary.commonWrongBySlot.at(slot) = answer;
+      }
+    summary.commonWrongCountBySlot.at(slot) = most;
   }
   return summary;
 }
@@ -390,6 +435,7 @@ QString AttemptText(const ClassRow &row) {
 QString NoteText(const ClassRow &row) {
   QStringList notes;
   if (!row.mismatch.isEmpty()) notes << QStringLiteral("ne ujema se: ") + row.mismatch;
+  if (!row.testNote.isEmpty()) notes << row.testNote + QStringLiteral(" (ni v štetju)");
   if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
   if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
   const QString typed = QString::fromStdString(row.result.name);
@@ -421,6 +467,74 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
     text += cells.join(separator) + QStringLiteral("\r\n");
   }
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QStringList FoldersOfTree(const QString &root) {
+  QStringList folders{root};
+  std::function<void(const QString &, int)> walk = [&](const QString &folder, int depth) {
+    if (depth == 0) return;
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+      const QString path = QDir(folder).filePath(name);
+      folders << path;
+      walk(path, depth - 1);
+    }
+  };
+  walk(root, 3);
+  return folders;
+}
+
+FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts)
+    : root_(std::move(root)) {
+  // One folder alone names no class folder.
+  if (root_.isEmpty() && folders.size() == 1) root_ = folders.front();
+  for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts));
+}
+
+bool FolderSetReader::Refresh() {
+  bool changed = false;
+  for (auto &reader : readers_) changed = reader->Refresh() || changed;
+  return changed;
+}
+
+namespace {
+QString ClassFolderOf(const QString &root, const QString &folder) {
+  if (root.isEmpty()) return QDir(folder).dirName();
+  const QString relative = QDir(root).relativeFilePath(folder);
+  return relative == QLatin1String(".") ? QString() : relative;
+}
+} // namespace
+
+std::vector<ClassRow> FolderSetReader::Rows() const {
+  std::vector<ClassRow> rows;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    for (ClassRow &row : reader->Rows()) {
+      row.classFolder = classFolder;
+      rows.push_back(std::move(row));
+    }
+  }
+  // Attempts and accounts across all folders: a pupil is one through the year.
+  return BuildRows(std::move(rows));
+}
+
+std::vector<RefusedFile> FolderSetReader::Refused() const {
+  std::vector<RefusedFile> refused;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    for (RefusedFile &file : reader->Refused()) {
+      if (!classFolder.isEmpty()) file.fileName = classFolder + QLatin1Char('/') + file.fileName;
+      refused.push_back(std::move(file));
+    }
+  }
+  return refused;
+}
+
+QString FolderSetReader::problem() const {
+  for (const auto &reader : readers_)
+    if (!reader->problem().isEmpty())
+      return readers_.size() == 1 ? reader->problem() : reader->folder() + QStringLiteral(": ") + reader->problem();
+  return {};
 }
 
 } // namespace kalvero::classview

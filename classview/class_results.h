@@ -17,11 +17,13 @@
 #include <QChar>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ struct ClassRow {
   int attempts = 1;          // how many matching runs this name has
   int finishes = 1;          // how many times this row's run was finished
   bool otherAccount = false; // not the account of this name's other results
+  // A class test's result finished past its limit and the grace minute, or
+  // before the test was defined: shown with the note, left out of the counts.
+  QString testNote;
+  QString classFolder; // the folder it came from, relative to the opened tree; empty for a single folder
 };
 
 struct RefusedFile {
@@ -89,6 +95,7 @@ private:
     QString account;
     QString mismatch;
     QString reason;
+    QString testNote;
   };
   QString folder_;
   AccountLookup accounts_;
@@ -101,14 +108,43 @@ private:
 std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows);
 
 struct ClassSummary {
-  int pupils = 0;                     // names counted: the latest result of each
-  std::array<int, 12> rightBySlot{};  // how many got each slot right
+  int pupils = 0;                    // names counted: the latest result of each
+  std::array<int, 12> rightBySlot{}; // how many got each slot right
+  // Where every counted result asked the same (a class test): each slot's
+  // question, and its most common wrong answer with how many gave it.
+  std::array<QString, 12> questionBySlot;
+  std::array<QString, 12> commonWrongBySlot;
+  std::array<int, 12> commonWrongCountBySlot{};
   std::array<int, 5> grades{};        // pupils with grade 1..5
   std::array<int, 10> percentBands{}; // 0-9, 10-19, ..., 90-100 %
 };
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows);
 // Rows that are shown but not counted: their result does not match.
 int NotMatchingCount(const std::vector<ClassRow> &rows);
+
+// A wrong answer as typed, with its units: "1,5 km", "(prazno)" for nothing.
+QString TypedAnswerText(const results::SlotResult &task);
+
+// Several folders read as one: a school year with a folder per class or per
+// test, or folders named one by one. Each row carries its folder.
+class FolderSetReader {
+public:
+  // `root`: the folder the rows' class folders are named from (empty: each
+  // folder by its own name).
+  FolderSetReader(const QStringList &folders, QString root = {}, const AccountLookup &accounts = AccountName);
+  bool Refresh();
+  std::vector<ClassRow> Rows() const;
+  std::vector<RefusedFile> Refused() const; // file names with their folder
+  // Why the first folder that cannot be read cannot; named where there are several.
+  QString problem() const;
+
+private:
+  QString root_;
+  std::vector<std::unique_ptr<FolderReader>> readers_;
+};
+// `root` and every folder under it (hidden ones left out), at most three
+// levels deep, in name order.
+QStringList FoldersOfTree(const QString &root);
 
 // What each slot asks, for the per-question view.
 QString SlotTopic(int slot);

@@ -3,11 +3,21 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
@@ -15,18 +25,23 @@
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QTime>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <sstream>
 
+#include "bar_chart.h"
 #include "class_pdf.h"
 #include "class_xlsx.h"
+#include "test_commands.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -95,7 +110,59 @@ public:
   }
 };
 
+// A cell cut with an ellipsis shows its whole text in a tooltip; one
+// shown whole keeps the model's tooltip.
+class WholeTextDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                 const QModelIndex &index) override {
+    if (event->type() == QEvent::ToolTip) {
+      const QString text = index.data(Qt::DisplayRole).toString();
+      const int room =
+          view->visualRect(index).width() - 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) - 6;
+      if (option.fontMetrics.horizontalAdvance(text) > room) {
+        QToolTip::showText(event->globalPos(), text + QStringLiteral("\n") + index.data(Qt::ToolTipRole).toString(),
+                           view);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  }
+};
+
+// The longest name the table gives its name column room for, in average
+// characters: a longer one is cut with an ellipsis, so the columns after
+// it stay on screen.
+constexpr int kNameColumnCharacters = 32;
+
+void FitNameColumn(QTableView *table) {
+  table->resizeColumnToContents(ResultsTableModel::Name);
+  const int limit = table->fontMetrics().averageCharWidth() * kNameColumnCharacters;
+  if (table->columnWidth(ResultsTableModel::Name) > limit) table->setColumnWidth(ResultsTableModel::Name, limit);
+}
+
+// A test's code, minutes and grade limits as its results record them.
+struct TestTerms {
+  QString code;
+  int minutes = 0;
+  std::array<int, 4> gradeLimits{};
+};
+
 } // namespace
+
+struct ClassWindow::Filters {
+  QComboBox *classFolder = nullptr;
+  QComboBox *test = nullptr;
+  QDateEdit *from = nullptr;
+  QDateEdit *to = nullptr;
+  QComboBox *pupil = nullptr;
+  QPushButton *history = nullptr;
+  QPushButton *newTest = nullptr;
+  QPushButton *key = nullptr;
+  QPushButton *paper = nullptr;
+  QPushButton *tree = nullptr;
+};
 
 ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_unique<Ui::ClassWindow>()) {
   ui_->setupUi(this);
@@ -117,6 +184,12 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
   ui_->tableQuestions->setItemDelegateForColumn(QuestionsModel::Share, new ShareBarDelegate(ui_->tableQuestions));
+  // The name takes what it needs up to its limit and is cut beyond it; the note takes the rest.
+  QHeaderView *resultsHeader = ui_->tableResults->horizontalHeader();
+  resultsHeader->setSectionResizeMode(ResultsTableModel::Name, QHeaderView::Interactive);
+  ui_->tableResults->setTextElideMode(Qt::ElideRight);
+  ui_->tableResults->setItemDelegateForColumn(ResultsTableModel::Name, new WholeTextDelegate(ui_->tableResults));
+  SetUpFilters();
 
   soon_.setSingleShot(true);
   soon_.setInterval(kSoonMs);
@@ -134,12 +207,17 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
 
 ClassWindow::~ClassWindow() = default;
 
-void ClassWindow::OpenFolder(const QString &folder) {
+void ClassWindow::OpenFolder(const QString &folder) { OpenFolders({folder}); }
+
+void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
+  if (folders.isEmpty()) return;
   if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
-  folder_ = QDir(folder).absolutePath();
-  reader_ = std::make_shared<FolderReader>(folder_);
+  folders_.clear();
+  for (const QString &folder : folders) folders_ << QDir(folder).absolutePath();
+  folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
+  reader_ = std::make_shared<FolderSetReader>(folders_, root.isEmpty() ? QString() : folder_);
   shown_ = {};
-  watcher_.addPath(folder_);
+  watcher_.addPaths(folders_);
   poll_.start();
   Show();
   Refresh();
@@ -148,7 +226,7 @@ void ClassWindow::OpenFolder(const QString &folder) {
 void ClassWindow::Refresh() {
   if (!reader_) return;
   // The folder may have appeared since, or been replaced.
-  if (watcher_.directories().isEmpty()) watcher_.addPath(folder_);
+  if (watcher_.directories().size() < folders_.size()) watcher_.addPaths(folders_);
   if (reading_.isRunning()) {
     readAgain_ = true;
     return;
@@ -172,21 +250,25 @@ void ClassWindow::ShowRead() {
   if (reading_.future().resultCount() > 0) {
     FolderState state = reading_.future().takeResult();
     // Only a reading of the folder now open is shown.
-    if (state.reader == reader_.get() && (state.changed || shown_.problem != state.problem)) {
-      shown_ = std::move(state);
-      Show();
+    if (state.reader == reader_.get()) {
+      lastLook_ = QDateTime::currentDateTime();
+      if (state.changed || shown_.problem != state.problem) {
+        shown_ = std::move(state);
+        Show();
+      } else {
+        ShowStatus(); // every look, so the teacher sees the watch is alive
+      }
     }
   }
   if (std::exchange(readAgain_, false)) Refresh();
 }
 
 void ClassWindow::Show() {
-  const bool open = reader_ != nullptr;
   const std::vector<ClassRow> &rows = shown_.rows;
   const std::vector<RefusedFile> &refused = shown_.refused;
   results_.SetRows(rows);
-  const ClassSummary summary = SummaryOf(rows);
-  questions_.SetSummary(summary);
+  FillFilterChoices();
+  FitNameColumn(ui_->tableResults);
 
   ui_->tableRefused->setRowCount(static_cast<int>(refused.size()));
   for (int i = 0; i < static_cast<int>(refused.size()); ++i) {
@@ -200,6 +282,25 @@ void ClassWindow::Show() {
   ui_->tabs->setTabText(refusedTab, refused.empty() ? QStringLiteral("Neberljive datoteke")
                                                     : QStringLiteral("Neberljive datoteke (%1)").arg(refused.size()));
 
+  ShowCounts();
+  ShowStatus();
+}
+
+// The per-question view and the charts count the rows the filter shows.
+void ClassWindow::ShowCounts() {
+  const RowFilter &filter = resultsSorted_.filter();
+  const bool all = filter.classFolder.isEmpty() && filter.testCode.isEmpty() && !filter.from.isValid() &&
+                   !filter.to.isValid() && filter.pupil.isEmpty();
+  std::vector<ClassRow> shownRows;
+  if (!all)
+    for (const ClassRow &row : shown_.rows)
+      if (PassesFilter(row, filter)) shownRows.push_back(row);
+  const ClassSummary summary = SummaryOf(all ? shown_.rows : shownRows);
+  questions_.SetSummary(summary);
+  const bool sameQuestions =
+      std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
+  ui_->tableQuestions->setColumnHidden(QuestionsModel::Question, !sameQuestions);
+  ui_->tableQuestions->setColumnHidden(QuestionsModel::CommonWrong, !sameQuestions);
   const QStringList gradeLabels = {"1\nnezadostno", "2\nzadostno", "3\ndobro", "4\nprav dobro", "5\nodlično"};
   // Red to green, each at least 3:1 against a white base, and its lighter
   // twin against a dark one.
@@ -217,16 +318,24 @@ void ClassWindow::Show() {
                              {summary.percentBands.begin(), summary.percentBands.end()});
   FillChartTable(*ui_->chartGrades, chartTables_[0]);
   FillChartTable(*ui_->chartPercent, chartTables_[1]);
+}
 
+void ClassWindow::ShowStatus() {
+  const bool open = reader_ != nullptr;
+  const std::vector<ClassRow> &rows = shown_.rows;
+  const std::vector<RefusedFile> &refused = shown_.refused;
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
+  filters_->newTest->setEnabled(open && folders_.size() == 1);
   if (!open) {
     ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati ni izbrana."));
     statusBar()->showMessage(QStringLiteral("Izberite mapo z rezultati z gumbom »Odpri mapo …«."));
     return;
   }
-  ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati: ") + QDir::toNativeSeparators(folder_));
+  ui_->lblFolder->setText((folders_.size() > 1 ? QStringLiteral("Mape z rezultati (%1): ").arg(folders_.size())
+                                               : QStringLiteral("Mapa z rezultati: ")) +
+                          QDir::toNativeSeparators(folder_));
   QString status = shown_.problem.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
                        : shown_.problem;
@@ -235,7 +344,10 @@ void ClassWindow::Show() {
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
                                                "neberljivi datoteki", "neberljive datoteke", "neberljivih datotek");
-  status += QStringLiteral(" · osveženo ob ") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+  const int filtered = resultsSorted_.rowCount();
+  if (filtered != static_cast<int>(rows.size())) status += QStringLiteral(", prikazanih %1").arg(filtered);
+  const QDateTime look = lastLook_.isValid() ? lastLook_ : QDateTime::currentDateTime();
+  status += QStringLiteral(" · mapa pregledana ob ") + look.time().toString(QStringLiteral("hh:mm:ss"));
   statusBar()->showMessage(status);
 }
 
@@ -360,6 +472,337 @@ void ClassWindow::ExportPdf() {
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
                              QString::fromLocal8Bit(error.what()));
   }
+}
+
+void ClassWindow::SetUpFilters() {
+  filters_ = std::make_unique<Filters>();
+  Filters &f = *filters_;
+  auto *bar = new QHBoxLayout;
+  const auto labelled = [&](const QString &text, QWidget *widget) {
+    auto *label = new QLabel(text, ui_->tabResults);
+    label->setBuddy(widget);
+    bar->addWidget(label);
+    bar->addWidget(widget);
+  };
+  f.classFolder = new QComboBox(ui_->tabResults);
+  f.classFolder->setObjectName(QStringLiteral("filterClassFolder"));
+  labelled(QStringLiteral("&Mapa:"), f.classFolder);
+  f.test = new QComboBox(ui_->tabResults);
+  f.test->setObjectName(QStringLiteral("filterTest"));
+  labelled(QStringLiteral("Pre&izkus:"), f.test);
+  const auto dateEdit = [&](const char *name) {
+    auto *edit = new QDateEdit(ui_->tabResults);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("d. M. yyyy"));
+    // The lowest date stands for no limit.
+    edit->setMinimumDate(QDate(2000, 1, 1));
+    edit->setSpecialValueText(QStringLiteral("—"));
+    edit->setDate(edit->minimumDate());
+    return edit;
+  };
+  f.from = dateEdit("filterFrom");
+  labelled(QStringLiteral("&Od:"), f.from);
+  f.to = dateEdit("filterTo");
+  labelled(QStringLiteral("&Do:"), f.to);
+  f.pupil = new QComboBox(ui_->tabResults);
+  f.pupil->setObjectName(QStringLiteral("filterPupil"));
+  f.pupil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  labelled(QStringLiteral("&Učenec:"), f.pupil);
+  f.history = new QPushButton(QStringLiteral("&Zgodovina učenca …"), ui_->tabResults);
+  f.history->setObjectName(QStringLiteral("btnHistory"));
+  bar->addWidget(f.history);
+  bar->addStretch(1);
+  ui_->resultsLayout->insertLayout(0, bar);
+
+  auto *tests = new QHBoxLayout;
+  f.tree = new QPushButton(QStringLiteral("Odpri šolsko leto …"), this);
+  f.tree->setObjectName(QStringLiteral("btnOpenTree"));
+  f.newTest = new QPushButton(QStringLiteral("Nov preizkus …"), this);
+  f.newTest->setObjectName(QStringLiteral("btnNewTest"));
+  f.key = new QPushButton(QStringLiteral("Rešitve preizkusa …"), this);
+  f.key->setObjectName(QStringLiteral("btnKey"));
+  f.paper = new QPushButton(QStringLiteral("Preizkus na papirju …"), this);
+  f.paper->setObjectName(QStringLiteral("btnPaper"));
+  for (QPushButton *button : {f.tree, f.newTest, f.key, f.paper}) tests->addWidget(button);
+  tests->addStretch(1);
+  ui_->mainLayout->insertLayout(1, tests);
+
+  for (QComboBox *box : {f.classFolder, f.test, f.pupil})
+    connect(box, &QComboBox::currentIndexChanged, this, &ClassWindow::FilterChanged);
+  for (QDateEdit *edit : {f.from, f.to}) connect(edit, &QDateEdit::dateChanged, this, &ClassWindow::FilterChanged);
+  connect(f.history, &QPushButton::clicked, this, &ClassWindow::ShowHistory);
+  connect(f.tree, &QPushButton::clicked, this, &ClassWindow::ChooseTree);
+  connect(f.newTest, &QPushButton::clicked, this, &ClassWindow::NewTest);
+  connect(f.key, &QPushButton::clicked, this, [this] { SaveTestSheet("--key"); });
+  connect(f.paper, &QPushButton::clicked, this, [this] { SaveTestSheet("--paper"); });
+  FillFilterChoices();
+}
+
+namespace {
+
+// Refills a choice box with (text, key) pairs, keeping the chosen key where it is still there.
+void Refill(QComboBox *box, const std::vector<std::pair<QString, QString>> &choices) {
+  const QString chosen = box->currentData().toString();
+  const QSignalBlocker quiet(box);
+  box->clear();
+  for (const auto &[text, key] : choices) box->addItem(text, key);
+  const int at = box->findData(chosen);
+  box->setCurrentIndex(at >= 0 ? at : 0);
+}
+
+std::vector<TestTerms> TestsOf(const std::vector<ClassRow> &rows) {
+  std::vector<TestTerms> tests;
+  for (const ClassRow &row : rows) {
+    if (!row.result.test || !row.mismatch.isEmpty()) continue;
+    const QString code = QString::fromStdString(row.result.test->code);
+    if (std::none_of(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; }))
+      tests.push_back({code, row.result.test->minutes, row.result.test->gradeLimits});
+  }
+  std::sort(tests.begin(), tests.end(), [](const TestTerms &a, const TestTerms &b) { return a.code < b.code; });
+  return tests;
+}
+
+} // namespace
+
+void ClassWindow::FillFilterChoices() {
+  if (!filters_) return;
+  Filters &f = *filters_;
+  const std::vector<ClassRow> &rows = shown_.rows;
+  std::vector<std::pair<QString, QString>> folders = {{QStringLiteral("vse"), {}}};
+  QStringList seen;
+  for (const ClassRow &row : rows)
+    if (!row.classFolder.isEmpty() && !seen.contains(row.classFolder)) seen << row.classFolder;
+  seen.sort();
+  for (const QString &folder : seen) folders.emplace_back(folder, folder);
+  Refill(f.classFolder, folders);
+  f.classFolder->setEnabled(!seen.isEmpty());
+
+  std::vector<std::pair<QString, QString>> tests = {{QStringLiteral("vsi"), {}},
+                                                    {QStringLiteral("brez preizkusa"), QStringLiteral("-")}};
+  for (const TestTerms &test : TestsOf(rows)) tests.emplace_back(test.code, test.code);
+  Refill(f.test, tests);
+
+  std::vector<std::pair<QString, QString>> pupils = {{QStringLiteral("vsi"), {}}};
+  for (const PupilChoice &choice : PupilChoicesOf(rows)) pupils.emplace_back(choice.label, choice.key);
+  Refill(f.pupil, pupils);
+  FilterChanged();
+}
+
+void ClassWindow::FilterChanged() {
+  const Filters &f = *filters_;
+  RowFilter filter;
+  filter.classFolder = f.classFolder->currentData().toString();
+  filter.testCode = f.test->currentData().toString();
+  if (f.from->date() != f.from->minimumDate()) filter.from = f.from->date();
+  if (f.to->date() != f.to->minimumDate()) filter.to = f.to->date();
+  filter.pupil = f.pupil->currentData().toString();
+  f.history->setEnabled(!filter.pupil.isEmpty());
+  const bool oneTest = !filter.testCode.isEmpty() && filter.testCode != QLatin1String("-");
+  f.key->setEnabled(oneTest);
+  f.paper->setEnabled(oneTest);
+  if (filter.classFolder == resultsSorted_.filter().classFolder &&
+      filter.testCode == resultsSorted_.filter().testCode && filter.from == resultsSorted_.filter().from &&
+      filter.to == resultsSorted_.filter().to && filter.pupil == resultsSorted_.filter().pupil)
+    return;
+  resultsSorted_.SetFilter(filter);
+  ShowCounts();
+  ShowStatus();
+}
+
+void ClassWindow::SetFilter(const RowFilter &filter) {
+  Filters &f = *filters_;
+  const auto choose = [](QComboBox *box, const QString &key) {
+    const int at = box->findData(key);
+    box->setCurrentIndex(at >= 0 ? at : 0);
+  };
+  choose(f.classFolder, filter.classFolder);
+  choose(f.test, filter.testCode);
+  choose(f.pupil, filter.pupil);
+  f.from->setDate(filter.from.isValid() ? filter.from : f.from->minimumDate());
+  f.to->setDate(filter.to.isValid() ? filter.to : f.to->minimumDate());
+  FilterChanged();
+}
+
+void ClassWindow::ChooseTree() {
+  const QString start = reader_ ? folder_ : QDir::homePath();
+  const QString root = QFileDialog::getExistingDirectory(
+      this, QStringLiteral("Izberite mapo šolskega leta (z mapo za vsak razred ali preizkus)"), start);
+  if (!root.isEmpty()) OpenFolders(FoldersOfTree(root), root);
+}
+
+void ClassWindow::ShowHistory() {
+  const QString key = filters_->pupil->currentData().toString();
+  if (key.isEmpty()) return;
+  const PupilHistory history = HistoryOf(shown_.rows, key);
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("historyDialog"));
+  dialog.setWindowTitle(QStringLiteral("Zgodovina učenca: ") + history.label);
+  auto *layout = new QVBoxLayout(&dialog);
+  auto *chart = new BarChart(&dialog);
+  chart->setObjectName(QStringLiteral("historyChart"));
+  QStringList labels;
+  std::vector<int> percents;
+  for (const ClassRow &row : history.rows) {
+    if (!row.mismatch.isEmpty()) continue;
+    labels << row.finished.toString(QStringLiteral("d. M."));
+    percents.push_back(qRound(row.result.totals.percent));
+  }
+  chart->SetData(QStringLiteral("Odstotek skozi čas"), labels, percents);
+  layout->addWidget(chart, 1);
+  auto *table = new QTableWidget(static_cast<int>(history.rows.size()), 5, &dialog);
+  table->setObjectName(QStringLiteral("historyTable"));
+  table->setAccessibleName(QStringLiteral("Rezultati učenca"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setHorizontalHeaderLabels({"Datum in čas", "Preizkus", "Odstotek", "Ocena", "Opomba"});
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
+  for (int i = 0; i < table->rowCount(); ++i) {
+    const ClassRow &row = history.rows[static_cast<size_t>(i)];
+    const QStringList cells = {DateTimeText(row.finished),
+                               row.result.test ? QString::fromStdString(row.result.test->code) : QString(),
+                               VisibleText(row.result.totals.percentText) + QStringLiteral(" %"),
+                               QString::number(row.result.totals.grade), NoteText(row)};
+    for (int c = 0; c < cells.size(); ++c) table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+  }
+  table->resizeColumnsToContents();
+  layout->addWidget(table, 1);
+  QStringList kinds;
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    const int asked = history.asked.at(static_cast<size_t>(kind));
+    const int right = history.right.at(static_cast<size_t>(kind));
+    kinds << QStringLiteral("%1: %2 od %3").arg(KindName(kind)).arg(right).arg(asked);
+  }
+  auto *kindsLabel = new QLabel(QStringLiteral("Pravilno po vrsti nalog – ") + kinds.join(QStringLiteral(", ")) +
+                                    QStringLiteral("\nPreizkusi: ") +
+                                    (history.tests.isEmpty() ? QStringLiteral("–") : history.tests.join(", ")),
+                                &dialog);
+  kindsLabel->setObjectName(QStringLiteral("historyKinds"));
+  kindsLabel->setWordWrap(true);
+  kindsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(kindsLabel);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  QPushButton *pdf = buttons->addButton(QStringLiteral("Izvozi PDF …"), QDialogButtonBox::ActionRole);
+  pdf->setObjectName(QStringLiteral("btnHistoryPdf"));
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  connect(pdf, &QPushButton::clicked, &dialog, [this, &history, &dialog] {
+    const QString path = ExportPath(
+        QFileDialog::getSaveFileName(
+            &dialog, QStringLiteral("Izvozi zgodovino učenca PDF"),
+            QDir::home().filePath(QStringLiteral("zgodovina-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate))),
+            QStringLiteral("Dokument PDF (*.pdf)")),
+        QStringLiteral("pdf"));
+    if (path.isEmpty()) return;
+    try {
+      SaveBytes(path, PupilHistoryPdf(history, QDateTime::currentDateTime()));
+    } catch (const std::exception &error) {
+      QMessageBox::warning(&dialog, windowTitle(),
+                           QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
+                               QString::fromLocal8Bit(error.what()));
+    }
+  });
+  layout->addWidget(buttons);
+  dialog.resize(760, 560);
+  if (historyShown_)
+    historyShown_(dialog);
+  else
+    dialog.exec();
+}
+
+namespace {
+
+// The class-test commands, as kalvero-razred runs them from the command line.
+std::pair<int, QString> RunCommand(const std::vector<std::string> &arguments) {
+  const QLocale locale;
+  const NumberFormat number{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunTestCommand(arguments, SystemTestCommandContext(number), out, err);
+  return {status, QString::fromStdString(out.str() + err.str()).trimmed()};
+}
+
+std::string GradesText(const std::array<int, 4> &limits) {
+  return std::to_string(limits[0]) + ',' + std::to_string(limits[1]) + ',' + std::to_string(limits[2]) + ',' +
+         std::to_string(limits[3]);
+}
+
+} // namespace
+
+void ClassWindow::NewTest() {
+  if (folders_.size() != 1) return;
+  QDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("newTestDialog"));
+  dialog.setWindowTitle(QStringLiteral("Nov preizkus"));
+  auto *form = new QFormLayout(&dialog);
+  auto *minutes = new QSpinBox(&dialog);
+  minutes->setObjectName(QStringLiteral("newTestMinutes"));
+  minutes->setRange(0, 600);
+  minutes->setSpecialValueText(QStringLiteral("brez omejitve"));
+  minutes->setSuffix(QStringLiteral(" min"));
+  minutes->setValue(30);
+  form->addRow(QStringLiteral("Časovna &omejitev:"), minutes);
+  auto *group = new QLineEdit(&dialog);
+  group->setObjectName(QStringLiteral("newTestGroup"));
+  group->setPlaceholderText(QStringLiteral("skupina Unix, npr. dodatni-cas"));
+  form->addRow(QStringLiteral("&Skupina z več časa:"), group);
+  auto *factor = new QDoubleSpinBox(&dialog);
+  factor->setObjectName(QStringLiteral("newTestFactor"));
+  factor->setRange(1.1, 4);
+  factor->setSingleStep(0.5);
+  factor->setValue(1.5);
+  form->addRow(QStringLiteral("&Kolikokrat več časa:"), factor);
+  auto *grades = new QLineEdit(QStringLiteral("45,64,78,90"), &dialog);
+  grades->setObjectName(QStringLiteral("newTestGrades"));
+  form->addRow(QStringLiteral("&Meje ocen 2–5 (%):"), grades);
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Naredi preizkus"));
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  form->addRow(buttons);
+  if ((newTestShown_ ? newTestShown_(dialog) : dialog.exec()) != QDialog::Accepted) return;
+
+  std::vector<std::string> arguments = {"--new-test"};
+  if (minutes->value() > 0) arguments.insert(arguments.end(), {"--minutes", std::to_string(minutes->value())});
+  if (!group->text().trimmed().isEmpty())
+    arguments.insert(arguments.end(), {"--extra-time-group", group->text().trimmed().toStdString(),
+                                       "--extra-time-factor", QString::number(factor->value(), 'f', 2).toStdString()});
+  if (!grades->text().trimmed().isEmpty())
+    arguments.insert(arguments.end(), {"--grades", grades->text().trimmed().toStdString()});
+  arguments.push_back(QFile::encodeName(folders_.front()).toStdString());
+  const auto [status, text] = RunCommand(arguments);
+  if (status == 0)
+    Announce(text);
+  else
+    QMessageBox::warning(this, windowTitle(), text);
+}
+
+void ClassWindow::SaveTestSheet(const char *option) {
+  const QString code = filters_->test->currentData().toString();
+  const std::vector<TestTerms> tests = TestsOf(shown_.rows);
+  const auto test = std::find_if(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; });
+  if (test == tests.end()) return;
+  const bool key = std::string_view(option) == "--key";
+  const QString suggested = QDir::home().filePath(
+      QStringLiteral("%1-%2.pdf").arg(key ? QStringLiteral("resitve") : QStringLiteral("preizkus"), code));
+  // Never over an existing file: the command refuses one, and the dialog does not offer to replace it.
+  const QString path =
+      saveSheetPath_
+          ? saveSheetPath_(suggested)
+          : ExportPath(QFileDialog::getSaveFileName(this,
+                                                    key ? QStringLiteral("Shrani rešitve preizkusa")
+                                                        : QStringLiteral("Shrani preizkus za reševanje na papirju"),
+                                                    suggested, QStringLiteral("Dokument PDF (*.pdf)"), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite),
+                       QStringLiteral("pdf"));
+  if (path.isEmpty()) return;
+  std::vector<std::string> arguments = {option, code.toStdString(), QFile::encodeName(path).toStdString()};
+  if (test->minutes > 0) arguments.insert(arguments.end(), {"--minutes", std::to_string(test->minutes)});
+  arguments.insert(arguments.end(), {"--grades", GradesText(test->gradeLimits)});
+  const auto [status, text] = RunCommand(arguments);
+  if (status == 0)
+    Announce(text.isEmpty() ? QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path) : text);
+  else
+    QMessageBox::warning(this, windowTitle(), text);
 }
 
 } // namespace kalvero::classview

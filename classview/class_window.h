@@ -11,9 +11,11 @@
 // second besides, because a network share does not report files that other
 // machines write.
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <QFileSystemWatcher>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "pupil_history.h"
 #include "results_model.h"
 
 namespace Ui {
@@ -32,6 +35,10 @@ class ClassWindow;
 }
 
 class QTableWidget;
+class QComboBox;
+class QDialog;
+class QDateEdit;
+class QPushButton;
 
 namespace kalvero::classview {
 
@@ -43,19 +50,34 @@ public:
   ~ClassWindow() override;
 
   void OpenFolder(const QString &folder);
+  // Several folders read as one (a school year: FoldersOfTree); the rows'
+  // class folders are named from `root`, or by each folder's name.
+  void OpenFolders(const QStringList &folders, const QString &root = {});
   // Reads what changed, off the window's thread, as the watcher and the
   // timer do; the table follows when the reading is done.
   void Refresh();
 
   ResultsTableModel &resultsModel() { return results_; }
   QuestionsModel &questionsModel() { return questions_; }
+  ResultsFilterModel &resultsFilter() { return resultsSorted_; }
+  // Filters the table, the per-question view and the charts.
+  void SetFilter(const RowFilter &filter);
   Ui::ClassWindow &ui() { return *ui_; }
   // Instead of the message box that tells of a saved export (for the tests).
   void SetAnnouncer(std::function<void(const QString &)> announce) { announce_ = std::move(announce); }
+  // Instead of running the pupil's history and the new test's dialogs, and
+  // of the save dialog for the key and paper version (for the tests).
+  void SetDialogRunners(std::function<int(QDialog &)> history, std::function<int(QDialog &)> newTest,
+                        std::function<QString(const QString &)> saveSheetPath) {
+    historyShown_ = std::move(history);
+    newTestShown_ = std::move(newTest);
+    saveSheetPath_ = std::move(saveSheetPath);
+  }
 
   // What one reading of the folder found.
   struct FolderState {
-    const FolderReader *reader = nullptr; // which folder's
+    const FolderSetReader *reader = nullptr; // which folders'
+
     bool changed = false;
     QString problem;
     std::vector<ClassRow> rows;
@@ -65,6 +87,15 @@ public:
 private:
   void ShowRead();
   void ChooseFolder();
+  void ChooseTree();
+  void SetUpFilters();
+  void FillFilterChoices();
+  void FilterChanged();
+  void ShowCounts();
+  void ShowStatus();
+  void ShowHistory();
+  void NewTest();
+  void SaveTestSheet(const char *option);
   void ExportCsv();
   void ExportXlsx();
   void ExportPdf();
@@ -75,20 +106,27 @@ private:
   static void FillChartTable(const BarChart &chart, QTableWidget *table);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
-  std::shared_ptr<FolderReader> reader_; // shared with a reading under way
-  QString folder_;
+  std::shared_ptr<FolderSetReader> reader_; // shared with a reading under way
+  QString folder_;                          // the first folder, or the tree's root
+  QStringList folders_;
   FolderState shown_;
   QFutureWatcher<FolderState> reading_;
   bool readAgain_ = false; // a change came while reading
   ResultsTableModel results_;
   QuestionsModel questions_;
-  QSortFilterProxyModel resultsSorted_;
+  ResultsFilterModel resultsSorted_;
   QSortFilterProxyModel questionsSorted_;
   QFileSystemWatcher watcher_;
   QTimer soon_; // a burst of changes is read once
   QTimer poll_; // network shares send no change notices
   std::function<void(const QString &)> announce_;
+  std::function<int(QDialog &)> historyShown_;
+  std::function<int(QDialog &)> newTestShown_;
+  std::function<QString(const QString &)> saveSheetPath_;
   std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
+  QDateTime lastLook_;                          // when the folders were last read
+  struct Filters;
+  std::unique_ptr<Filters> filters_;
 };
 
 } // namespace kalvero::classview

@@ -52,6 +52,7 @@ kalvero::CommandLineSpec Spec() {
   spec.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
   spec.options = {
       {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
+      {"tree", '\0', {}, QStringLiteral("Prebere tudi vse podmape (šolsko leto z mapo za vsak razred ali preizkus).")},
       {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
       {"new-test", '\0', {}, QStringLiteral("Naredi nov preizkus z novo kodo v mapi z rezultati (mapa je obvezna).")},
       {"minutes", '\0', QStringLiteral("N"), QStringLiteral("Časovna omejitev preizkusa v minutah.")},
@@ -65,17 +66,35 @@ kalvero::CommandLineSpec Spec() {
        QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
   };
   spec.argumentName = QStringLiteral("mapa");
-  spec.argumentDescription = QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder).");
+  spec.severalArguments = true;
+  spec.argumentDescription =
+      QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder); več map se prebere kot ena.");
   spec.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
                                  "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
   return spec;
 }
 
-int WriteCsv(const QString &folder) {
-  kalvero::classview::FolderReader reader(folder);
+// The folders named, each with the folders under it for --tree.
+QStringList FoldersToRead(const QStringList &folders, bool tree) {
+  if (!tree) return folders;
+  QStringList all;
+  for (const QString &folder : folders) all << kalvero::classview::FoldersOfTree(folder);
+  return all;
+}
+
+// Where the rows' class folders are named from: the one folder of a tree.
+QString RootOf(const QStringList &folders, bool tree) {
+  return tree && folders.size() == 1 ? folders.front() : QString();
+}
+
+int WriteCsv(const QStringList &folders, bool tree) {
+  const QStringList read = FoldersToRead(folders, tree);
+  kalvero::classview::FolderSetReader reader(read, RootOf(folders, tree));
   reader.Refresh();
   if (!reader.problem().isEmpty()) {
-    kalvero::PrintLine(stderr, kProgram, QStringLiteral("%1: %2").arg(folder, reader.problem()));
+    kalvero::PrintLine(stderr, kProgram,
+                       read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
+                                        : reader.problem());
     return kalvero::kExitUsage;
   }
   for (const auto &file : reader.Refused())
@@ -87,11 +106,14 @@ int WriteCsv(const QString &folder) {
              : kExitOutput;
 }
 
-int WriteXlsx(const QString &folder, const QString &file) {
-  kalvero::classview::FolderReader reader(folder);
+int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
+  const QStringList read = FoldersToRead(folders, tree);
+  kalvero::classview::FolderSetReader reader(read, RootOf(folders, tree));
   reader.Refresh();
   if (!reader.problem().isEmpty()) {
-    kalvero::PrintLine(stderr, kProgram, QStringLiteral("%1: %2").arg(folder, reader.problem()));
+    kalvero::PrintLine(stderr, kProgram,
+                       read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
+                                        : reader.problem());
     return kalvero::kExitUsage;
   }
   for (const auto &refused : reader.Refused())
@@ -138,9 +160,14 @@ int main(int argc, char *argv[]) {
   QCoreApplication::setApplicationName(kProgram);
   QCoreApplication::setApplicationVersion(QStringLiteral(KALVERO_VERSION));
 
-  QString folder;
-  if (!line.arguments.empty()) folder = QFile::decodeName(QByteArray::fromStdString(line.arguments.front()));
-  if (folder.isEmpty()) folder = kalvero::FirstSettingText(QStringLiteral("results/folder")).value_or(QString());
+  QStringList folders;
+  for (const std::string &argument : line.arguments)
+    if (!argument.empty()) folders << QFile::decodeName(QByteArray::fromStdString(argument));
+  if (folders.isEmpty())
+    if (const auto setting = kalvero::FirstSettingText(QStringLiteral("results/folder"));
+        setting && !setting->isEmpty())
+      folders << *setting;
+  const bool tree = line.isSet("tree");
 
   // Qt gets the program's name alone: every argument has been read above.
   int qtArgc = 1;
@@ -159,23 +186,23 @@ int main(int argc, char *argv[]) {
   }
   if (const std::optional<std::string> xlsx = line.value("xlsx")) {
     const QCoreApplication application(qtArgc, argv);
-    if (folder.isEmpty()) {
+    if (folders.isEmpty()) {
       kalvero::PrintLine(stderr, kProgram,
                          QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
                                         "nastavitvah (results/folder)."));
       return kalvero::kExitUsage;
     }
-    return WriteXlsx(folder, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
+    return WriteXlsx(folders, tree, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
   }
   if (line.isSet("csv")) {
     const QCoreApplication application(qtArgc, argv);
-    if (folder.isEmpty()) {
+    if (folders.isEmpty()) {
       kalvero::PrintLine(stderr, kProgram,
                          QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
                                         "nastavitvah (results/folder)."));
       return kalvero::kExitUsage;
     }
-    return WriteCsv(folder);
+    return WriteCsv(folders, tree);
   }
 
   QApplication application(qtArgc, argv);
@@ -184,7 +211,11 @@ int main(int argc, char *argv[]) {
     kalvero::PrintLine(stderr, kProgram, QString::fromStdString(warning));
   QGuiApplication::setDesktopFileName(QStringLiteral("si.kalvero.KalveroRazred"));
   kalvero::classview::ClassWindow window;
-  if (!folder.isEmpty()) window.OpenFolder(folder);
+  if (folders.size() == 1 && !tree) {
+    window.OpenFolder(folders.front());
+  } else if (!folders.isEmpty()) {
+    window.OpenFolders(FoldersToRead(folders, tree), RootOf(folders, tree));
+  }
   window.show();
   return QCoreApplication::exec();
 }

@@ -74,7 +74,8 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
   } else if (role == Qt::BackgroundRole && !row.mismatch.isEmpty()) {
     // From the palette, so a dark or high-contrast theme keeps its text readable.
     return QBrush(TintOfBase(QGuiApplication::palette(), kNotMatching));
-  } else if (role == Qt::BackgroundRole && (row.attempts > 1 || row.otherAccount || row.finishes > 1)) {
+  } else if (role == Qt::BackgroundRole &&
+             (row.attempts > 1 || row.otherAccount || row.finishes > 1 || !row.testNote.isEmpty())) {
     return QBrush(TintOfBase(QGuiApplication::palette(), kRepeatedName));
   } else if (role == Qt::ToolTipRole) {
     if (!row.mismatch.isEmpty())
@@ -124,6 +125,8 @@ QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
     case Topic: return SlotTopic(slot);
     case Right: return QStringLiteral("%1 od %2").arg(right).arg(summary_.pupils);
     case Share: return QStringLiteral("%1 %").arg(qRound(share));
+    case Question: return summary_.questionBySlot.at(static_cast<size_t>(slot));
+    case CommonWrong: return CommonWrongText(slot);
     case ColumnCount: break;
     }
   } else if (role == SortRole) {
@@ -132,9 +135,11 @@ QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
     case Topic: return SlotTopic(slot);
     case Right: return right;
     case Share: return share;
+    case Question: return summary_.questionBySlot.at(static_cast<size_t>(slot));
+    case CommonWrong: return summary_.commonWrongCountBySlot.at(static_cast<size_t>(slot));
     case ColumnCount: break;
     }
-  } else if (role == Qt::TextAlignmentRole && column != Topic) {
+  } else if (role == Qt::TextAlignmentRole && column != Topic && column != Question && column != CommonWrong) {
     return QVariant::fromValue((column == Share ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
   }
   return {};
@@ -144,8 +149,29 @@ QVariant QuestionsModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
     return QStringLiteral("Naloga %1").arg(section + 1);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char *const kTitles[] = {"Naloga", "Vsebina", "Pravilno", "Delež"};
+  static const char *const kTitles[] = {"Naloga", "Vsebina",   "Pravilno",
+                                        "Delež",  "Vprašanje", "Najpogostejši napačni odgovor"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+QString QuestionsModel::CommonWrongText(int slot) const {
+  const auto at = static_cast<size_t>(slot);
+  const int count = summary_.commonWrongCountBySlot.at(at);
+  if (count == 0 || summary_.questionBySlot.at(at).isEmpty()) return {};
+  return QStringLiteral("%1 (%2×)").arg(summary_.commonWrongBySlot.at(at)).arg(count);
+}
+
+void ResultsFilterModel::SetFilter(const RowFilter &filter) {
+  filter_ = filter;
+  invalidateFilter();
+}
+
+bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
+  const auto *model = dynamic_cast<const ResultsTableModel *>(sourceModel());
+  if (model == nullptr || sourceParent.isValid()) return true;
+  const auto &rows = model->rows();
+  return sourceRow < 0 || sourceRow >= static_cast<int>(rows.size()) ||
+         PassesFilter(rows[static_cast<size_t>(sourceRow)], filter_);
 }
 
 } // namespace kalvero::classview

@@ -10,10 +10,12 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPalette>
+#include <QSortFilterProxyModel>
 
 #include <vector>
 
 #include "class_results.h"
+#include "pupil_history.h"
 
 namespace kalvero::classview {
 
@@ -42,7 +44,8 @@ private:
 
 class QuestionsModel : public QAbstractTableModel {
 public:
-  enum Column { Slot, Topic, Right, Share, ColumnCount };
+  // Question and CommonWrong are filled where every counted result asked the same (a class test).
+  enum Column { Slot, Topic, Right, Share, Question, CommonWrong, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
   void SetSummary(const ClassSummary &summary);
@@ -53,7 +56,23 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+  QString CommonWrongText(int slot) const; // "1,5 km (3×)"
   ClassSummary summary_;
+};
+
+// The results table's filter (class folder, test, dates, pupil) over a
+// ResultsTableModel; it sorts as well.
+class ResultsFilterModel : public QSortFilterProxyModel {
+public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetFilter(const RowFilter &filter);
+  const RowFilter &filter() const { return filter_; }
+
+protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+  RowFilter filter_;
 };
 
 } // namespace kalvero::classview

@@ -203,6 +203,18 @@ void PdfDocument::DrawRule(double fromXMm, double toXMm, double yMm) {
   Check("HPDF_Page_GRestore", HPDF_Page_GRestore(page_) == HPDF_OK);
 }
 
+void PdfDocument::FillBox(double leftMm, double topMm, double widthMm, double heightMm) {
+  Check("HPDF_Page_GSave", HPDF_Page_GSave(page_) == HPDF_OK);
+  Check("HPDF_Page_SetGrayFill", HPDF_Page_SetGrayFill(page_, 0.55F) == HPDF_OK);
+  Check("HPDF_Page_Rectangle",
+        HPDF_Page_Rectangle(page_, static_cast<HPDF_REAL>(leftMm * kPointsPerMm),
+                            static_cast<HPDF_REAL>(pageHeight_ - (topMm + heightMm) * kPointsPerMm),
+                            static_cast<HPDF_REAL>(widthMm * kPointsPerMm),
+                            static_cast<HPDF_REAL>(heightMm * kPointsPerMm)) == HPDF_OK);
+  Check("HPDF_Page_Fill", HPDF_Page_Fill(page_) == HPDF_OK);
+  Check("HPDF_Page_GRestore", HPDF_Page_GRestore(page_) == HPDF_OK);
+}
+
 std::string PdfDocument::Bytes() {
   Check("HPDF_SaveToStream", HPDF_SaveToStream(doc_.get()) == HPDF_OK);
   HPDF_UINT32 size = HPDF_GetStreamSize(doc_.get());

@@ -70,6 +70,8 @@ public:
   double TextWidthMm(const std::string &text);
   // A thin horizontal line in grey, e.g. under a table's header.
   void DrawRule(double fromXMm, double toXMm, double yMm);
+  // A filled grey rectangle, e.g. a chart's bar; its top edge at topMm.
+  void FillBox(double leftMm, double topMm, double widthMm, double heightMm);
 
   // The complete document, built in memory.
   std::string Bytes();

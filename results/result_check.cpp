@@ -6,6 +6,7 @@
 #include "checking.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
+#include "test_code.h"
 
 namespace kalvero::results {
 namespace {
@@ -103,6 +104,35 @@ std::string MismatchOf(const QuizResult &result) {
     return "odstotek se ne ujema s točkami";
   if (totals.grade != graded.grade) return "ocena se ne ujema z odstotkom";
   return TimesMismatch(result);
+}
+
+std::string TestMismatchOf(const QuizResult &result) {
+  if (!result.test) return {};
+  const CodeReading reading = ReadTestCode(result.test->code);
+  if (reading.problem != CodeProblem::None) return "koda preizkusa ni veljavna";
+  const NumberFormat format{result.decimalSeparator, result.thousandsSeparator};
+  const QuizTasks tasks = QuizOfTestCode(reading.code, format);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const SlotResult &task = result.tasks.at(slot);
+    if (tasks.questionText[slot] != task.question || CorrectAnswerText(tasks, slot, format) != task.correctAnswer)
+      return Task(slot, "vprašanje ni tisto, ki ga da koda preizkusa");
+  }
+  return {};
+}
+
+std::string TestTimingNote(const QuizResult &result) {
+  if (!result.test) return {};
+  const TestRecord &test = *result.test;
+  const QDateTime started = IsoDateTimeWithZone(result.started);
+  const QDateTime finished = IsoDateTimeWithZone(result.finished);
+  std::string note;
+  if (test.limitSeconds > 0 && started.isValid() && finished.isValid() &&
+      started.secsTo(finished) > test.limitSeconds + kTestGraceSeconds)
+    note = "oddano po časovni omejitvi";
+  const QDateTime defined = IsoDateTimeWithZone(test.definitionCreated);
+  if (defined.isValid() && finished.isValid() && finished < defined)
+    note += std::string(note.empty() ? "" : "; ") + "zaključeno pred nastankom preizkusa";
+  return note;
 }
 
 } // namespace kalvero::results

@@ -24,4 +24,18 @@ inline constexpr int kTimeToleranceSeconds = 2;
 // the first mismatch, in Slovenian, e.g. "ocena se ne ujema z odstotkom".
 std::string MismatchOf(const QuizResult &result);
 
+// For a result of a class test: empty when its twelve questions are the ones
+// its code makes (QuizOfTestCode under the writer's number format), else why
+// not. A result of no test passes.
+std::string TestMismatchOf(const QuizResult &result);
+
+// A grace minute past a pupil's limit: the hand-in by the limit and the
+// file's writing take a moment.
+inline constexpr int kTestGraceSeconds = 60;
+
+// For a result of a class test, what is odd about its times: finished later
+// than its limit plus the grace minute, or before the test was defined.
+// Empty when neither.
+std::string TestTimingNote(const QuizResult &result);
+
 } // namespace kalvero::results

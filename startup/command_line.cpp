@@ -61,7 +61,8 @@ const OptionSpec kVersion{"version", 'v', {}, QStringLiteral("Izpiše različico
 
 QString HelpText(const CommandLineSpec &spec) {
   QString usage = QStringLiteral("Uporaba: %1 [možnosti]").arg(spec.program);
-  if (!spec.argumentName.isEmpty()) usage += QStringLiteral(" [%1]").arg(spec.argumentName);
+  if (!spec.argumentName.isEmpty())
+    usage += QString::fromUtf8(spec.severalArguments ? " [%1 …]" : " [%1]").arg(spec.argumentName);
   QString text = usage + QLatin1Char('\n') + Wrapped(spec.summary, kWidth).join(QLatin1Char('\n')) +
                  QStringLiteral("\n\nMožnosti:\n");
   text += Entry(OptionNames(kHelp), kHelp.description);
@@ -127,7 +128,7 @@ ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vecto
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string &argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      if (spec.argumentName.isEmpty() || !line.arguments.empty())
+      if (spec.argumentName.isEmpty() || (!line.arguments.empty() && !spec.severalArguments))
         return Refuse(spec, QStringLiteral("odvečen argument %1").arg(Quoted(Text(argument))));
       line.arguments.push_back(argument);
       continue;

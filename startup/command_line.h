@@ -30,6 +30,7 @@ struct CommandLineSpec {
   QString epilogue;                // after the options, already broken into lines; may be empty
   std::vector<OptionSpec> options; // --help and --version come first on their own
   QString argumentName;            // "mapa"; empty: no arguments are taken
+  bool severalArguments = false;   // more than one argument is taken
   QString argumentDescription;
 };
 
@@ -54,7 +55,7 @@ struct ParsedCommandLine {
 // UTF-8 must survive.
 std::vector<std::string> ArgumentsOf(int argc, char *argv[]);
 
-// At most one argument is taken when the spec names one.
+// At most one argument is taken when the spec names one, unless it takes several.
 ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vector<std::string> &arguments);
 
 // "kalvero: TEXT\n" on standard error, for warnings at start-up.

@@ -4,11 +4,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -29,6 +33,7 @@
 #include "sample_class.h"
 #include "sample_result.h"
 #include "special_entries.h"
+#include "test_result.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -483,6 +488,141 @@ private slots:
     for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
     // The mark is seen, but stays a mark.
     QVERIFY(rows[2].ratio() > 1.05);
+  }
+
+  static void WriteTestResult(const QString &folder, const char *code, const testing::Pupil &pupil, int pid,
+                              const std::string &slot0 = "") {
+    QVERIFY(
+        !results::WriteResultFile(testing::TestResult(code, pupil, slot0), folder.toStdString(), {"pc", pid}).error);
+  }
+
+  // A test and an ordinary quiz in one folder: under the test's filter the
+  // table shows its results and the per-question view each question with
+  // its most common wrong answer; the key is saved for the chosen test.
+  void aTestFilterShowsItsQuestionsAndSavesItsKey() {
+    QTemporaryDir folder;
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
+    WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'b')}, 2);
+    QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc", 3}).error);
+    ClassWindow window;
+    QStringList announced;
+    window.SetAnnouncer([&announced](const QString &text) { announced << text; });
+    QString key = folder.filePath("resitve.pdf");
+    window.SetDialogRunners({}, {}, [&key](const QString &) { return key; });
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 3);
+    auto *keyButton = window.findChild<QPushButton *>("btnKey");
+    QVERIFY(!keyButton->isEnabled()); // no test chosen
+    QVERIFY(window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
+
+    window.SetFilter({.testCode = "345-678D"});
+    QCOMPARE(window.resultsFilter().rowCount(), 2);
+    QCOMPARE(window.questionsModel().index(0, QuestionsModel::Question).data().toString(), QString("175 dm"));
+    QCOMPARE(window.questionsModel().index(0, QuestionsModel::Right).data().toString(), QString("1 od 2"));
+    QCOMPARE(window.questionsModel().index(0, QuestionsModel::CommonWrong).data().toString(), QString("1750 mm (1×)"));
+    QCOMPARE(window.questionsModel().index(1, QuestionsModel::CommonWrong).data().toString(), QString());
+    QVERIFY(!window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
+    QVERIFY(window.statusBar()->currentMessage().contains("prikazanih 2"));
+
+    window.SetFilter({.testCode = "-"});
+    QCOMPARE(window.resultsFilter().rowCount(), 1);
+    window.SetFilter({.testCode = "345-678D"});
+    QVERIFY(keyButton->isEnabled());
+    keyButton->click();
+    QFile sheet(key);
+    QVERIFY(sheet.open(QIODevice::ReadOnly));
+    QVERIFY(sheet.read(5) == "%PDF-");
+    QCOMPARE(announced.size(), 1);
+  }
+
+  void aPupilsHistoryOpensForTheChosenPupil() {
+    QTemporaryDir folder;
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
+    WriteTestResult(folder.path(), "ACD-EFHF",
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2);
+    WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'c')}, 3);
+    ClassWindow window;
+    int historyRows = -1;
+    QString kinds;
+    window.SetDialogRunners(
+        [&](QDialog &dialog) {
+          historyRows = dialog.findChild<QTableWidget *>("historyTable")->rowCount();
+          kinds = dialog.findChild<QLabel *>("historyKinds")->text();
+          return 0;
+        },
+        {}, {});
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 3);
+    auto *pupil = window.findChild<QComboBox *>("filterPupil");
+    auto *history = window.findChild<QPushButton *>("btnHistory");
+    QVERIFY(!history->isEnabled());
+    const int ana = pupil->findText("Ana", Qt::MatchStartsWith);
+    QVERIFY(ana > 0);
+    pupil->setCurrentIndex(ana);
+    QCOMPARE(window.resultsFilter().rowCount(), 2);
+    QVERIFY(history->isEnabled());
+    history->click();
+    QCOMPARE(historyRows, 2);
+    QVERIFY2(kinds.contains("dolžina: 3 od 4") && kinds.contains("Preizkusi: 345-678D, ACD-EFHF"), qPrintable(kinds));
+  }
+
+  // A name far longer than the column is cut, and the repeats column after it stays on screen.
+  void aLongNameLeavesTheRepeatsColumnOnScreen() {
+    QTemporaryDir folder;
+    results::QuizResult result = testing::SampleResult();
+    result.name = std::string(40, 'W') + " " + std::string(160, 'M');
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc", 1}).error);
+    ClassWindow window;
+    window.resize(1280, 720);
+    window.show();
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    QTableView *table = window.ui().tableResults;
+    QCoreApplication::processEvents();
+    const int attemptEnd =
+        table->columnViewportPosition(ResultsTableModel::Attempt) + table->columnWidth(ResultsTableModel::Attempt);
+    QVERIFY2(attemptEnd <= table->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(attemptEnd).arg(table->viewport()->width())));
+    QVERIFY(table->columnWidth(ResultsTableModel::Name) <
+            table->fontMetrics().horizontalAdvance(QString::fromStdString(result.name)));
+  }
+
+  // The status bar names the time of every look at the folder, also when nothing changed.
+  void theStatusBarSaysEveryLook() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_VERIFY(window.statusBar()->currentMessage().contains("mapa pregledana ob"));
+    const QString first = window.statusBar()->currentMessage();
+    QTRY_VERIFY_WITH_TIMEOUT(window.statusBar()->currentMessage() != first, 3000);
+    QVERIFY(window.statusBar()->currentMessage().startsWith("2 rezultata · mapa pregledana ob "));
+  }
+
+  void aNewTestIsMadeFromItsDialog() {
+    QTemporaryDir folder;
+    ClassWindow window;
+    QStringList announced;
+    window.SetAnnouncer([&announced](const QString &text) { announced << text; });
+    window.SetDialogRunners({},
+                            [](QDialog &dialog) {
+                              dialog.findChild<QSpinBox *>("newTestMinutes")->setValue(20);
+                              return static_cast<int>(QDialog::Accepted);
+                            },
+                            {});
+    window.OpenFolder(folder.path());
+    auto *newTest = window.findChild<QPushButton *>("btnNewTest");
+    QVERIFY(newTest->isEnabled());
+    newTest->click();
+    QFile definition(folder.filePath("kalvero-preizkus.json"));
+    QVERIFY(definition.open(QIODevice::ReadOnly));
+    const QByteArray bytes = definition.readAll();
+    QVERIFY2(bytes.contains("\"minutes\": 20"), bytes.constData());
+    QCOMPARE(announced.size(), 1);
+    // The definition is the teacher's file: not a refused one.
+    window.Refresh();
+    QTest::qWait(300);
+    QCOMPARE(window.ui().tableRefused->rowCount(), 0);
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

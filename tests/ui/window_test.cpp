@@ -41,8 +41,8 @@
 
 #include "checking.h"
 #include "class_results.h"
-#include "result_check.h"
 #include "contrast.h"
+#include "result_check.h"
 #include "result_file.h"
 #include "slot_draws.h"
 #include "unitformapdf.h"
