@@ -39,6 +39,12 @@
 namespace kalvero::classview {
 namespace {
 
+RowFilter TestFilter(const QString &code) {
+  RowFilter filter;
+  filter.testCode = code;
+  return filter;
+}
+
 // Two pupils, each a genuine result: 80 % (grade 4) and 56 % (grade 2).
 void WriteTwoPupils(const QString &folder) {
   QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.toStdString(), {"pc1", 1}).error);
@@ -515,7 +521,7 @@ private slots:
     QVERIFY(!keyButton->isEnabled()); // no test chosen
     QVERIFY(window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
 
-    window.SetFilter({.testCode = "345-678D"});
+    window.SetFilter(TestFilter("345-678D"));
     QCOMPARE(window.resultsFilter().rowCount(), 2);
     QCOMPARE(window.questionsModel().index(0, QuestionsModel::Question).data().toString(), QString("175 dm"));
     QCOMPARE(window.questionsModel().index(0, QuestionsModel::Right).data().toString(), QString("1 od 2"));
@@ -524,9 +530,9 @@ private slots:
     QVERIFY(!window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
     QVERIFY(window.statusBar()->currentMessage().contains("prikazanih 2"));
 
-    window.SetFilter({.testCode = "-"});
+    window.SetFilter(TestFilter("-"));
     QCOMPARE(window.resultsFilter().rowCount(), 1);
-    window.SetFilter({.testCode = "345-678D"});
+    window.SetFilter(TestFilter("345-678D"));
     QVERIFY(keyButton->isEnabled());
     keyButton->click();
     QFile sheet(key);
