@@ -19,8 +19,8 @@ struct ResultMoments {
   QDateTime started;
   QDateTime finished;
   std::int64_t elapsedMilliseconds = 0;
-  std::string runId;    // the same for every finish of one quiz run
-  int finishNumber = 1; // 1 for the run's first finish, then 2, 3, ...
+  std::string runId;                       // the same for every finish of one quiz run
+  int finishNumber = 1;                    // 1 for the run's first finish, then 2, 3, ...
   std::optional<results::TestRecord> test; // the class test the run belongs to
 };
 
