@@ -90,10 +90,6 @@ unsigned OverflowOwnerId() {
   return id;
 }
 
-QString Decimal(double value, int decimals, QChar decimalPoint) {
-  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimalPoint);
-}
-
 } // namespace
 
 // A cell that a spreadsheet would run as a formula gets a leading
@@ -382,6 +378,20 @@ QString DateTimeText(const QDateTime &when) {
   return when.isValid() ? when.toString(QStringLiteral("d. M. yyyy hh:mm:ss")) : QString();
 }
 
+QString NumberText(double value, int decimals, const QLocale &locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'f', decimals);
+}
+
+QString PointsText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result.totals.points, 1, locale);
+}
+
+QString PercentText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result.totals.percent, 2, locale) + QStringLiteral(" %");
+}
+
 QString AttemptText(const ClassRow &row) {
   return row.attempts > 1 && row.attempt > 0 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts)
                                              : QString();
@@ -397,8 +407,8 @@ QString NoteText(const ClassRow &row) {
   return notes.join(QStringLiteral("; "));
 }
 
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
-  const QString separator = decimalPoint == QLatin1Char(',') ? QStringLiteral(";") : QStringLiteral(",");
+QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
+  const QString separator = locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
   QString text;
   const QStringList header = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
                               "Odstotek", "Ocena",        "Poskus",        "Račun",     "Opomba"};
@@ -408,12 +418,12 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
   for (const auto &row : rows) {
     const auto &totals = row.result.totals;
     cells = {CsvText(row.shownName),
-             CsvText(row.finished.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+             CsvText(DateTimeText(row.finished)),
              CsvText(VisibleText(row.result.elapsedText)),
              QString::number(totals.correct),
              QString::number(totals.wrong),
-             Decimal(totals.points, 1, decimalPoint),
-             Decimal(totals.percent, 2, decimalPoint),
+             NumberText(totals.points, 1, locale),
+             NumberText(totals.percent, 2, locale),
              QString::number(totals.grade),
              CsvText(AttemptText(row)),
              CsvText(row.account),

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <array>
@@ -117,15 +118,21 @@ QString SlotTopic(int slot);
 QString CountText(int count, const char *one, const char *two, const char *few, const char *many);
 
 // The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
-// texts quoted; ";" between fields where the decimal separator is ",".
+// texts quoted; ";" between fields where the locale's decimal separator is
+// ","; numbers from the stored values and dates as the window shows them.
 // CsvText is one quoted text cell: one that a spreadsheet would take for a
 // formula gets a leading apostrophe.
 QString CsvText(QString text);
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint);
+QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
 
 // The texts the table and the exports show.
 QString DateTimeText(const QDateTime &when);
-QString AttemptText(const ClassRow &row); // "2 od 3", empty for a single result
+// A stored number in the teacher's locale with a fixed number of decimals,
+// never the writer's text: "12,5" under Slovenian settings, "12.5" under C.
+QString NumberText(double value, int decimals, const QLocale &locale);
+QString PointsText(const ClassRow &row, const QLocale &locale);  // one decimal, as the reports print points
+QString PercentText(const ClassRow &row, const QLocale &locale); // two decimals and " %"
+QString AttemptText(const ClassRow &row);                        // "2 od 3", empty for a single result
 // The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
 QString NoteText(const ClassRow &row);
 

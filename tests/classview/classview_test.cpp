@@ -94,21 +94,21 @@ const char kSlovenianCsv[] =
     "\xEF\xBB\xBF"
     "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";\"Ocena\";"
     "\"Poskus\";\"Račun\";\"Opomba\"\r\n"
-    "\"'=1+1\";\"2026-12-20 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\";\"\";\"\"\r\n"
-    "\"Ana Novak\";\"2026-12-20 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\";\"\";\"\"\r\n"
-    "\"ANA NOVAK\";\"2026-12-20 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\";\"\";\"\"\r\n"
-    "\"Miha \"\"Mišo\"\" Kos\";\"2026-12-20 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\";\"\";\"\"\r\n"
-    "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"\";\"\"\r\n";
+    "\"'=1+1\";\"20. 12. 2026 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\";\"\";\"\"\r\n"
+    "\"Ana Novak\";\"20. 12. 2026 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\";\"\";\"\"\r\n"
+    "\"ANA NOVAK\";\"20. 12. 2026 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\";\"\";\"\"\r\n"
+    "\"Miha \"\"Mišo\"\" Kos\";\"20. 12. 2026 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\";\"\";\"\"\r\n"
+    "\"Žiga Čebašek 7.a\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"\";\"\"\r\n";
 
 TEST(ClassCsv, SlovenianSettingsGiveSemicolonsDecimalCommasBomQuotesAndCrLf) {
-  EXPECT_EQ(ClassCsv(SampleRows(), QLatin1Char(',')).toStdString(), kSlovenianCsv);
+  EXPECT_EQ(ClassCsv(SampleRows(), QLocale(QLocale::Slovenian, QLocale::Slovenia)).toStdString(), kSlovenianCsv);
   // A decimal point takes the comma as the separator.
-  const QByteArray english = ClassCsv({SampleRows()[2]}, QLatin1Char('.'));
+  const QByteArray english = ClassCsv({SampleRows()[2]}, QLocale::c());
   EXPECT_EQ(english.toStdString(),
             "\xEF\xBB\xBF"
             "\"Ime\",\"Datum in čas\",\"Čas reševanja\",\"Pravilnih\",\"Napačnih\",\"Točke\","
             "\"Odstotek\",\"Ocena\",\"Poskus\",\"Račun\",\"Opomba\"\r\n"
-            "\"ANA NOVAK\",\"2026-12-20 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\",\"\",\"\"\r\n");
+            "\"ANA NOVAK\",\"20. 12. 2026 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\",\"\",\"\"\r\n");
 }
 
 std::map<std::string, std::string> Snapshot(const fs::path &folder) {
@@ -274,10 +274,10 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   EXPECT_EQ(run.output, "\xEF\xBB\xBF"
                         "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";"
                         "\"Ocena\";\"Poskus\";\"Račun\";\"Opomba\"\r\n"
-                        "\"Miha Kos\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;5;\"\";\"" +
+                        "\"Miha Kos\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;5;\"\";\"" +
                             account +
                             "\";\"ne ujema se: ocena se ne ujema z odstotkom\"\r\n"
-                            "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"" +
+                            "\"Žiga Čebašek 7.a\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"" +
                             account + "\";\"\"\r\n");
 
   // What was left out goes to standard error, with no byte that a terminal obeys.
