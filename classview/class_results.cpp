@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <variant>
 
 #include "result_check.h"
@@ -146,6 +148,8 @@ QString EscapedFileName(const std::string &bytes) {
 
 namespace {
 
+std::int64_t Nanoseconds(const timespec &time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
 bool EndsWithJson(const std::string &name) {
   constexpr std::string_view kExtension = ".json";
   return name.size() > kExtension.size() &&
@@ -177,37 +181,67 @@ bool FolderReader::Refresh() {
   problem_ = problem;
 
   std::map<std::string, Seen> now;
+  struct Pending {
+    const std::string *name;
+    struct stat entry;
+    results::ReadResult read{results::ParseFailure{}, false, 0, {}};
+    std::string mismatch;
+  };
+  std::vector<Pending> pending;
   for (const std::string &name : names) {
     struct stat entry {};
     if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
-    const std::int64_t modifiedNs = std::int64_t{entry.st_mtim.tv_sec} * 1'000'000'000 + entry.st_mtim.tv_nsec;
-    // The change time moves with a new owner or mode too, which the modification time does not.
-    const std::int64_t changedNs = std::int64_t{entry.st_ctim.tv_sec} * 1'000'000'000 + entry.st_ctim.tv_nsec;
     auto previous = files_.find(name);
     if (previous != files_.end() && previous->second.size == entry.st_size &&
-        previous->second.modifiedNs == modifiedNs && previous->second.changedNs == changedNs &&
-        previous->second.inode == entry.st_ino && previous->second.mode == entry.st_mode) {
+        previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
+        previous->second.changedNs == Nanoseconds(entry.st_ctim) && previous->second.inode == entry.st_ino &&
+        previous->second.mode == entry.st_mode) {
       now.emplace(name, std::move(previous->second));
       continue;
     }
+    pending.push_back({&name, entry});
+  }
+
+  // Reading and grading again are independent for each file: spread over
+  // the cores, they cost little more than the reading itself.
+  const auto readOne = [folderFd](Pending &file) {
+    // Only a regular file is opened at all: a FIFO, a device or a link never is.
+    file.read.content = results::ParseFailure{results::NotRegularReason(file.entry.st_mode)};
+    if (S_ISREG(file.entry.st_mode)) file.read = results::ReadResultFileAt(folderFd, file.name->c_str());
+    if (const auto *result = std::get_if<results::QuizResult>(&file.read.content))
+      file.mismatch = results::MismatchOf(*result);
+  };
+  constexpr size_t kFilesPerWorker = 256;
+  const size_t workers =
+      std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, pending.size() / kFilesPerWorker + 1});
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < pending.size(); i = next++) readOne(pending[i]);
+  };
+  std::vector<std::jthread> helpers;
+  for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+  work();
+  helpers.clear(); // joins
+
+  for (Pending &file : pending) {
+    const struct stat &entry = file.entry;
     Seen seen;
     seen.size = entry.st_size;
-    seen.modifiedNs = modifiedNs;
-    seen.changedNs = changedNs;
+    // The change time moves with a new owner or mode too, which the modification time does not.
+    seen.modifiedNs = Nanoseconds(entry.st_mtim);
+    seen.changedNs = Nanoseconds(entry.st_ctim);
     seen.inode = entry.st_ino;
     seen.mode = entry.st_mode;
     unsigned owner = entry.st_uid;
     QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.st_mtim.tv_sec);
-    // Only a regular file is opened at all: a FIFO, a device or a link never is.
-    results::ReadResult read{results::ParseFailure{results::NotRegularReason(entry.st_mode)}, false, 0, {}};
-    if (S_ISREG(entry.st_mode)) read = results::ReadResultFileAt(folderFd, name.c_str());
+    results::ReadResult &read = file.read;
     if (read.opened) {
       owner = read.ownerId;
       modified = read.modified;
     }
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       seen.isResult = true;
-      seen.mismatch = QString::fromStdString(results::MismatchOf(*result));
+      seen.mismatch = QString::fromStdString(file.mismatch);
       seen.result = std::move(*result);
       auto known = accountCache_.find(owner);
       if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
@@ -219,7 +253,7 @@ bool FolderReader::Refresh() {
         seen.reason =
             QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2").arg(DateTimeText(modified), seen.reason);
     }
-    now.emplace(name, std::move(seen));
+    now.emplace(*file.name, std::move(seen));
     changed = true;
   }
   if (folderFd >= 0) ::close(folderFd);
