@@ -162,6 +162,29 @@ bool FolderReader::Refresh() {
   QString problem;
   std::vector<std::string> names;
   const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A new, renamed or removed name changes the folder's times; a file
+  // rewritten in place does not, so every kFullLookEvery-th look lists and
+  // stats all the same, and so does every look while a file is unfinished.
+  struct stat folderNow {};
+  if (folderFd >= 0 && ::fstat(folderFd, &folderNow) == 0) {
+    const std::int64_t modified = Nanoseconds(folderNow.st_mtim);
+    const std::int64_t changed = Nanoseconds(folderNow.st_ctim);
+    if (modified == folderModifiedNs_ && changed == folderChangedNs_ && folderSettled_ && problem_.isEmpty() &&
+        !anyUnfinished_ && ++quickLooks_ < kFullLookEvery) {
+      ::close(folderFd);
+      return false;
+    }
+    quickLooks_ = 0;
+    folderModifiedNs_ = modified;
+    folderChangedNs_ = changed;
+    // Times on disk are coarse: a name added in the same tick as this
+    // listing would not move them, so only a folder quiet for a while is trusted.
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    folderSettled_ = Nanoseconds(clock) - modified > 2'000'000'000 && Nanoseconds(clock) - changed > 2'000'000'000;
+  } else {
+    folderSettled_ = false;
+  }
   if (folderFd < 0) {
     const int error = errno;
     problem = error == ENOENT || error == ENOTDIR ? QStringLiteral("Mapa ne obstaja.")
@@ -249,6 +272,7 @@ bool FolderReader::Refresh() {
     } else {
       const auto &failure = std::get<results::ParseFailure>(read.content);
       seen.reason = QString::fromStdString(failure.reason);
+      seen.unfinished = failure.unfinished;
       if (failure.unfinished)
         seen.reason =
             QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2").arg(DateTimeText(modified), seen.reason);
@@ -259,6 +283,7 @@ bool FolderReader::Refresh() {
   if (folderFd >= 0) ::close(folderFd);
   if (now.size() != files_.size()) changed = true;
   files_ = std::move(now);
+  anyUnfinished_ = std::any_of(files_.begin(), files_.end(), [](const auto &file) { return file.second.unfinished; });
   return changed;
 }
 

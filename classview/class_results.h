@@ -68,7 +68,8 @@ public:
       : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
 
   // Re-lists the folder and reads what is new or changed. True when the
-  // rows or the refused files changed.
+  // rows or the refused files changed. A folder whose times have not moved
+  // is listed again only at every kFullLookEvery-th look.
   bool Refresh();
 
   const QString &folder() const { return folder_; }
@@ -90,12 +91,20 @@ private:
     QString account;
     QString mismatch;
     QString reason;
+    bool unfinished = false; // a writer may still complete it in place
   };
+  // Looks that trust an unchanged folder before one lists it all again.
+  static constexpr int kFullLookEvery = 30;
   QString folder_;
   AccountLookup accounts_;
   QString problem_;
   std::map<std::string, Seen> files_; // by the name's bytes
   std::map<unsigned, QString> accountCache_;
+  std::int64_t folderModifiedNs_ = -1;
+  std::int64_t folderChangedNs_ = -1;
+  bool folderSettled_ = false;
+  bool anyUnfinished_ = false;
+  int quickLooks_ = 0;
 };
 
 // Rows sorted by name (Slovenian order), then by finishing time.

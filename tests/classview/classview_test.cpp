@@ -209,6 +209,33 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
 }
 
 // One row per character that starts a formula in some spreadsheet.
+// A quiet folder is not listed at every look: a new name moves its times
+// and is read at the next look, a file rewritten in place by the next full
+// look at the latest.
+TEST(FolderReader, AQuietFolderIsListedAgainWhenItsTimesMoveOrAtAFullLook) {
+  TemporaryDirectory folder;
+  const fs::path dir = folder.path();
+  const auto first = results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 1});
+  ASSERT_FALSE(first.error);
+  FolderReader reader(QString::fromStdString(dir.string()));
+  ASSERT_TRUE(reader.Refresh());
+  ::sleep(3);                     // the folder's times must be older than the listing's trust margin
+  EXPECT_FALSE(reader.Refresh()); // lists all, finds it settled
+  ASSERT_EQ(reader.Rows().size(), 1U);
+
+  std::ofstream(first.path, std::ios::trunc) << "{"; // in place: the folder's times stay
+  int looks = 1;
+  while (!reader.Refresh() && looks < 100) ++looks;
+  EXPECT_EQ(looks, 30);
+  EXPECT_EQ(reader.Rows().size(), 0U);
+
+  results::QuizResult other = testing::SampleResult();
+  other.runId = std::string(32, 'b');
+  ASSERT_FALSE(results::WriteResultFile(other, dir, {"pc2", 1}).error);
+  EXPECT_TRUE(reader.Refresh());
+  EXPECT_EQ(reader.Rows().size(), 1U);
+}
+
 TEST(CsvText, AFormulaStaysText) {
   struct Case {
     const char *text;
