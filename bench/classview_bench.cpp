@@ -134,7 +134,7 @@ BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_WatchIdleClassFolder(benchmark::State &state) {
   kalvero::classview::FolderReader reader(ClassFolder());
   reader.Refresh();
-  constexpr int kLooks = 10;
+  constexpr int kLooks = 30; // half a minute
   double cpu = 0;
   for ([[maybe_unused]] auto _ : state) {
     const double before = ProcessCpuSeconds();
@@ -200,22 +200,4 @@ void BM_WriteResultFile(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteResultFile)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-namespace {
-void BM_TmpPhases(benchmark::State &state) {
-  const QString &folder = ClassFolder();
-  double refresh = 0, rows = 0, model = 0;
-  for ([[maybe_unused]] auto _ : state) {
-    kalvero::classview::FolderReader reader(folder);
-    refresh += Seconds([&] { reader.Refresh(); });
-    std::vector<kalvero::classview::ClassRow> built;
-    rows += Seconds([&] { built = reader.Rows(); });
-    kalvero::classview::ResultsTableModel m;
-    model += Seconds([&] { m.SetRows(std::move(built)); });
-  }
-  state.counters["refresh"] = refresh * 1000 / state.iterations();
-  state.counters["rows"] = rows * 1000 / state.iterations();
-  state.counters["model"] = model * 1000 / state.iterations();
-}
-BENCHMARK(BM_TmpPhases)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(1);
 } // namespace
