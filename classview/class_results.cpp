@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <variant>
 
@@ -207,7 +208,12 @@ bool FolderReader::Refresh() {
   struct Pending {
     const std::string *name;
     struct stat entry;
-    results::ReadResult read{results::ParseFailure{}, false, 0, {}};
+    // What was read, kept small: a refused file costs no result's room.
+    std::unique_ptr<results::QuizResult> result;
+    results::ParseFailure failure;
+    bool opened = false;
+    unsigned ownerId = 0;
+    QDateTime modified;
     std::string mismatch;
   };
   std::vector<Pending> pending;
@@ -229,10 +235,17 @@ bool FolderReader::Refresh() {
   // the cores, they cost little more than the reading itself.
   const auto readOne = [folderFd](Pending &file) {
     // Only a regular file is opened at all: a FIFO, a device or a link never is.
-    file.read.content = results::ParseFailure{results::NotRegularReason(file.entry.st_mode)};
-    if (S_ISREG(file.entry.st_mode)) file.read = results::ReadResultFileAt(folderFd, file.name->c_str());
-    if (const auto *result = std::get_if<results::QuizResult>(&file.read.content))
+    results::ReadResult read{results::ParseFailure{results::NotRegularReason(file.entry.st_mode)}, false, 0, {}};
+    if (S_ISREG(file.entry.st_mode)) read = results::ReadResultFileAt(folderFd, file.name->c_str());
+    file.opened = read.opened;
+    file.ownerId = read.ownerId;
+    file.modified = read.modified;
+    if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       file.mismatch = results::MismatchOf(*result);
+      file.result = std::make_unique<results::QuizResult>(std::move(*result));
+    } else {
+      file.failure = std::move(std::get<results::ParseFailure>(read.content));
+    }
   };
   constexpr size_t kFilesPerWorker = 256;
   const size_t workers =
@@ -257,20 +270,19 @@ bool FolderReader::Refresh() {
     seen.mode = entry.st_mode;
     unsigned owner = entry.st_uid;
     QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.st_mtim.tv_sec);
-    results::ReadResult &read = file.read;
-    if (read.opened) {
-      owner = read.ownerId;
-      modified = read.modified;
+    if (file.opened) {
+      owner = file.ownerId;
+      modified = file.modified;
     }
-    if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
+    if (file.result) {
       seen.isResult = true;
       seen.mismatch = QString::fromStdString(file.mismatch);
-      seen.result = std::move(*result);
+      seen.result = std::move(file.result);
       auto known = accountCache_.find(owner);
       if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
       seen.account = known->second;
     } else {
-      const auto &failure = std::get<results::ParseFailure>(read.content);
+      const results::ParseFailure &failure = file.failure;
       seen.reason = QString::fromStdString(failure.reason);
       seen.unfinished = failure.unfinished;
       if (failure.unfinished)
@@ -293,8 +305,8 @@ std::vector<ClassRow> FolderReader::Rows() const {
     if (!seen.isResult) continue;
     ClassRow row;
     row.fileName = EscapedFileName(name);
-    row.result = seen.result;
-    row.finished = results::IsoDateTimeWithZone(seen.result.finished);
+    row.result = *seen.result;
+    row.finished = results::IsoDateTimeWithZone(seen.result->finished);
     row.account = seen.account;
     row.mismatch = seen.mismatch;
     rows.push_back(std::move(row));

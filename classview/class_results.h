@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    results::QuizResult result;
+    std::unique_ptr<results::QuizResult> result; // on the heap: most of a refused entry's room otherwise
     QString account;
     QString mismatch;
     QString reason;
