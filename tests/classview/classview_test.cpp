@@ -214,7 +214,7 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
 // look at the latest.
 TEST(FolderReader, AQuietFolderIsListedAgainWhenItsTimesMoveOrAtAFullLook) {
   TemporaryDirectory folder;
-  const fs::path dir = folder.path();
+  const fs::path &dir = folder.path();
   const auto first = results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 1});
   ASSERT_FALSE(first.error);
   FolderReader reader(QString::fromStdString(dir.string()));
