@@ -42,6 +42,13 @@ struct CounterTarget {
 const CounterTarget kCounterTargets[] = {
     // output.html and the result file, safely, against one write and one fsync each.
     {"BM_FinishFiles", "ratio", 2.0},
+    // 10 000 result files to finished rows against open, read and close of
+    // each: 19 times at first, 6.6 with simdjson and several cores.
+    {"BM_LoadClassFolder", "ratio_to_plain_read", 1.5},
+    // Half a minute of looks at an unchanged folder of 10 000 files.
+    {"BM_WatchIdleClassFolder", "core_percent_at_one_look_a_second", 1.0},
+    // One file arriving into a table of 10 000: 0.38 s of CPU today.
+    {"BM_ArrivingResult", "cpu_ms_per_arrival", 5.0},
 };
 
 const TimeTarget kTimeTargets[] = {

@@ -4,9 +4,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "class_results.h"
 #include "result_check.h"
@@ -51,22 +60,122 @@ void BM_ReadClassFolderBaseline(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadClassFolderBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The true floor, as a C program reads the folder: readdir, then open,
+// read and close each file. Returns the bytes read.
+long long PlainRead(const std::string &folder) {
+  long long bytes = 0;
+  DIR *dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return -1;
+  std::vector<char> buffer(1 << 20);
+  while (const dirent *entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t got = 0; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes += got;
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return bytes;
+}
+
+double Seconds(auto &&work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// This process's CPU time (user and system) as /proc counts it.
+double ProcessCpuSeconds() {
+  std::ifstream stat("/proc/self/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+  std::istringstream rest(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && rest >> field; ++number)
+    if (number >= 14) ticks += std::stod(field);
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+void BM_ReadClassFolderPlainPosix(benchmark::State &state) {
+  const std::string folder = ClassFolder().toStdString();
+  for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(PlainRead(folder));
+}
+BENCHMARK(BM_ReadClassFolderPlainPosix)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // What the overview does on opening a folder: read and check every file,
 // build the rows with repeated names marked, fill the table's model.
+// ratio_to_plain_read is measured against PlainRead in the same run, warm;
+// the goal is at most 1.5.
 void BM_LoadClassFolder(benchmark::State &state) {
   const QString &folder = ClassFolder();
+  double loading = 0;
+  double plain = 0;
   for ([[maybe_unused]] auto _ : state) {
-    kalvero::classview::FolderReader reader(folder);
-    reader.Refresh();
+    plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder.toStdString())); });
     kalvero::classview::ResultsTableModel model;
-    model.SetRows(reader.Rows());
+    loading += Seconds([&] {
+      kalvero::classview::FolderReader reader(folder);
+      reader.Refresh();
+      model.SetRows(reader.Rows());
+    });
     if (model.rowCount() != kClassFiles) {
       state.SkipWithError("not every file became a row");
       break;
     }
   }
+  state.counters["ratio_to_plain_read"] = loading / plain;
+  state.counters["plain_read_ms"] = 1000 * plain / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A folder looked at again with nothing new, once a second as the window
+// does: the share of one core it takes (goal: under 1 %).
+void BM_WatchIdleClassFolder(benchmark::State &state) {
+  kalvero::classview::FolderReader reader(ClassFolder());
+  reader.Refresh();
+  constexpr int kLooks = 30; // half a minute
+  double cpu = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    const double before = ProcessCpuSeconds();
+    for (int look = 0; look < kLooks; ++look) benchmark::DoNotOptimize(reader.Refresh());
+    cpu += ProcessCpuSeconds() - before;
+  }
+  state.counters["core_percent_at_one_look_a_second"] = 100 * cpu / (kLooks * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_WatchIdleClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One pupil hands in while the table holds ten thousand results: look at
+// the folder, rebuild the rows and the model, as the window does (goal:
+// under 5 ms of CPU).
+void BM_ArrivingResult(benchmark::State &state) {
+  const QString &folder = ClassFolder();
+  kalvero::classview::FolderReader reader(folder);
+  reader.Refresh();
+  kalvero::classview::ResultsTableModel model;
+  model.SetRows(reader.Rows());
+  const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
+  std::vector<fs::path> written;
+  double cpu = 0;
+  long process = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    state.PauseTiming();
+    const auto outcome = kalvero::results::WriteResultFile(result, folder.toStdString(), {"arriving", ++process});
+    state.ResumeTiming();
+    if (outcome.error) {
+      state.SkipWithError("result file not written");
+      break;
+    }
+    written.push_back(outcome.path);
+    const double before = ProcessCpuSeconds();
+    reader.Refresh();
+    model.SetRows(reader.Rows());
+    cpu += ProcessCpuSeconds() - before;
+  }
+  for (const auto &path : written) fs::remove(path);
+  state.counters["cpu_ms_per_arrival"] = 1000 * cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ArrivingResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Grading one result again, as the overview does for every file it reads.
 void BM_CheckResult(benchmark::State &state) {

@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <thread>
 #include <variant>
 
 #include "result_check.h"
@@ -92,10 +95,6 @@ unsigned OverflowOwnerId() {
   return id;
 }
 
-QString Decimal(double value, int decimals, QChar decimalPoint) {
-  return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), decimalPoint);
-}
-
 } // namespace
 
 // A cell that a spreadsheet would run as a formula gets a leading
@@ -152,6 +151,8 @@ QString EscapedFileName(const std::string &bytes) {
 
 namespace {
 
+std::int64_t Nanoseconds(const timespec &time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
 bool EndsWithJson(const std::string &name) {
   constexpr std::string_view kExtension = ".json";
   return name.size() > kExtension.size() &&
@@ -164,6 +165,29 @@ bool FolderReader::Refresh() {
   QString problem;
   std::vector<std::string> names;
   const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A new, renamed or removed name changes the folder's times; a file
+  // rewritten in place does not, so every kFullLookEvery-th look lists and
+  // stats all the same, and so does every look while a file is unfinished.
+  struct stat folderNow {};
+  if (folderFd >= 0 && ::fstat(folderFd, &folderNow) == 0) {
+    const std::int64_t modified = Nanoseconds(folderNow.st_mtim);
+    const std::int64_t changed = Nanoseconds(folderNow.st_ctim);
+    if (modified == folderModifiedNs_ && changed == folderChangedNs_ && folderSettled_ && problem_.isEmpty() &&
+        !anyUnfinished_ && ++quickLooks_ < kFullLookEvery) {
+      ::close(folderFd);
+      return false;
+    }
+    quickLooks_ = 0;
+    folderModifiedNs_ = modified;
+    folderChangedNs_ = changed;
+    // Times on disk are coarse: a name added in the same tick as this
+    // listing would not move them, so only a folder quiet for a while is trusted.
+    timespec clock{};
+    ::clock_gettime(CLOCK_REALTIME, &clock);
+    folderSettled_ = Nanoseconds(clock) - modified > 2'000'000'000 && Nanoseconds(clock) - changed > 2'000'000'000;
+  } else {
+    folderSettled_ = false;
+  }
   if (folderFd < 0) {
     const int error = errno;
     problem = error == ENOENT || error == ENOTDIR ? QStringLiteral("Mapa ne obstaja.")
@@ -184,57 +208,101 @@ bool FolderReader::Refresh() {
   problem_ = problem;
 
   std::map<std::string, Seen> now;
+  struct Pending {
+    const std::string *name;
+    struct stat entry;
+    // What was read, kept small: a refused file costs no result's room.
+    std::unique_ptr<results::QuizResult> result{};
+    results::ParseFailure failure{};
+    bool opened = false;
+    unsigned ownerId = 0;
+    QDateTime modified{};
+    std::string mismatch{};
+    std::string testNote{};
+  };
+  std::vector<Pending> pending;
   for (const std::string &name : names) {
     struct stat entry {};
     if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
-    const std::int64_t modifiedNs = std::int64_t{entry.st_mtim.tv_sec} * 1'000'000'000 + entry.st_mtim.tv_nsec;
-    // The change time moves with a new owner or mode too, which the modification time does not.
-    const std::int64_t changedNs = std::int64_t{entry.st_ctim.tv_sec} * 1'000'000'000 + entry.st_ctim.tv_nsec;
     auto previous = files_.find(name);
     if (previous != files_.end() && previous->second.size == entry.st_size &&
-        previous->second.modifiedNs == modifiedNs && previous->second.changedNs == changedNs &&
-        previous->second.inode == entry.st_ino && previous->second.mode == entry.st_mode) {
+        previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
+        previous->second.changedNs == Nanoseconds(entry.st_ctim) && previous->second.inode == entry.st_ino &&
+        previous->second.mode == entry.st_mode) {
       now.emplace(name, std::move(previous->second));
       continue;
     }
+    pending.push_back({&name, entry});
+  }
+
+  // Reading and grading again are independent for each file: spread over
+  // the cores, they cost little more than the reading itself.
+  const auto readOne = [folderFd](Pending &file) {
+    // Only a regular file is opened at all: a FIFO, a device or a link never is.
+    results::ReadResult read{results::ParseFailure{results::NotRegularReason(file.entry.st_mode)}, false, 0, {}};
+    if (S_ISREG(file.entry.st_mode)) read = results::ReadResultFileAt(folderFd, file.name->c_str());
+    file.opened = read.opened;
+    file.ownerId = read.ownerId;
+    file.modified = read.modified;
+    if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
+      file.mismatch = results::MismatchOf(*result);
+      if (file.mismatch.empty()) file.mismatch = results::TestMismatchOf(*result);
+      file.testNote = results::TestTimingNote(*result);
+      file.result = std::make_unique<results::QuizResult>(std::move(*result));
+    } else {
+      file.failure = std::move(std::get<results::ParseFailure>(read.content));
+    }
+  };
+  constexpr size_t kFilesPerWorker = 256;
+  const size_t workers =
+      std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, pending.size() / kFilesPerWorker + 1});
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t i = next++; i < pending.size(); i = next++) readOne(pending[i]);
+  };
+  std::vector<std::jthread> helpers;
+  for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+  work();
+  helpers.clear(); // joins
+
+  for (Pending &file : pending) {
+    const struct stat &entry = file.entry;
     Seen seen;
     seen.size = entry.st_size;
-    seen.modifiedNs = modifiedNs;
-    seen.changedNs = changedNs;
+    // The change time moves with a new owner or mode too, which the modification time does not.
+    seen.modifiedNs = Nanoseconds(entry.st_mtim);
+    seen.changedNs = Nanoseconds(entry.st_ctim);
     seen.inode = entry.st_ino;
     seen.mode = entry.st_mode;
     unsigned owner = entry.st_uid;
     QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.st_mtim.tv_sec);
-    // Only a regular file is opened at all: a FIFO, a device or a link never is.
-    results::ReadResult read{results::ParseFailure{results::NotRegularReason(entry.st_mode)}, false, 0, {}};
-    if (S_ISREG(entry.st_mode)) read = results::ReadResultFileAt(folderFd, name.c_str());
-    if (read.opened) {
-      owner = read.ownerId;
-      modified = read.modified;
+    if (file.opened) {
+      owner = file.ownerId;
+      modified = file.modified;
     }
-    if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
+    if (file.result) {
       seen.isResult = true;
-      std::string mismatch = results::MismatchOf(*result);
-      if (mismatch.empty()) mismatch = results::TestMismatchOf(*result);
-      seen.mismatch = QString::fromStdString(mismatch);
-      seen.testNote = QString::fromStdString(results::TestTimingNote(*result));
-      seen.result = std::move(*result);
+      seen.mismatch = QString::fromStdString(file.mismatch);
+      seen.testNote = QString::fromStdString(file.testNote);
+      seen.result = std::move(file.result);
       auto known = accountCache_.find(owner);
       if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
       seen.account = known->second;
     } else {
-      const auto &failure = std::get<results::ParseFailure>(read.content);
+      const results::ParseFailure &failure = file.failure;
       seen.reason = QString::fromStdString(failure.reason);
+      seen.unfinished = failure.unfinished;
       if (failure.unfinished)
         seen.reason =
             QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2").arg(DateTimeText(modified), seen.reason);
     }
-    now.emplace(name, std::move(seen));
+    now.emplace(*file.name, std::move(seen));
     changed = true;
   }
   if (folderFd >= 0) ::close(folderFd);
   if (now.size() != files_.size()) changed = true;
   files_ = std::move(now);
+  anyUnfinished_ = std::any_of(files_.begin(), files_.end(), [](const auto &file) { return file.second.unfinished; });
   return changed;
 }
 
@@ -244,8 +312,8 @@ std::vector<ClassRow> FolderReader::Rows() const {
     if (!seen.isResult) continue;
     ClassRow row;
     row.fileName = EscapedFileName(name);
-    row.result = seen.result;
-    row.finished = results::IsoDateTimeWithZone(seen.result.finished);
+    row.result = *seen.result;
+    row.finished = results::IsoDateTimeWithZone(seen.result->finished);
     row.account = seen.account;
     row.mismatch = seen.mismatch;
     row.testNote = seen.testNote;
@@ -427,6 +495,20 @@ QString DateTimeText(const QDateTime &when) {
   return when.isValid() ? when.toString(QStringLiteral("d. M. yyyy hh:mm:ss")) : QString();
 }
 
+QString NumberText(double value, int decimals, const QLocale &locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'f', decimals);
+}
+
+QString PointsText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result.totals.points, 1, locale);
+}
+
+QString PercentText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result.totals.percent, 2, locale) + QStringLiteral(" %");
+}
+
 QString AttemptText(const ClassRow &row) {
   return row.attempts > 1 && row.attempt > 0 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts)
                                              : QString();
@@ -443,8 +525,8 @@ QString NoteText(const ClassRow &row) {
   return notes.join(QStringLiteral("; "));
 }
 
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
-  const QString separator = decimalPoint == QLatin1Char(',') ? QStringLiteral(";") : QStringLiteral(",");
+QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
+  const QString separator = locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
   QString text;
   const QStringList header = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
                               "Odstotek", "Ocena",        "Poskus",        "Račun",     "Opomba"};
@@ -454,12 +536,12 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint) {
   for (const auto &row : rows) {
     const auto &totals = row.result.totals;
     cells = {CsvText(row.shownName),
-             CsvText(row.finished.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+             CsvText(DateTimeText(row.finished)),
              CsvText(VisibleText(row.result.elapsedText)),
              QString::number(totals.correct),
              QString::number(totals.wrong),
-             Decimal(totals.points, 1, decimalPoint),
-             Decimal(totals.percent, 2, decimalPoint),
+             NumberText(totals.points, 1, locale),
+             NumberText(totals.percent, 2, locale),
              QString::number(totals.grade),
              CsvText(AttemptText(row)),
              CsvText(row.account),

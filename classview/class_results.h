@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -73,7 +74,8 @@ public:
       : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
 
   // Re-lists the folder and reads what is new or changed. True when the
-  // rows or the refused files changed.
+  // rows or the refused files changed. A folder whose times have not moved
+  // is listed again only at every kFullLookEvery-th look.
   bool Refresh();
 
   const QString &folder() const { return folder_; }
@@ -91,17 +93,25 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    results::QuizResult result;
+    std::unique_ptr<results::QuizResult> result; // on the heap: most of a refused entry's room otherwise
     QString account;
     QString mismatch;
     QString reason;
     QString testNote;
+    bool unfinished = false; // a writer may still complete it in place
   };
+  // Looks that trust an unchanged folder before one lists it all again.
+  static constexpr int kFullLookEvery = 30;
   QString folder_;
   AccountLookup accounts_;
   QString problem_;
   std::map<std::string, Seen> files_; // by the name's bytes
   std::map<unsigned, QString> accountCache_;
+  std::int64_t folderModifiedNs_ = -1;
+  std::int64_t folderChangedNs_ = -1;
+  bool folderSettled_ = false;
+  bool anyUnfinished_ = false;
+  int quickLooks_ = 0;
 };
 
 // Rows sorted by name (Slovenian order), then by finishing time.
@@ -153,15 +163,21 @@ QString SlotTopic(int slot);
 QString CountText(int count, const char *one, const char *two, const char *few, const char *many);
 
 // The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
-// texts quoted; ";" between fields where the decimal separator is ",".
+// texts quoted; ";" between fields where the locale's decimal separator is
+// ","; numbers from the stored values and dates as the window shows them.
 // CsvText is one quoted text cell: one that a spreadsheet would take for a
 // formula gets a leading apostrophe.
 QString CsvText(QString text);
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, QChar decimalPoint);
+QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
 
 // The texts the table and the exports show.
 QString DateTimeText(const QDateTime &when);
-QString AttemptText(const ClassRow &row); // "2 od 3", empty for a single result
+// A stored number in the teacher's locale with a fixed number of decimals,
+// never the writer's text: "12,5" under Slovenian settings, "12.5" under C.
+QString NumberText(double value, int decimals, const QLocale &locale);
+QString PointsText(const ClassRow &row, const QLocale &locale);  // one decimal, as the reports print points
+QString PercentText(const ClassRow &row, const QLocale &locale); // two decimals and " %"
+QString AttemptText(const ClassRow &row);                        // "2 od 3", empty for a single result
 // The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
 QString NoteText(const ClassRow &row);
 

@@ -444,7 +444,7 @@ QString AskExportPath(QWidget *parent, const QString &title, const QString &filt
 void ClassWindow::ExportCsv() {
   const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
                                      QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
-  if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale().decimalPoint().front()));
+  if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale::system()));
 }
 
 void ClassWindow::ExportXlsx() {

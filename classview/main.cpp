@@ -99,7 +99,7 @@ int WriteCsv(const QStringList &folders, bool tree) {
   }
   for (const auto &file : reader.Refused())
     kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(file.fileName, file.reason));
-  const QByteArray csv = kalvero::classview::ClassCsv(reader.Rows(), QLocale::system().decimalPoint().front());
+  const QByteArray csv = kalvero::classview::ClassCsv(reader.Rows(), QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
              ? kalvero::kExitOk

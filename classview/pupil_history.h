@@ -19,11 +19,11 @@ namespace kalvero::classview {
 
 // What the table shows; an empty or invalid field lets every row through.
 struct RowFilter {
-  QString classFolder;
-  QString testCode; // "345-678D"; "-" for results of no test
-  QDate from;       // finished on or after, in the writer's own zone
-  QDate to;         // finished on or before
-  QString pupil;    // a PupilKeyOf
+  QString classFolder{};
+  QString testCode{}; // "345-678D"; "-" for results of no test
+  QDate from{};       // finished on or after, in the writer's own zone
+  QDate to{};         // finished on or before
+  QString pupil{};    // a PupilKeyOf
 };
 bool PassesFilter(const ClassRow &row, const RowFilter &filter);
 

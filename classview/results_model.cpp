@@ -47,8 +47,8 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Elapsed: return VisibleText(row.result.elapsedText);
     case Correct: return totals.correct;
     case Wrong: return totals.wrong;
-    case Points: return VisibleText(totals.pointsText);
-    case Percent: return VisibleText(totals.percentText) + QStringLiteral(" %");
+    case Points: return PointsText(row, locale_);
+    case Percent: return PercentText(row, locale_);
     case Grade: return totals.grade;
     case Attempt: return AttemptText(row);
     case Note: return NoteText(row);

@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QLocale>
 #include <QPalette>
 #include <QSortFilterProxyModel>
 
@@ -32,6 +33,8 @@ public:
   using QAbstractTableModel::QAbstractTableModel;
   void SetRows(std::vector<ClassRow> rows);
   const std::vector<ClassRow> &rows() const { return rows_; }
+  // Points and percentages are shown in this locale from the stored numbers.
+  void SetLocale(const QLocale &locale) { locale_ = locale; }
 
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
@@ -40,6 +43,7 @@ public:
 
 private:
   std::vector<ClassRow> rows_;
+  QLocale locale_ = QLocale::system();
 };
 
 class QuestionsModel : public QAbstractTableModel {

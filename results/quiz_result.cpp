@@ -8,6 +8,8 @@
 #include <QJsonParseError>
 #include <QString>
 
+#include <simdjson.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -351,7 +353,245 @@ QByteArray ResultJson(const QuizResult &result) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+namespace {
+
+// The fast reader: one pass over each object's fields, no copies of the
+// tree. It takes only a version 2 file in which every field is as the
+// writer writes it; anything else, from a broken byte to a field out of
+// range or written twice, goes to the Qt reader, which words the reason.
+namespace fast {
+
+using simdjson::dom::array;
+using simdjson::dom::element;
+using simdjson::dom::object;
+
+// Field keys of one object, at most 64, each to be met once.
+class Keys {
+public:
+  explicit Keys(std::initializer_list<std::string_view> names) : names_(names) {}
+  // Index of `key`, -1 for a key this reader ignores, -2 for a repeat.
+  int Index(std::string_view key) {
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] != key) continue;
+      if (seen_ & (std::uint64_t{1} << i)) return -2;
+      seen_ |= std::uint64_t{1} << i;
+      return static_cast<int>(i);
+    }
+    return -1;
+  }
+  bool Has(size_t index) const { return (seen_ & (std::uint64_t{1} << index)) != 0; }
+
+private:
+  std::vector<std::string_view> names_;
+  std::uint64_t seen_ = 0;
+};
+
+bool Text(element value, std::string &out) {
+  std::string_view text;
+  if (value.get_string().get(text) != simdjson::SUCCESS) return false;
+  out.assign(text);
+  return true;
+}
+bool Number(element value, double low, double high, double &out) {
+  if (!value.is_number() || value.get_double().get(out) != simdjson::SUCCESS) return false;
+  return out >= low && out <= high;
+}
+template <typename Int> bool Whole(element value, double low, double high, Int &out) {
+  double number = 0;
+  if (!Number(value, low, high, number) || std::floor(number) != number) return false;
+  out = static_cast<Int>(number);
+  return true;
+}
+bool Flag(element value, bool &out) { return value.get_bool().get(out) == simdjson::SUCCESS; }
+bool DateTime(element value, std::string &out) { return Text(value, out) && IsoDateTimeWithZone(out).isValid(); }
+bool Texts(element value, size_t count, std::vector<std::string> &out) {
+  array items;
+  if (value.get_array().get(items) != simdjson::SUCCESS || items.size() != count) return false;
+  out.resize(count);
+  size_t i = 0;
+  for (const element item : items)
+    if (!Text(item, out[i++])) return false;
+  return true;
+}
+bool Numbers(element value, size_t count, std::vector<double> &out) {
+  array items;
+  if (value.get_array().get(items) != simdjson::SUCCESS || items.size() != count) return false;
+  out.resize(count);
+  size_t i = 0;
+  for (const element item : items)
+    if (!item.is_number() || item.get_double().get(out[i++]) != simdjson::SUCCESS) return false;
+  return true;
+}
+
+bool Slot(element value, int index, SlotResult &slot) {
+  object fields;
+  if (value.get_object().get(fields) != simdjson::SUCCESS) return false;
+  Keys keys{"slot",   "question", "correctAnswer", "typed",      "right",
+            "points", "given",    "givenUnit",     "askedUnits", "correctValues"};
+  const size_t expected = index == kSplitSlot ? 3 : 1;
+  for (const auto field : fields) {
+    int number = -1;
+    bool ok = true;
+    switch (keys.Index(field.key)) {
+    case -2: return false;
+    case 0: ok = Whole(field.value, 0, kSlotCount - 1, number) && number == index; break;
+    case 1: ok = Text(field.value, slot.question); break;
+    case 2: ok = Text(field.value, slot.correctAnswer); break;
+    case 3: ok = Texts(field.value, expected, slot.typed); break;
+    case 4: ok = Flag(field.value, slot.right); break;
+    case 5: ok = Number(field.value, 0, index == kSplitSlot ? 1.5 : 1, slot.points); break;
+    case 6: ok = Number(field.value, 0, 1e6, slot.given); break;
+    case 7: ok = Text(field.value, slot.givenUnit); break;
+    case 8: ok = Texts(field.value, expected, slot.askedUnits); break;
+    case 9: ok = Numbers(field.value, expected, slot.correctValues); break;
+    default: break;
+    }
+    if (!ok) return false;
+  }
+  for (size_t i = 0; i < 10; ++i)
+    if (!keys.Has(i)) return false;
+  return true;
+}
+
+bool TotalsOf(element value, Totals &totals) {
+  object fields;
+  if (value.get_object().get(fields) != simdjson::SUCCESS) return false;
+  Keys keys{"correct", "wrong", "points", "pointsText", "percent", "percentText", "grade"};
+  for (const auto field : fields) {
+    bool ok = true;
+    switch (keys.Index(field.key)) {
+    case -2: return false;
+    case 0: ok = Whole(field.value, 0, kSlotCount, totals.correct); break;
+    case 1: ok = Whole(field.value, 0, kSlotCount, totals.wrong); break;
+    case 2: ok = Number(field.value, 0, 12.5, totals.points); break;
+    case 3: ok = Text(field.value, totals.pointsText); break;
+    case 4: ok = Number(field.value, 0, 100, totals.percent); break;
+    case 5: ok = Text(field.value, totals.percentText); break;
+    case 6: ok = Whole(field.value, 1, 5, totals.grade); break;
+    default: break;
+    }
+    if (!ok) return false;
+  }
+  for (size_t i = 0; i < 7; ++i)
+    if (!keys.Has(i)) return false;
+  return totals.correct + totals.wrong == kSlotCount;
+}
+
+bool Test(element value, TestRecord &test) {
+  object fields;
+  if (value.get_object().get(fields) != simdjson::SUCCESS) return false;
+  Keys keys{"code",    "limitSeconds",     "extraTimeGranted", "gradeLimits", "handedInByLimit",
+            "minutes", "definitionCreated"};
+  std::vector<double> limits;
+  for (const auto field : fields) {
+    bool ok = true;
+    switch (keys.Index(field.key)) {
+    case -2: return false;
+    case 0: ok = Text(field.value, test.code); break;
+    case 1: ok = Whole(field.value, 0, 4 * 600 * 60, test.limitSeconds); break;
+    case 2: ok = Flag(field.value, test.extraTimeGranted); break;
+    case 3: ok = Numbers(field.value, 4, limits); break;
+    case 4: ok = Flag(field.value, test.handedInByLimit); break;
+    case 5: ok = Whole(field.value, 1, 600, test.minutes); break;
+    case 6: ok = DateTime(field.value, test.definitionCreated); break;
+    default: break;
+    }
+    if (!ok) return false;
+  }
+  for (size_t i = 0; i < 5; ++i)
+    if (!keys.Has(i)) return false;
+  for (size_t i = 0; i < limits.size(); ++i) {
+    if (limits[i] != std::floor(limits[i]) || limits[i] < 0 || limits[i] > 100 || (i > 0 && limits[i] <= limits[i - 1]))
+      return false;
+    test.gradeLimits.at(i) = static_cast<int>(limits[i]);
+  }
+  return true;
+}
+
+bool NumberFormat(element value, QuizResult &result) {
+  object fields;
+  if (value.get_object().get(fields) != simdjson::SUCCESS) return false;
+  Keys keys{"decimalSeparator", "thousandsSeparator"};
+  for (const auto field : fields) {
+    bool ok = true;
+    switch (keys.Index(field.key)) {
+    case -2: return false;
+    case 0: ok = Text(field.value, result.decimalSeparator) && IsOneCharacter(result.decimalSeparator); break;
+    case 1: ok = Text(field.value, result.thousandsSeparator) && IsOneCharacter(result.thousandsSeparator); break;
+    default: break;
+    }
+    if (!ok) return false;
+  }
+  return keys.Has(0) && keys.Has(1);
+}
+
+bool Root(element value, QuizResult &result) {
+  object fields;
+  if (value.get_object().get(fields) != simdjson::SUCCESS) return false;
+  Keys keys{"format",         "formatVersion", "programVersion", "name",         "started", "finished", "elapsed",
+            "elapsedSeconds", "runId",         "finishNumber",   "numberFormat", "slots",   "totals",   "test"};
+  for (const auto field : fields) {
+    bool ok = true;
+    std::string format;
+    array slotArray;
+    switch (keys.Index(field.key)) {
+    case -2: return false;
+    case 0: ok = Text(field.value, format) && format == kFormatName; break;
+    case 1: ok = Whole(field.value, kFormatVersion, kFormatVersion, result.formatVersion); break;
+    case 2: ok = Text(field.value, result.programVersion); break;
+    case 3: ok = Text(field.value, result.name); break;
+    case 4: ok = DateTime(field.value, result.started); break;
+    case 5: ok = DateTime(field.value, result.finished); break;
+    case 6: ok = Text(field.value, result.elapsedText); break;
+    case 7: ok = Whole(field.value, 0, 100 * 24 * 3600, result.elapsedSeconds); break;
+    case 8: ok = Text(field.value, result.runId) && result.runId.size() == 32 && IsHex(result.runId); break;
+    case 9: ok = Whole(field.value, 1, 1000000, result.finishNumber); break;
+    case 10: ok = NumberFormat(field.value, result); break;
+    case 11: {
+      ok = field.value.get_array().get(slotArray) == simdjson::SUCCESS && slotArray.size() == kSlotCount;
+      int i = 0;
+      for (auto it = slotArray.begin(); ok && it != slotArray.end(); ++it, ++i)
+        ok = Slot(*it, i, result.tasks.at(static_cast<size_t>(i)));
+      break;
+    }
+    case 12: ok = TotalsOf(field.value, result.totals); break;
+    case 13: ok = Test(field.value, result.test.emplace()); break;
+    default: break;
+    }
+    if (!ok) return false;
+  }
+  for (size_t i = 0; i < 13; ++i)
+    if (!keys.Has(i)) return false;
+  return true;
+}
+
+} // namespace fast
+} // namespace
+
+std::optional<QuizResult> ParseQuizResultFast(std::string_view bytes) {
+  // Escapes (lone surrogates, NUL) and a byte-order mark are the Qt reader's
+  // to judge; the writer writes neither.
+  if (bytes.find("\\u") != std::string_view::npos || bytes.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  thread_local simdjson::dom::parser parser = [] {
+    simdjson::dom::parser made;
+    // Shallow on purpose: a deep file is no result and the Qt reader says so.
+    if (made.allocate(1 << 20, 16) != simdjson::SUCCESS) return simdjson::dom::parser(0);
+    return made;
+  }();
+  simdjson::dom::element root;
+  if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  QuizResult result;
+  if (!fast::Root(root, result)) return std::nullopt;
+  return result;
+}
+
 std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes) {
+  if (auto result = ParseQuizResultFast(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))))
+    return *std::move(result);
+  return ParseQuizResultWithQt(bytes);
+}
+
+std::variant<QuizResult, ParseFailure> ParseQuizResultWithQt(const QByteArray &bytes) {
   if (bytes.trimmed().isEmpty()) return ParseFailure{"Datoteka je prazna.", bytes.isEmpty()};
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -116,7 +117,15 @@ struct ParseFailure {
   // writer killed part way leaves where it could not write aside first.
   bool unfinished = false;
 };
-// A result, or why the bytes are not one this version can read.
+// A result, or why the bytes are not one this version can read. A genuine
+// version 2 file is read by ParseQuizResultFast; whatever that does not
+// take goes to ParseQuizResultWithQt, which says why.
 std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes);
+// The same reading with Qt's JSON parser alone, and the fast one: the fast
+// one takes only what the Qt one takes, into the same result, and returns
+// nothing for anything else (a refusal, a version 1 file, a field written
+// twice, an escape).
+std::variant<QuizResult, ParseFailure> ParseQuizResultWithQt(const QByteArray &bytes);
+std::optional<QuizResult> ParseQuizResultFast(std::string_view bytes);
 
 } // namespace kalvero::results

@@ -173,6 +173,31 @@ private slots:
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));
   }
 
+  // A writer under LANG=C stored "0.0" beside another's "12,5": the table
+  // shows both from the stored numbers in the teacher's locale.
+  void showsPointsAndPercentagesInTheTeachersLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Slovenian") << QLocale(QLocale::Slovenian, QLocale::Slovenia)
+                               << QStringList{"0,0", "0,00 %", "12,5", "100,00 %"};
+    QTest::newRow("C") << QLocale::c() << QStringList{"0.0", "0.00 %", "12.5", "100.00 %"};
+  }
+  void showsPointsAndPercentagesInTheTeachersLocale() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, shown);
+    std::vector<ClassRow> rows(2);
+    rows[0].result.totals = {0, 12, 0, 0, "0.0", "0.00", 1};
+    rows[1].result.totals = {12, 0, 12.5, 100, "12,5", "100,00", 5};
+    ResultsTableModel model;
+    model.SetLocale(locale);
+    model.SetRows(rows);
+    QStringList seen;
+    for (int row = 0; row < 2; ++row)
+      for (const int column : {int(ResultsTableModel::Points), int(ResultsTableModel::Percent)})
+        seen << model.index(row, column).data().toString();
+    QCOMPARE(seen, shown);
+  }
+
   // Nothing in the folder can keep the window from appearing: it reads off
   // its own thread and opens no FIFO, socket or link.
   void entriesThatAreNoFilesAreRefusedAndTheWindowAppearsAtOnce() {

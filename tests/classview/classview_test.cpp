@@ -94,21 +94,21 @@ const char kSlovenianCsv[] =
     "\xEF\xBB\xBF"
     "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";\"Ocena\";"
     "\"Poskus\";\"Račun\";\"Opomba\"\r\n"
-    "\"'=1+1\";\"2026-12-20 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\";\"\";\"\"\r\n"
-    "\"Ana Novak\";\"2026-12-20 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\";\"\";\"\"\r\n"
-    "\"ANA NOVAK\";\"2026-12-20 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\";\"\";\"\"\r\n"
-    "\"Miha \"\"Mišo\"\" Kos\";\"2026-12-20 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\";\"\";\"\"\r\n"
-    "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"\";\"\"\r\n";
+    "\"'=1+1\";\"20. 12. 2026 11:20:00\";\"0:05:00\";0;12;0,0;0,00;1;\"\";\"\";\"\"\r\n"
+    "\"Ana Novak\";\"20. 12. 2026 11:25:00\";\"0:15:00\";7;5;7,5;60,00;2;\"1 od 2\";\"\";\"\"\r\n"
+    "\"ANA NOVAK\";\"20. 12. 2026 11:28:00\";\"0:18:00\";12;0;12,5;100,00;5;\"2 od 2\";\"\";\"\"\r\n"
+    "\"Miha \"\"Mišo\"\" Kos\";\"20. 12. 2026 11:31:00\";\"0:21:00\";11;1;11,5;92,00;5;\"\";\"\";\"\"\r\n"
+    "\"Žiga Čebašek 7.a\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"\";\"\"\r\n";
 
 TEST(ClassCsv, SlovenianSettingsGiveSemicolonsDecimalCommasBomQuotesAndCrLf) {
-  EXPECT_EQ(ClassCsv(SampleRows(), QLatin1Char(',')).toStdString(), kSlovenianCsv);
+  EXPECT_EQ(ClassCsv(SampleRows(), QLocale(QLocale::Slovenian, QLocale::Slovenia)).toStdString(), kSlovenianCsv);
   // A decimal point takes the comma as the separator.
-  const QByteArray english = ClassCsv({SampleRows()[2]}, QLatin1Char('.'));
+  const QByteArray english = ClassCsv({SampleRows()[2]}, QLocale::c());
   EXPECT_EQ(english.toStdString(),
             "\xEF\xBB\xBF"
             "\"Ime\",\"Datum in čas\",\"Čas reševanja\",\"Pravilnih\",\"Napačnih\",\"Točke\","
             "\"Odstotek\",\"Ocena\",\"Poskus\",\"Račun\",\"Opomba\"\r\n"
-            "\"ANA NOVAK\",\"2026-12-20 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\",\"\",\"\"\r\n");
+            "\"ANA NOVAK\",\"20. 12. 2026 11:28:00\",\"0:18:00\",12,0,12.5,100.00,5,\"2 od 2\",\"\",\"\"\r\n");
 }
 
 std::map<std::string, std::string> Snapshot(const fs::path &folder) {
@@ -209,6 +209,33 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
 }
 
 // One row per character that starts a formula in some spreadsheet.
+// A quiet folder is not listed at every look: a new name moves its times
+// and is read at the next look, a file rewritten in place by the next full
+// look at the latest.
+TEST(FolderReader, AQuietFolderIsListedAgainWhenItsTimesMoveOrAtAFullLook) {
+  TemporaryDirectory folder;
+  const fs::path &dir = folder.path();
+  const auto first = results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 1});
+  ASSERT_FALSE(first.error);
+  FolderReader reader(QString::fromStdString(dir.string()));
+  ASSERT_TRUE(reader.Refresh());
+  ::sleep(3);                     // the folder's times must be older than the listing's trust margin
+  EXPECT_FALSE(reader.Refresh()); // lists all, finds it settled
+  ASSERT_EQ(reader.Rows().size(), 1U);
+
+  std::ofstream(first.path, std::ios::trunc) << "{"; // in place: the folder's times stay
+  int looks = 1;
+  while (!reader.Refresh() && looks < 100) ++looks;
+  EXPECT_EQ(looks, 30);
+  EXPECT_EQ(reader.Rows().size(), 0U);
+
+  results::QuizResult other = testing::SampleResult();
+  other.runId = std::string(32, 'b');
+  ASSERT_FALSE(results::WriteResultFile(other, dir, {"pc2", 1}).error);
+  EXPECT_TRUE(reader.Refresh());
+  EXPECT_EQ(reader.Rows().size(), 1U);
+}
+
 TEST(CsvText, AFormulaStaysText) {
   struct Case {
     const char *text;
@@ -274,10 +301,10 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   EXPECT_EQ(run.output, "\xEF\xBB\xBF"
                         "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";"
                         "\"Ocena\";\"Poskus\";\"Račun\";\"Opomba\"\r\n"
-                        "\"Miha Kos\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;5;\"\";\"" +
+                        "\"Miha Kos\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;5;\"\";\"" +
                             account +
                             "\";\"ne ujema se: ocena se ne ujema z odstotkom\"\r\n"
-                            "\"Žiga Čebašek 7.a\";\"2026-12-20 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"" +
+                            "\"Žiga Čebašek 7.a\";\"20. 12. 2026 11:30:05\";\"0:20:00\";9;3;10,0;80,00;4;\"\";\"" +
                             account + "\";\"\"\r\n");
 
   // What was left out goes to standard error, with no byte that a terminal obeys.
