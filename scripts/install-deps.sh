@@ -13,7 +13,7 @@ build_packages=(
   qt6-base-dev qt6-qpa-plugins
   libhpdf-dev libxlsxwriter-dev libsimdjson-dev
   fonts-liberation fonts-dejavu-core
-  locales qt6-translations-l10n
+  locales qt6-translations-l10n libc-l10n
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
