@@ -87,7 +87,9 @@ QString RootOf(const QStringList &folders, bool tree) {
   return tree && folders.size() == 1 ? folders.front() : QString();
 }
 
-int WriteCsv(const QStringList &folders, bool tree) {
+// The rows of the folders for an export, the entries passed over named on
+// standard error; nothing where the folders cannot be read.
+std::optional<std::vector<kalvero::classview::ClassRow>> ReadForExport(const QStringList &folders, bool tree) {
   const QStringList read = FoldersToRead(folders, tree);
   kalvero::classview::FolderSetReader reader(read, RootOf(folders, tree));
   reader.Refresh();
@@ -95,11 +97,17 @@ int WriteCsv(const QStringList &folders, bool tree) {
     kalvero::PrintLine(stderr, kProgram,
                        read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
                                         : reader.problem());
-    return kalvero::kExitUsage;
+    return std::nullopt;
   }
   for (const auto &file : reader.Refused())
     kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(file.fileName, file.reason));
-  const QByteArray csv = kalvero::classview::ClassCsv(reader.Rows(), QLocale::system());
+  return reader.Rows();
+}
+
+int WriteCsv(const QStringList &folders, bool tree) {
+  const auto rows = ReadForExport(folders, tree);
+  if (!rows) return kalvero::kExitUsage;
+  const QByteArray csv = kalvero::classview::ClassCsv(*rows, QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
              ? kalvero::kExitOk
@@ -107,20 +115,11 @@ int WriteCsv(const QStringList &folders, bool tree) {
 }
 
 int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
-  const QStringList read = FoldersToRead(folders, tree);
-  kalvero::classview::FolderSetReader reader(read, RootOf(folders, tree));
-  reader.Refresh();
-  if (!reader.problem().isEmpty()) {
-    kalvero::PrintLine(stderr, kProgram,
-                       read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
-                                        : reader.problem());
-    return kalvero::kExitUsage;
-  }
-  for (const auto &refused : reader.Refused())
-    kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(refused.fileName, refused.reason));
+  const auto rows = ReadForExport(folders, tree);
+  if (!rows) return kalvero::kExitUsage;
   QByteArray bytes;
   try {
-    bytes = kalvero::classview::ClassXlsx(reader.Rows(), QDateTime::currentDateTime());
+    bytes = kalvero::classview::ClassXlsx(*rows, QDateTime::currentDateTime());
   } catch (const kalvero::classview::XlsxError &error) {
     kalvero::PrintLine(stderr, kProgram, QString::fromUtf8(error.what()));
     return kExitOutput;
