@@ -38,6 +38,8 @@ const std::string kRefused = "Datoteko preizkusa /srv/rez/7a/kalvero-preizkus.js
 const std::string kMistyped = "Koda preizkusa »345-678E« ni pravilna: zadnji, kontrolni znak se ne ujema. Preverite, "
                               "ali ste jo prav prepisali.";
 
+// One row a line: the formatter would spread the longer rows over ten lines each.
+// clang-format off
 const Row kRows[] = {
     {"NoTestAnywhere", {}, {}, Folder::None, false, "", 0, false, 45, ""},
     {"TheFoldersDefinition", {}, {}, Folder::Trusted, false, "345-678D", 1800, false, 50, ""},
@@ -50,27 +52,10 @@ const Row kRows[] = {
     {"AMistypedCodeGivesAnOrdinaryQuiz", "345-678E", {}, Folder::Trusted, false, "", 0, false, 45, kMistyped},
     {"AMistypedSetting", {}, "345-678E", Folder::None, false, "", 0, false, 45, kMistyped},
     {"ARefusedDefinition", {}, {}, Folder::Refused, false, "", 0, false, 45, kRefused},
-    {"ARefusedDefinitionIsToldAndTheSettingServes",
-     {},
-     "ACD-EFHF",
-     Folder::Refused,
-     false,
-     "ACD-EFHF",
-     0,
-     false,
-     45,
-     kRefused},
-    {"ARefusedDefinitionBesideACommandLineCode",
-     "ACD-EFHF",
-     {},
-     Folder::Refused,
-     false,
-     "ACD-EFHF",
-     0,
-     false,
-     45,
-     kRefused},
+    {"ARefusedDefinitionIsToldAndTheSettingServes", {}, "ACD-EFHF", Folder::Refused, false, "ACD-EFHF", 0, false, 45, kRefused},
+    {"ARefusedDefinitionBesideACommandLineCode", "ACD-EFHF", {}, Folder::Refused, false, "ACD-EFHF", 0, false, 45, kRefused},
 };
+// clang-format on
 
 class ChooseClassTestRows : public ::testing::TestWithParam<Row> {};
 
