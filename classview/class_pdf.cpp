@@ -282,7 +282,7 @@ QByteArray PupilHistoryPdf(const PupilHistory &history, const QDateTime &now) {
   }
   const double slotMm = (width - 8) / static_cast<double>(std::max<size_t>(counted.size(), 10));
   for (size_t i = 0; i < counted.size(); ++i) {
-    const double height = kChartMm * std::clamp(counted[i]->result.totals.percent, 0.0, 100.0) / 100.0;
+    const double height = kChartMm * std::clamp(counted[i]->result().totals.percent, 0.0, 100.0) / 100.0;
     pdf.FillBox(kLeftMm + 8 + slotMm * (static_cast<double>(i) + 0.2), kChartTopMm + kChartMm - height, slotMm * 0.6,
                 height);
   }
@@ -339,9 +339,9 @@ QByteArray PupilHistoryPdf(const PupilHistory &history, const QDateTime &now) {
   for (size_t i = first; i < history.rows.size(); ++i) {
     const ClassRow &row = history.rows[i];
     y += kRowMm;
-    const auto &totals = row.result.totals;
+    const auto &totals = row.result().totals;
     const QString cells[] = {row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
-                             row.result.test ? QString::fromStdString(row.result.test->code) : QString(),
+                             row.result().test ? QString::fromStdString(row.result().test->code) : QString(),
                              Decimal(totals.points, 1),
                              Decimal(totals.percent, 2),
                              QString::number(totals.grade),

@@ -212,7 +212,7 @@ bool FolderReader::Refresh() {
     const std::string *name;
     struct stat entry;
     // What was read, kept small: a refused file costs no result's room.
-    std::unique_ptr<results::QuizResult> result{};
+    std::shared_ptr<const results::QuizResult> result{};
     results::ParseFailure failure{};
     bool opened = false;
     unsigned ownerId = 0;
@@ -248,7 +248,7 @@ bool FolderReader::Refresh() {
       file.mismatch = results::MismatchOf(*result);
       if (file.mismatch.empty()) file.mismatch = results::TestMismatchOf(*result);
       file.testNote = results::TestTimingNote(*result);
-      file.result = std::make_unique<results::QuizResult>(std::move(*result));
+      file.result = std::make_shared<const results::QuizResult>(std::move(*result));
     } else {
       file.failure = std::move(std::get<results::ParseFailure>(read.content));
     }
@@ -306,13 +306,18 @@ bool FolderReader::Refresh() {
   return changed;
 }
 
+const results::QuizResult &ClassRow::result() const {
+  static const results::QuizResult none{};
+  return sharedResult ? *sharedResult : none;
+}
+
 std::vector<ClassRow> FolderReader::Rows() const {
   std::vector<ClassRow> rows;
   for (const auto &[name, seen] : files_) {
     if (!seen.isResult) continue;
     ClassRow row;
     row.fileName = EscapedFileName(name);
-    row.result = *seen.result;
+    row.sharedResult = seen.result;
     row.finished = results::IsoDateTimeWithZone(seen.result->finished);
     row.account = seen.account;
     row.mismatch = seen.mismatch;
@@ -342,12 +347,12 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows) {
   std::vector<bool> keep(rows.size(), true);
   for (size_t i = 0; i < rows.size(); ++i) {
     const ClassRow &row = rows[i];
-    if (!row.mismatch.isEmpty() || row.result.runId.empty()) continue;
-    const auto [it, first] = lastOfRun.try_emplace({row.account, row.result.runId}, i);
+    if (!row.mismatch.isEmpty() || row.result().runId.empty()) continue;
+    const auto [it, first] = lastOfRun.try_emplace({row.account, row.result().runId}, i);
     if (first) continue;
     const ClassRow &other = rows[it->second];
-    const bool later = row.result.finishNumber != other.result.finishNumber
-                           ? row.result.finishNumber > other.result.finishNumber
+    const bool later = row.result().finishNumber != other.result().finishNumber
+                           ? row.result().finishNumber > other.result().finishNumber
                            : FinishedBefore(other, row);
     keep[later ? it->second : i] = false;
     if (later) it->second = i;
@@ -355,7 +360,7 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows) {
   std::vector<ClassRow> kept;
   for (size_t i = 0; i < rows.size(); ++i)
     if (keep[i]) kept.push_back(std::move(rows[i]));
-  for (ClassRow &row : kept) row.finishes = std::max(1, row.result.finishNumber);
+  for (ClassRow &row : kept) row.finishes = std::max(1, row.result().finishNumber);
   return kept;
 }
 
@@ -380,7 +385,7 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
   rows = LastFinishOfEachRun(std::move(rows));
   std::map<QString, std::vector<ClassRow *>> byName;
   for (auto &row : rows) {
-    row.shownName = VisibleText(row.result.name);
+    row.shownName = VisibleText(row.result().name);
     byName[NameKey(row)].push_back(&row);
   }
   for (auto &[key, group] : byName) {
@@ -443,7 +448,7 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
     if (row.attempt == 0 || row.attempt != row.attempts || !row.mismatch.isEmpty() || !row.testNote.isEmpty()) continue;
     ++summary.pupils;
     for (int slot = 0; slot < results::kSlotCount; ++slot) {
-      const results::SlotResult &task = row.result.tasks.at(slot);
+      const results::SlotResult &task = row.result().tasks.at(slot);
       const QString question = VisibleText(task.question);
       if (summary.pupils == 1) summary.questionBySlot.at(slot) = question;
       if (question != summary.questionBySlot.at(slot)) sameQuestion.at(slot) = false;
@@ -452,8 +457,8 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
       else
         ++wrongAnswers.at(slot)[TypedAnswerText(task)];
     }
-    ++summary.grades.at(std::clamp(row.result.totals.grade, 1, 5) - 1);
-    const int band = std::clamp(static_cast<int>(row.result.totals.percent) / 10, 0, 9);
+    ++summary.grades.at(std::clamp(row.result().totals.grade, 1, 5) - 1);
+    const int band = std::clamp(static_cast<int>(row.result().totals.percent) / 10, 0, 9);
     ++summary.percentBands.at(band);
   }
   for (int slot = 0; slot < results::kSlotCount; ++slot) {
@@ -502,11 +507,11 @@ QString NumberText(double value, int decimals, const QLocale &locale) {
 }
 
 QString PointsText(const ClassRow &row, const QLocale &locale) {
-  return NumberText(row.result.totals.points, 1, locale);
+  return NumberText(row.result().totals.points, 1, locale);
 }
 
 QString PercentText(const ClassRow &row, const QLocale &locale) {
-  return NumberText(row.result.totals.percent, 2, locale) + QStringLiteral(" %");
+  return NumberText(row.result().totals.percent, 2, locale) + QStringLiteral(" %");
 }
 
 QString AttemptText(const ClassRow &row) {
@@ -520,8 +525,8 @@ QString NoteText(const ClassRow &row) {
   if (!row.testNote.isEmpty()) notes << row.testNote + QStringLiteral(" (ni v štetju)");
   if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
   if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
-  const QString typed = QString::fromStdString(row.result.name);
-  if (VisibleText(row.result.name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
+  const QString typed = QString::fromStdString(row.result().name);
+  if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));
 }
 
@@ -534,10 +539,10 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
   for (const auto &title : header) cells << CsvText(title);
   text += cells.join(separator) + QStringLiteral("\r\n");
   for (const auto &row : rows) {
-    const auto &totals = row.result.totals;
+    const auto &totals = row.result().totals;
     cells = {CsvText(row.shownName),
              CsvText(DateTimeText(row.finished)),
-             CsvText(VisibleText(row.result.elapsedText)),
+             CsvText(VisibleText(row.result().elapsedText)),
              QString::number(totals.correct),
              QString::number(totals.wrong),
              NumberText(totals.points, 1, locale),

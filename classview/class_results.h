@@ -34,10 +34,13 @@ namespace kalvero::classview {
 
 struct ClassRow {
   QString fileName;
-  results::QuizResult result;
-  QDateTime finished; // in the writer's own zone
-  QString account;    // the file's owner: login name, else the number; "?" where the share hides it
-  QString mismatch;   // why the result does not match its own answers; empty when it does
+  // The reader's parsed result, shared with it and every copy of the row: a
+  // table of thousands is not copied on each look.
+  std::shared_ptr<const results::QuizResult> sharedResult;
+  const results::QuizResult &result() const; // an empty result for a row made without one
+  QDateTime finished;                        // in the writer's own zone
+  QString account;  // the file's owner: login name, else the number; "?" where the share hides it
+  QString mismatch; // why the result does not match its own answers; empty when it does
   // Set by BuildRows.
   QString shownName;         // the name with invisible and control characters as "?"
   int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
@@ -93,7 +96,7 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    std::unique_ptr<results::QuizResult> result; // on the heap: most of a refused entry's room otherwise
+    std::shared_ptr<const results::QuizResult> result; // on the heap, shared with the rows
     QString account;
     QString mismatch;
     QString reason;

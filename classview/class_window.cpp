@@ -554,10 +554,10 @@ void Refill(QComboBox *box, const std::vector<std::pair<QString, QString>> &choi
 std::vector<TestTerms> TestsOf(const std::vector<ClassRow> &rows) {
   std::vector<TestTerms> tests;
   for (const ClassRow &row : rows) {
-    if (!row.result.test || !row.mismatch.isEmpty()) continue;
-    const QString code = QString::fromStdString(row.result.test->code);
+    if (!row.result().test || !row.mismatch.isEmpty()) continue;
+    const QString code = QString::fromStdString(row.result().test->code);
     if (std::none_of(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; }))
-      tests.push_back({code, row.result.test->minutes, row.result.test->gradeLimits});
+      tests.push_back({code, row.result().test->minutes, row.result().test->gradeLimits});
   }
   std::sort(tests.begin(), tests.end(), [](const TestTerms &a, const TestTerms &b) { return a.code < b.code; });
   return tests;
@@ -646,7 +646,7 @@ void ClassWindow::ShowHistory() {
   for (const ClassRow &row : history.rows) {
     if (!row.mismatch.isEmpty()) continue;
     labels << row.finished.toString(QStringLiteral("d. M."));
-    percents.push_back(qRound(row.result.totals.percent));
+    percents.push_back(qRound(row.result().totals.percent));
   }
   chart->SetData(QStringLiteral("Odstotek skozi čas"), labels, percents);
   layout->addWidget(chart, 1);
@@ -660,9 +660,9 @@ void ClassWindow::ShowHistory() {
   for (int i = 0; i < table->rowCount(); ++i) {
     const ClassRow &row = history.rows[static_cast<size_t>(i)];
     const QStringList cells = {DateTimeText(row.finished),
-                               row.result.test ? QString::fromStdString(row.result.test->code) : QString(),
-                               VisibleText(row.result.totals.percentText) + QStringLiteral(" %"),
-                               QString::number(row.result.totals.grade), NoteText(row)};
+                               row.result().test ? QString::fromStdString(row.result().test->code) : QString(),
+                               VisibleText(row.result().totals.percentText) + QStringLiteral(" %"),
+                               QString::number(row.result().totals.grade), NoteText(row)};
     for (int c = 0; c < cells.size(); ++c) table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
   }
   table->resizeColumnsToContents();

@@ -4,7 +4,7 @@
 namespace kalvero::classview {
 
 ExportRow ExportRowOf(const ClassRow &row) {
-  const auto &result = row.result;
+  const auto &result = row.result();
   const auto &totals = result.totals;
   return {.name = QString::fromStdString(result.name),
           .finished = row.finished,

@@ -10,7 +10,7 @@ namespace kalvero::classview {
 bool PassesFilter(const ClassRow &row, const RowFilter &filter) {
   if (!filter.classFolder.isEmpty() && row.classFolder != filter.classFolder) return false;
   if (!filter.testCode.isEmpty()) {
-    const QString code = row.result.test ? QString::fromStdString(row.result.test->code) : QStringLiteral("-");
+    const QString code = row.result().test ? QString::fromStdString(row.result().test->code) : QStringLiteral("-");
     if (code != filter.testCode) return false;
   }
   const QDate day = row.finished.date();
@@ -55,15 +55,15 @@ PupilHistory HistoryOf(const std::vector<ClassRow> &rows, const QString &pupilKe
   });
   for (const PupilChoice &choice : PupilChoicesOf(history.rows)) history.label = choice.label;
   for (const ClassRow &row : history.rows) {
-    if (row.result.test) {
-      const QString code = QString::fromStdString(row.result.test->code);
+    if (row.result().test) {
+      const QString code = QString::fromStdString(row.result().test->code);
       if (!history.tests.contains(code)) history.tests << code;
     }
     if (!row.mismatch.isEmpty()) continue; // shown, not counted
     for (int slot = 0; slot < results::kSlotCount; ++slot) {
       const auto kind = static_cast<size_t>(PlanOf(slot).family);
       ++history.asked.at(kind);
-      if (row.result.tasks.at(slot).right) ++history.right.at(kind);
+      if (row.result().tasks.at(slot).right) ++history.right.at(kind);
     }
   }
   return history;

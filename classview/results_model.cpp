@@ -37,14 +37,14 @@ int ResultsTableModel::columnCount(const QModelIndex &parent) const { return par
 QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
   const ClassRow &row = rows_[static_cast<size_t>(index.row())];
-  const auto &totals = row.result.totals;
+  const auto &totals = row.result().totals;
   const auto column = static_cast<Column>(index.column());
   if (role == Qt::DisplayRole) {
     switch (column) {
     case Name: return row.shownName;
     case Account: return row.account;
     case Finished: return DateTimeText(row.finished);
-    case Elapsed: return VisibleText(row.result.elapsedText);
+    case Elapsed: return VisibleText(row.result().elapsedText);
     case Correct: return totals.correct;
     case Wrong: return totals.wrong;
     case Points: return PointsText(row, locale_);
@@ -59,7 +59,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Name: return row.shownName.toCaseFolded();
     case Account: return row.account;
     case Finished: return row.finished.toMSecsSinceEpoch();
-    case Elapsed: return row.result.elapsedSeconds;
+    case Elapsed: return row.result().elapsedSeconds;
     case Correct: return totals.correct;
     case Wrong: return totals.wrong;
     case Points: return totals.points;
@@ -94,7 +94,7 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
   // The hidden row headers name each row for a screen reader.
   if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
       section < static_cast<int>(rows_.size()))
-    return QString::fromStdString(rows_[static_cast<size_t>(section)].result.name);
+    return QString::fromStdString(rows_[static_cast<size_t>(section)].result().name);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char *const kTitles[] = {"Ime",   "Račun",    "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
                                         "Točke", "Odstotek", "Ocena",        "Poskus",        "Opomba"};

@@ -186,8 +186,12 @@ private slots:
     QFETCH(QLocale, locale);
     QFETCH(QStringList, shown);
     std::vector<ClassRow> rows(2);
-    rows[0].result.totals = {0, 12, 0, 0, "0.0", "0.00", 1};
-    rows[1].result.totals = {12, 0, 12.5, 100, "12,5", "100,00", 5};
+    results::QuizResult none;
+    results::QuizResult full;
+    none.totals = {0, 12, 0, 0, "0.0", "0.00", 1};
+    full.totals = {12, 0, 12.5, 100, "12,5", "100,00", 5};
+    rows[0].sharedResult = std::make_shared<const results::QuizResult>(none);
+    rows[1].sharedResult = std::make_shared<const results::QuizResult>(full);
     ResultsTableModel model;
     model.SetLocale(locale);
     model.SetRows(rows);

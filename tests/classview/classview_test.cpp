@@ -35,25 +35,28 @@ using testing::TemporaryDirectory;
 ClassRow Row(const char *name, const char *finished, const char *elapsed, int correct, double points, double percent,
              const char *pointsText, const char *percentText, int grade) {
   ClassRow row;
-  row.result = testing::SampleResult();
-  row.result.name = name;
-  row.result.finished = finished;
-  row.result.elapsedText = elapsed;
-  row.result.totals = {correct, 12 - correct, points, percent, pointsText, percentText, grade};
+  auto result = testing::SampleResult();
+  result.name = name;
+  result.finished = finished;
+  result.elapsedText = elapsed;
+  result.totals = {correct, 12 - correct, points, percent, pointsText, percentText, grade};
+  // Each a run of its own.
+  result.runId = QByteArray(name).toHex().leftJustified(32, '0').left(32).toStdString();
+  row.sharedResult = std::make_shared<const results::QuizResult>(std::move(result));
   row.fileName = QString::fromUtf8(name) + ".json";
   row.finished = QDateTime::fromString(finished, Qt::ISODate);
-  // Each a run of its own.
-  row.result.runId = QByteArray(name).toHex().leftJustified(32, '0').left(32).toStdString();
   return row;
 }
 
 std::vector<ClassRow> SampleRows() {
   ClassRow nobody = Row("=1+1", "2026-12-20T11:20:00+01:00", "0:05:00", 0, 0, 0, "0,0", "0,00", 1);
-  for (auto &task : nobody.result.tasks) task.right = false;
+  auto nobodyResult = nobody.result();
+  for (auto &task : nobodyResult.tasks) task.right = false;
+  nobody.sharedResult = std::make_shared<const results::QuizResult>(std::move(nobodyResult));
   ClassRow ziga;
-  ziga.result = testing::SampleResult();
+  ziga.sharedResult = std::make_shared<const results::QuizResult>(testing::SampleResult());
   ziga.fileName = "ziga.json";
-  ziga.finished = QDateTime::fromString(QString::fromStdString(ziga.result.finished), Qt::ISODate);
+  ziga.finished = QDateTime::fromString(QString::fromStdString(ziga.result().finished), Qt::ISODate);
   return BuildRows({
       ziga,
       Row("ANA NOVAK", "2026-12-20T11:28:00+01:00", "0:18:00", 12, 12.5, 100, "12,5", "100,00", 5),
@@ -68,7 +71,7 @@ TEST(ClassRows, SortByNameThenTimeAndMarkSeveralResultsOfOneName) {
   std::vector<std::string> seen;
   seen.reserve(rows.size());
   for (const auto &row : rows)
-    seen.push_back(row.result.name + " " + std::to_string(row.attempt) + "/" + std::to_string(row.attempts));
+    seen.push_back(row.result().name + " " + std::to_string(row.attempt) + "/" + std::to_string(row.attempts));
   EXPECT_EQ(seen, (std::vector<std::string>{"=1+1 1/1", "Ana Novak 1/2", "ANA NOVAK 2/2", "Miha \"Mišo\" Kos 1/1",
                                             "Žiga Čebašek 7.a 1/1"}));
   EXPECT_EQ(AttemptText(rows[1]), "1 od 2");
@@ -167,7 +170,7 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
   EXPECT_TRUE(reader.Refresh());
   EXPECT_EQ(reader.problem(), "");
   ASSERT_EQ(reader.Rows().size(), 1U);
-  EXPECT_EQ(reader.Rows()[0].result, testing::SampleResult());
+  EXPECT_EQ(reader.Rows()[0].result(), testing::SampleResult());
   EXPECT_EQ(reader.Rows()[0].mismatch, "");
   std::vector<std::pair<std::string, std::string>> refused;
   for (const auto &file : reader.Refused())

@@ -26,14 +26,15 @@ struct RowValues {
 
 inline ClassRow MadeRow(const RowValues &values, int attempt = 1, int attempts = 1) {
   ClassRow row;
-  row.result = kalvero::testing::SampleResult();
-  row.result.name = values.name;
-  row.result.finished = values.finished;
-  row.result.elapsedSeconds = values.elapsedSeconds;
-  row.result.elapsedText = values.elapsedText;
+  auto result = kalvero::testing::SampleResult();
+  result.name = values.name;
+  result.finished = values.finished;
+  result.elapsedSeconds = values.elapsedSeconds;
+  result.elapsedText = values.elapsedText;
   // The writer's texts differ from the numbers on purpose: the exports
   // must print the numbers.
-  row.result.totals = {values.correct, 12 - values.correct, values.points, values.percent, "?", "?", values.grade};
+  result.totals = {values.correct, 12 - values.correct, values.points, values.percent, "?", "?", values.grade};
+  row.sharedResult = std::make_shared<const kalvero::results::QuizResult>(std::move(result));
   row.fileName = QString::fromStdString(values.name) + ".json";
   row.finished = QDateTime::fromString(QString::fromUtf8(values.finished), Qt::ISODate);
   row.attempt = attempt;

@@ -188,11 +188,13 @@ TEST(SchoolYear, APupilsHistoryRunsAcrossFolders) {
 
 ClassRow RowOf(const char *name, const char *account, int day) {
   ClassRow row;
-  row.result.name = name;
+  results::QuizResult result;
+  result.name = name;
+  result.totals.percent = day;
+  row.sharedResult = std::make_shared<const results::QuizResult>(std::move(result));
   row.shownName = QString::fromUtf8(name);
   row.account = QString::fromUtf8(account);
   row.finished = QDateTime(QDate(2026, 12, day), QTime(10, 0), QTimeZone(3600));
-  row.result.totals.percent = day;
   return row;
 }
 

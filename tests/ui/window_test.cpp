@@ -981,8 +981,8 @@ void WindowTest::pressCancelPressIsOneRunCountedOnce() {
   QVERIFY(reader.Refused().empty());
   std::vector<classview::ClassRow> rows = reader.Rows();
   QCOMPARE(rows.size(), size_t{1});
-  QCOMPARE(rows[0].result.finishNumber, 2);
-  QCOMPARE(rows[0].result.elapsedText, std::string("0:10:30"));
+  QCOMPARE(rows[0].result().finishNumber, 2);
+  QCOMPARE(rows[0].result().elapsedText, std::string("0:10:30"));
   QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 2-krat"));
   QCOMPARE(classview::SummaryOf(rows).pupils, 1);
 
