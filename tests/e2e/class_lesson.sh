@@ -4,10 +4,11 @@
 # results folder, twenty pupils each do the quiz under Xvfb (the test
 # button fills in the right answers, the pupil types a name and spoils
 # some of them, then finishes and saves the sheet), and the overview's CSV
-# must show every pupil with what each quiz wrote.
+# and its per-question view must show what each quiz wrote.
 set -euo pipefail
 quiz=$1
 razred=$2
+summary=$3
 pupils=${PUPILS:-20}
 
 source "$(dirname "$0")/../support/drive_quiz.sh"
@@ -64,5 +65,24 @@ for i in $(seq "$pupils"); do
   totals=$(cut -d';' -f4-8 <<<"$row")
   [[ $totals == "${expected[$((i % 4))]}" ]] || fail "Ucenec $i: $totals, not ${expected[$((i % 4))]}"
   [[ $(cut -d';' -f11 <<<"$row" | tr -d '"\r') == "" ]] || fail "Ucenec $i is marked: $row"
+done
+# The per-question view: pupil i spoilt the first i % 4 answers of the left
+# column (slots 0, 1, 2) with "0"; each question is the one all were asked.
+"$summary" "$work/rezultati" >"$work/summary.txt" || fail "the summary probe failed"
+[[ $(head -n 1 "$work/summary.txt") -eq $pupils ]] || fail "the summary counts $(head -n 1 "$work/summary.txt") pupils"
+mapfile -t asked < <(grep -F '"question":' "${results[0]}" | sed 's/.*"question": "\(.*\)",*$/\1/')
+spoilt=(0 0 0)
+for i in $(seq "$pupils"); do for k in $(seq 0 $((i % 4 - 1))); do spoilt[k]=$((spoilt[k] + 1)); done; done
+for slot in $(seq 0 11); do
+  IFS=';' read -r right question wrong count < <(sed -n "$((slot + 2))p" "$work/summary.txt")
+  [[ $question == "${asked[$slot]}" ]] || fail "slot $slot shows the question '$question', not '${asked[$slot]}'"
+  expected=$pupils
+  [[ $slot -lt 3 ]] && expected=$((pupils - spoilt[slot]))
+  [[ $right -eq $expected ]] || fail "slot $slot: $right right, not $expected"
+  if [[ $slot -lt 3 && ${spoilt[$slot]} -gt 0 ]]; then
+    [[ $wrong == "0 "* && $count -eq ${spoilt[$slot]} ]] || fail "slot $slot: most common wrong '$wrong' ($count)"
+  else
+    [[ -z $wrong && $count -eq 0 ]] || fail "slot $slot: a wrong answer '$wrong' where none was given"
+  fi
 done
 echo "a lesson of $pupils pupils under test $code, every result in the overview"
