@@ -53,11 +53,11 @@ void SetIdentity() {
 }
 
 CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
-  CommandLineSpec spec;
-  spec.program = QStringLiteral("kalvero");
-  spec.version = QString::fromLatin1(build::kVersion);
-  spec.summary = QStringLiteral("Kviz o pretvarjanju merskih enot za učence osnovne šole.");
-  spec.options = {
+  CommandLineForm form;
+  form.program = QStringLiteral("kalvero");
+  form.version = QString::fromLatin1(build::kVersion);
+  form.summary = QStringLiteral("Kviz o pretvarjanju merskih enot za učence osnovne šole.");
+  form.options = {
       {"report-dir", '\0', QStringLiteral("mapa"),
        QStringLiteral("Poročilo output.html zapiše v <mapa>, pred vsako mapo iz nastavitev.")},
       {"results-dir", '\0', QStringLiteral("mapa"),
@@ -72,12 +72,12 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
        QStringLiteral("Reši preizkus s to kodo: vsi z isto kodo dobijo ista vprašanja; pred preizkusom v mapi z "
                       "rezultati in nastavitvijo test/code.")},
   };
-  spec.epilogue = QStringLiteral("Poročilo output.html gre v prvo od teh map: mapa iz --report-dir; mapa iz\n"
+  form.epilogue = QStringLiteral("Poročilo output.html gre v prvo od teh map: mapa iz --report-dir; mapa iz\n"
                                  "nastavitve reports/folder (najprej uporabnikova datoteka\n"
                                  "~/.config/Kalvero/Kalvero.conf, nato sistemska /etc/xdg/Kalvero/Kalvero.conf);\n"
                                  "mapa programa, če je uporabnikova; uporabnikova podatkovna mapa\n"
                                  "~/.local/share/Kalvero/Kalvero. Več pove man kalvero.\n");
-  const ParsedCommandLine parsed = ParseCommandLine(spec, arguments);
+  const ParsedCommandLine parsed = ParseCommandLine(form, arguments);
   CommandLine line;
   line.run = parsed.run;
   line.exitStatus = parsed.exitStatus;

@@ -45,12 +45,12 @@ const QString kProgram = QStringLiteral("kalvero-razred");
 constexpr std::array<const char *, 7> kTestOptions = {
     "new-test", "key", "paper", "minutes", "grades", "extra-time-group", "extra-time-factor"};
 
-kalvero::CommandLineSpec Spec() {
-  kalvero::CommandLineSpec spec;
-  spec.program = kProgram;
-  spec.version = QStringLiteral(KALVERO_VERSION);
-  spec.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
-  spec.options = {
+kalvero::CommandLineForm Form() {
+  kalvero::CommandLineForm form;
+  form.program = kProgram;
+  form.version = QStringLiteral(KALVERO_VERSION);
+  form.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
+  form.options = {
       {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
       {"tree", '\0', {}, QStringLiteral("Prebere tudi vse podmape (šolsko leto z mapo za vsak razred ali preizkus).")},
       {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
@@ -65,13 +65,13 @@ kalvero::CommandLineSpec Spec() {
       {"paper", '\0', QStringLiteral("koda"),
        QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
   };
-  spec.argumentName = QStringLiteral("mapa");
-  spec.severalArguments = true;
-  spec.argumentDescription =
+  form.argumentName = QStringLiteral("mapa");
+  form.severalArguments = true;
+  form.argumentDescription =
       QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder); več map se prebere kot ena.");
-  spec.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
+  form.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
                                  "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
-  return spec;
+  return form;
 }
 
 // The folders named, each with the folders under it for --tree.
@@ -150,7 +150,7 @@ int RunTestCommand(const std::vector<std::string> &arguments) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(Spec(), kalvero::ArgumentsOf(argc, argv));
+  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(Form(), kalvero::ArgumentsOf(argc, argv));
   if (!line.run) {
     kalvero::Print(line.toStderr ? stderr : stdout, line.output);
     return line.exitStatus;

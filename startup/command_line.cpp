@@ -48,7 +48,7 @@ QString Entry(QString names, const QString &description) {
   return text;
 }
 
-QString OptionNames(const OptionSpec &option) {
+QString OptionNames(const OptionForm &option) {
   QString names;
   if (option.shortName != '\0') names = QStringLiteral("-%1, ").arg(QLatin1Char(option.shortName));
   names += QStringLiteral("--") + QString::fromLatin1(option.longName);
@@ -56,21 +56,21 @@ QString OptionNames(const OptionSpec &option) {
   return names;
 }
 
-const OptionSpec kHelp{"help", 'h', {}, QStringLiteral("Izpiše to pomoč in konča.")};
-const OptionSpec kVersion{"version", 'v', {}, QStringLiteral("Izpiše različico in konča.")};
+const OptionForm kHelp{"help", 'h', {}, QStringLiteral("Izpiše to pomoč in konča.")};
+const OptionForm kVersion{"version", 'v', {}, QStringLiteral("Izpiše različico in konča.")};
 
-QString HelpText(const CommandLineSpec &spec) {
-  QString usage = QStringLiteral("Uporaba: %1 [možnosti]").arg(spec.program);
-  if (!spec.argumentName.isEmpty())
-    usage += QString::fromUtf8(spec.severalArguments ? " [%1 …]" : " [%1]").arg(spec.argumentName);
-  QString text = usage + QLatin1Char('\n') + Wrapped(spec.summary, kWidth).join(QLatin1Char('\n')) +
+QString HelpText(const CommandLineForm &form) {
+  QString usage = QStringLiteral("Uporaba: %1 [možnosti]").arg(form.program);
+  if (!form.argumentName.isEmpty())
+    usage += QString::fromUtf8(form.severalArguments ? " [%1 …]" : " [%1]").arg(form.argumentName);
+  QString text = usage + QLatin1Char('\n') + Wrapped(form.summary, kWidth).join(QLatin1Char('\n')) +
                  QStringLiteral("\n\nMožnosti:\n");
   text += Entry(OptionNames(kHelp), kHelp.description);
   text += Entry(OptionNames(kVersion), kVersion.description);
-  for (const OptionSpec &option : spec.options) text += Entry(OptionNames(option), option.description);
-  if (!spec.argumentName.isEmpty())
-    text += QStringLiteral("\nArgumenti:\n") + Entry(spec.argumentName, spec.argumentDescription);
-  if (!spec.epilogue.isEmpty()) text += QLatin1Char('\n') + spec.epilogue;
+  for (const OptionForm &option : form.options) text += Entry(OptionNames(option), option.description);
+  if (!form.argumentName.isEmpty())
+    text += QStringLiteral("\nArgumenti:\n") + Entry(form.argumentName, form.argumentDescription);
+  if (!form.epilogue.isEmpty()) text += QLatin1Char('\n') + form.epilogue;
   return text;
 }
 
@@ -83,24 +83,24 @@ ParsedCommandLine Stop(int status, QString output) {
   return line;
 }
 
-ParsedCommandLine Refuse(const CommandLineSpec &spec, const QString &reason) {
-  return Stop(kExitUsage, QStringLiteral("%1: %2\nPomoč: %1 --help\n").arg(spec.program, reason));
+ParsedCommandLine Refuse(const CommandLineForm &form, const QString &reason) {
+  return Stop(kExitUsage, QStringLiteral("%1: %2\nPomoč: %1 --help\n").arg(form.program, reason));
 }
 
-const OptionSpec *FindLong(const CommandLineSpec &spec, const std::string &name) {
-  for (const OptionSpec *option : {&kHelp, &kVersion})
+const OptionForm *FindLong(const CommandLineForm &form, const std::string &name) {
+  for (const OptionForm *option : {&kHelp, &kVersion})
     if (option->longName == name) return option;
-  const auto found = std::find_if(spec.options.begin(), spec.options.end(),
-                                  [&name](const OptionSpec &option) { return option.longName == name; });
-  return found == spec.options.end() ? nullptr : &*found;
+  const auto found = std::find_if(form.options.begin(), form.options.end(),
+                                  [&name](const OptionForm &option) { return option.longName == name; });
+  return found == form.options.end() ? nullptr : &*found;
 }
 
-const OptionSpec *FindShort(const CommandLineSpec &spec, char name) {
-  for (const OptionSpec *option : {&kHelp, &kVersion})
+const OptionForm *FindShort(const CommandLineForm &form, char name) {
+  for (const OptionForm *option : {&kHelp, &kVersion})
     if (option->shortName == name) return option;
-  const auto found = std::find_if(spec.options.begin(), spec.options.end(),
-                                  [name](const OptionSpec &option) { return option.shortName == name; });
-  return found == spec.options.end() ? nullptr : &*found;
+  const auto found = std::find_if(form.options.begin(), form.options.end(),
+                                  [name](const OptionForm &option) { return option.shortName == name; });
+  return found == form.options.end() ? nullptr : &*found;
 }
 
 } // namespace
@@ -122,14 +122,14 @@ std::vector<std::string> ArgumentsOf(int argc, char *argv[]) {
   return arguments;
 }
 
-ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vector<std::string> &arguments) {
+ParsedCommandLine ParseCommandLine(const CommandLineForm &form, const std::vector<std::string> &arguments) {
   ParsedCommandLine line;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string &argument = arguments[i];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      if (spec.argumentName.isEmpty() || (!line.arguments.empty() && !spec.severalArguments))
-        return Refuse(spec, QStringLiteral("odvečen argument %1").arg(Quoted(Text(argument))));
+      if (form.argumentName.isEmpty() || (!line.arguments.empty() && !form.severalArguments))
+        return Refuse(form, QStringLiteral("odvečen argument %1").arg(Quoted(Text(argument))));
       line.arguments.push_back(argument);
       continue;
     }
@@ -142,16 +142,16 @@ ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vecto
     const bool isLong = argument.compare(0, 2, "--") == 0;
     const std::size_t equals = isLong ? argument.find('=') : std::string::npos;
     const std::string written = argument.substr(0, equals);
-    const OptionSpec *option = nullptr;
+    const OptionForm *option = nullptr;
     if (isLong)
-      option = FindLong(spec, written.substr(2));
+      option = FindLong(form, written.substr(2));
     else if (argument.size() == 2)
-      option = FindShort(spec, argument[1]);
-    if (option == nullptr) return Refuse(spec, QStringLiteral("neznana možnost %1").arg(Quoted(Text(written))));
+      option = FindShort(form, argument[1]);
+    if (option == nullptr) return Refuse(form, QStringLiteral("neznana možnost %1").arg(Quoted(Text(written))));
     const QString shown = Quoted(QStringLiteral("--") + QString::fromLatin1(option->longName));
     if (option->valueName.isEmpty()) {
       if (equals != std::string::npos)
-        return Refuse(spec, QStringLiteral("možnost %1 ne sprejme vrednosti").arg(shown));
+        return Refuse(form, QStringLiteral("možnost %1 ne sprejme vrednosti").arg(shown));
       line.values.emplace_back(option->longName, std::string());
       continue;
     }
@@ -161,13 +161,13 @@ ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vecto
     } else if (i + 1 < arguments.size()) {
       value = arguments[++i];
     } else {
-      return Refuse(spec, QStringLiteral("možnosti %1 manjka vrednost <%2>").arg(shown, option->valueName));
+      return Refuse(form, QStringLiteral("možnosti %1 manjka vrednost <%2>").arg(shown, option->valueName));
     }
-    if (value.empty()) return Refuse(spec, QStringLiteral("vrednost možnosti %1 je prazna").arg(shown));
+    if (value.empty()) return Refuse(form, QStringLiteral("vrednost možnosti %1 je prazna").arg(shown));
     line.values.emplace_back(option->longName, std::move(value));
   }
-  if (line.isSet(kHelp.longName)) return Stop(kExitOk, HelpText(spec));
-  if (line.isSet(kVersion.longName)) return Stop(kExitOk, QStringLiteral("%1 %2\n").arg(spec.program, spec.version));
+  if (line.isSet(kHelp.longName)) return Stop(kExitOk, HelpText(form));
+  if (line.isSet(kVersion.longName)) return Stop(kExitOk, QStringLiteral("%1 %2\n").arg(form.program, form.version));
   return line;
 }
 

@@ -16,19 +16,19 @@
 
 namespace kalvero {
 
-struct OptionSpec {
+struct OptionForm {
   std::string longName;  // "report-dir"
   char shortName = '\0'; // 'h'; '\0' for none
   QString valueName;     // "mapa"; empty for an option without a value
   QString description;
 };
 
-struct CommandLineSpec {
+struct CommandLineForm {
   QString program;                 // "kalvero"
   QString version;                 // "0.1.0"
   QString summary;                 // one sentence under the usage line
   QString epilogue;                // after the options, already broken into lines; may be empty
-  std::vector<OptionSpec> options; // --help and --version come first on their own
+  std::vector<OptionForm> options; // --help and --version come first on their own
   QString argumentName;            // "mapa"; empty: no arguments are taken
   bool severalArguments = false;   // more than one argument is taken
   QString argumentDescription;
@@ -55,8 +55,8 @@ struct ParsedCommandLine {
 // UTF-8 must survive.
 std::vector<std::string> ArgumentsOf(int argc, char *argv[]);
 
-// At most one argument is taken when the spec names one, unless it takes several.
-ParsedCommandLine ParseCommandLine(const CommandLineSpec &spec, const std::vector<std::string> &arguments);
+// At most one argument is taken when the form names one, unless it takes several.
+ParsedCommandLine ParseCommandLine(const CommandLineForm &form, const std::vector<std::string> &arguments);
 
 // "kalvero: TEXT\n" on standard error, for warnings at start-up.
 void PrintLine(std::FILE *stream, const QString &program, const QString &text);

@@ -32,7 +32,7 @@
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
-#include "special_entries.h"
+#include "odd_entries.h"
 #include "test_result.h"
 #include "ui_class_window.h"
 

@@ -23,7 +23,7 @@
 #include "result_file.h"
 #include "run_program.h"
 #include "sample_result.h"
-#include "special_entries.h"
+#include "odd_entries.h"
 
 namespace kalvero::classview {
 namespace {

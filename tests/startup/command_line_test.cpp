@@ -281,13 +281,13 @@ void CommandLineTest::parser() {
   QFETCH(QString, folder);
   QFETCH(QStringList, positional);
 
-  kalvero::CommandLineSpec spec;
-  spec.program = QStringLiteral("p");
-  spec.options = {{"dir", '\0', QStringLiteral("mapa"), QStringLiteral("d")}, {"flag", '\0', {}, QStringLiteral("f")}};
-  spec.argumentName = QStringLiteral("mapa");
+  kalvero::CommandLineForm form;
+  form.program = QStringLiteral("p");
+  form.options = {{"dir", '\0', QStringLiteral("mapa"), QStringLiteral("d")}, {"flag", '\0', {}, QStringLiteral("f")}};
+  form.argumentName = QStringLiteral("mapa");
   std::vector<std::string> bytes;
   for (const QString &argument : arguments) bytes.push_back(argument.toStdString());
-  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(spec, bytes);
+  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(form, bytes);
   QCOMPARE(line.run, run);
   QCOMPARE(line.exitStatus, run ? 0 : 2);
   if (!run) return;
