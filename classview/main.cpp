@@ -183,7 +183,8 @@ int main(int argc, char *argv[]) {
     const QCoreApplication application(qtArgc, argv);
     return RunTestCommand(arguments);
   }
-  if (const std::optional<std::string> xlsx = line.value("xlsx")) {
+  const std::optional<std::string> xlsx = line.value("xlsx");
+  if (xlsx || line.isSet("csv")) {
     const QCoreApplication application(qtArgc, argv);
     if (folders.isEmpty()) {
       kalvero::PrintLine(stderr, kProgram,
@@ -191,16 +192,7 @@ int main(int argc, char *argv[]) {
                                         "nastavitvah (results/folder)."));
       return kalvero::kExitUsage;
     }
-    return WriteXlsx(folders, tree, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
-  }
-  if (line.isSet("csv")) {
-    const QCoreApplication application(qtArgc, argv);
-    if (folders.isEmpty()) {
-      kalvero::PrintLine(stderr, kProgram,
-                         QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
-                                        "nastavitvah (results/folder)."));
-      return kalvero::kExitUsage;
-    }
+    if (xlsx) return WriteXlsx(folders, tree, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
     return WriteCsv(folders, tree);
   }
 
