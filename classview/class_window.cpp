@@ -41,6 +41,7 @@
 #include "bar_chart.h"
 #include "class_pdf.h"
 #include "class_xlsx.h"
+#include "grade_names.h"
 #include "test_commands.h"
 #include "ui_class_window.h"
 
@@ -301,7 +302,10 @@ void ClassWindow::ShowCounts() {
       std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
   ui_->tableQuestions->setColumnHidden(QuestionsModel::Question, !sameQuestions);
   ui_->tableQuestions->setColumnHidden(QuestionsModel::CommonWrong, !sameQuestions);
-  const QStringList gradeLabels = {"1\nnezadostno", "2\nzadostno", "3\ndobro", "4\nprav dobro", "5\nodlično"};
+  QStringList gradeLabels;
+  for (int grade = 1; grade <= 5; ++grade)
+    gradeLabels << QStringLiteral("%1\n%2").arg(grade).arg(
+        QString::fromUtf8(GradeNameOf(grade).words.data(), GradeNameOf(grade).words.size()));
   // Red to green, each at least 3:1 against a white base, and its lighter
   // twin against a dark one.
   const std::vector<QColor> gradeColours = {QColor(198, 40, 40), QColor(180, 83, 9), QColor(138, 109, 0),
