@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTime>
 
@@ -429,6 +430,8 @@ void TfrmKalvero::HandInByLimit() {
   const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
   lblTest_->setText(code + QStringLiteral("\nČas je potekel"));
   lblTest_->setAccessibleName(code + QStringLiteral(". ") + kTimeUp);
+  // Out of time while saving a finish already made: that one stands.
+  if (finishing_) return;
   tellTimeUp_ = true;
   Finish();
 }
@@ -529,6 +532,10 @@ ReportInput TfrmKalvero::GatherReportInput() const {
 void TfrmKalvero::btnOKClick() { Finish(); }
 
 void TfrmKalvero::Finish() {
+  // The save dialog or a message keeps the clock ticking; a limit reached
+  // meanwhile must not start a second finish on top of this one.
+  if (finishing_) return;
+  const QScopedValueRollback running(finishing_, true);
   const QString name = ui_->txtImePriimek->text();
   const std::filesystem::path folder = ReportFolder();
   const ReportInput input = GatherReportInput();

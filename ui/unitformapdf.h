@@ -176,6 +176,7 @@ private:
   std::int64_t limitStartSteady_ = 0; // steadyNanoseconds() at the run's first Start
   bool handedIn_ = false;             // the time ran out and the answers are locked
   bool tellTimeUp_ = false;           // the hand-in's message is still to be shown
+  bool finishing_ = false;            // a finish is running (its dialogs are open)
   QTimer problemTimer_{this};         // tells a refused test once the window shows
   int announcedMinutes_ = 0;          // the last warning a screen reader was given (5, then 1)
 

@@ -61,6 +61,7 @@ WindowHarness::~WindowHarness() = default;
 std::optional<QString> WindowHarness::AskPdfFileName(QWidget *parent, const QString &suggestedName,
                                                      const std::filesystem::path &startFolder) {
   suggestedNames << suggestedName;
+  if (whileSaveDialogOpen) whileSaveDialogOpen();
   startFolders << QFile::decodeName(QByteArray::fromStdString(startFolder.native()));
   if (realSaveDialog_) return kalvero::AskPdfFileName(parent, suggestedName, startFolder);
   return pdfName;

@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -109,6 +110,7 @@ public:
   // The moment with its zone, as the result file records start and finish.
   QDateTime moment{QDate(2024, 3, 7), QTime(9, 5, 3), QTimeZone(3600)};
   std::optional<QString> pdfName;
+  std::function<void()> whileSaveDialogOpen; // runs inside the save dialog, as the event loop does
   std::unique_ptr<TfrmKalvero> window;
 
 private:

@@ -150,6 +150,26 @@ private slots:
     QCOMPARE(JsonFiles(results).size(), 1);
   }
 
+  // The limit reached while the pupil saves a finish already made: that
+  // finish stands, the answers lock, and no second finish starts on top.
+  void theLimitDuringTheSaveDialogStartsNoSecondFinish() {
+    QTemporaryDir results;
+    testing::HarnessOptions options = UnderTest(60);
+    options.resultsFolder = results.path();
+    Harness h(std::move(options));
+    h.start(testing::StartBy::Button);
+    h.whileSaveDialogOpen = [&h] {
+      h.advance(61'000);
+      h.tick();
+    };
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    QCOMPARE(h.suggestedNames.size(), 1);
+    QCOMPARE(JsonFiles(results.path()).size(), 1);
+    QVERIFY(h.get<QLineEdit>(QStringLiteral("txtP0"))->isReadOnly());
+    QCOMPARE(TestLabel(h), QStringLiteral("Preizkus 345-678D\nČas je potekel"));
+    QVERIFY(h.messages.isEmpty());
+  }
+
   // A pupil who finishes in time: the result carries the test's terms and
   // its grade limits, and the PDF's criteria line prints them.
   void aResultInTimeCarriesTheTestsTerms() {
