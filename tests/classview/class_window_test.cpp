@@ -29,10 +29,10 @@
 #include "contrast.h"
 #include "example_quiz.h"
 #include "genuine_result.h"
+#include "odd_entries.h"
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
-#include "odd_entries.h"
 #include "test_result.h"
 #include "ui_class_window.h"
 

@@ -20,10 +20,10 @@
 
 #include "class_pdf.h"
 #include "class_results.h"
+#include "odd_entries.h"
 #include "result_file.h"
 #include "run_program.h"
 #include "sample_result.h"
-#include "odd_entries.h"
 
 namespace kalvero::classview {
 namespace {
