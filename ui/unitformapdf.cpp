@@ -408,9 +408,12 @@ void TfrmKalvero::ShowTimeLeft() {
   const std::int64_t left = std::max<std::int64_t>(0, (leftMs + 999) / 1000);
   const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
   lblTest_->setText(QStringLiteral("%1\nŠe %2:%3").arg(code).arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
-  // A screen reader hears the time left at five minutes and at one.
-  for (const int minutes : {5, 1}) {
-    if (leftMs > minutes * 60000 || (announcedMinutes_ != 0 && announcedMinutes_ <= minutes)) continue;
+  // A screen reader hears the time left at five minutes and at one, each
+  // when the time crosses it: a three-minute test says only the last.
+  for (const int minutes : {1, 5}) {
+    if (leftMs > minutes * 60000 || minutes * 60 >= settings_.test->limitSeconds ||
+        (announcedMinutes_ != 0 && announcedMinutes_ <= minutes))
+      continue;
     announcedMinutes_ = minutes;
     const QString warning = minutes == 1 ? QStringLiteral("Še 1 minuta.") : QStringLiteral("Še %1 minut.").arg(minutes);
     lblTest_->setAccessibleName(code + QStringLiteral(". ") + warning);

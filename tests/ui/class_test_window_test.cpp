@@ -77,6 +77,21 @@ private slots:
     QVERIFY(h.messages.isEmpty());
   }
 
+  // A warning is given when the time crosses it, never at the start: a
+  // three-minute test hears only the last minute.
+  void aShortTestWarnsOnlyOfItsLastMinute() {
+    Harness h(UnderTest(180));
+    h.start(testing::StartBy::Button);
+    QCOMPARE(TestLabelName(h), QStringLiteral("Preizkus 345-678D"));
+    h.advance(119'000);
+    h.tick();
+    QCOMPARE(TestLabelName(h), QStringLiteral("Preizkus 345-678D"));
+    h.advance(1'000);
+    h.tick();
+    QCOMPARE(TestLabel(h), QStringLiteral("Preizkus 345-678D\nŠe 1:00"));
+    QCOMPARE(TestLabelName(h), QStringLiteral("Preizkus 345-678D. Še 1 minuta."));
+  }
+
   // Start again (Enter in the name field, left editable by the button)
   // restarts the clock as ever, but not the test's time.
   void aSecondStartGivesNoMoreTime() {
