@@ -110,15 +110,20 @@ BENCHMARK(BM_ReadClassFolderPlainPosix)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_LoadClassFolder(benchmark::State &state) {
   const QString &folder = ClassFolder();
   double loading = 0;
+  double reading = 0;
+  double building = 0;
   double plain = 0;
   for ([[maybe_unused]] auto _ : state) {
     plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder.toStdString())); });
     kalvero::classview::ResultsTableModel model;
-    loading += Seconds([&] {
-      kalvero::classview::FolderReader reader(folder);
-      reader.Refresh();
-      model.SetRows(reader.Rows());
-    });
+    kalvero::classview::FolderReader reader(folder);
+    const double read = Seconds([&] { reader.Refresh(); });
+    std::vector<kalvero::classview::ClassRow> rows;
+    const double built = Seconds([&] { rows = reader.Rows(); });
+    const double filled = Seconds([&] { model.SetRows(std::move(rows)); });
+    reading += read;
+    building += built;
+    loading += read + built + filled;
     if (model.rowCount() != kClassFiles) {
       state.SkipWithError("not every file became a row");
       break;
@@ -126,6 +131,9 @@ void BM_LoadClassFolder(benchmark::State &state) {
   }
   state.counters["ratio_to_plain_read"] = loading / plain;
   state.counters["plain_read_ms"] = 1000 * plain / static_cast<double>(state.iterations());
+  // Where the time goes: reading and checking the files, then the rows.
+  state.counters["read_ms"] = 1000 * reading / static_cast<double>(state.iterations());
+  state.counters["rows_ms"] = 1000 * building / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -3,6 +3,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QLocale>
 
@@ -17,7 +18,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <thread>
 #include <variant>
 
@@ -27,8 +30,6 @@
 
 namespace kalvero::classview {
 namespace {
-
-QString NameKey(const ClassRow &row) { return row.shownName.simplified().toCaseFolded(); }
 
 // Walks UTF-8 text: `character` gets each code point, `badByte` each byte
 // that starts no valid sequence (overlong forms and surrogates included).
@@ -161,6 +162,81 @@ bool EndsWithJson(const std::string &name) {
 
 } // namespace
 
+namespace {
+
+QString FolderProblem(int error) {
+  return error == ENOENT || error == ENOTDIR ? QStringLiteral("Mapa ne obstaja.")
+         : error == EACCES || error == EPERM
+             ? QStringLiteral("Mape ni mogoče brati (ni dovoljenja).")
+             : QStringLiteral("Mape ni mogoče brati (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Hidden names are writers' temporary files, "." and "..". The class
+// test's definition is the teacher's file, not a refused one.
+bool IsListed(const std::string &name) {
+  return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName;
+}
+
+} // namespace
+
+struct FolderReader::Pending {
+  const std::string *name;
+  struct stat entry;
+  // What was read, kept small: a refused file costs no result's room.
+  std::shared_ptr<const results::QuizResult> result{};
+  results::ParseFailure failure{};
+  bool opened = false;
+  unsigned ownerId = 0;
+  std::int64_t modifiedSeconds = 0;
+  ClassRow row{};
+};
+
+void NameRow(ClassRow &row) {
+  // One collator per thread: a collator is not to be shared between threads.
+  thread_local QCollator collator = [] {
+    QCollator made{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+    made.setCaseSensitivity(Qt::CaseInsensitive);
+    return made;
+  }();
+  row.shownName = VisibleText(row.result().name);
+  row.nameKey = row.shownName.simplified().toCaseFolded();
+  row.sortKey = collator.sortKey(row.shownName);
+}
+
+void FolderChanges::Append(FolderChanges more) {
+  // A file gone after it arrived, both untaken, arrives no more; its gone
+  // mark stays for whatever was shown before it.
+  for (const EntryId &id : more.goneRows)
+    std::erase_if(arrivedRows, [&id](const ClassRow &row) { return IdOf(row) == id; });
+  for (const EntryId &id : more.goneRefused)
+    std::erase_if(arrivedRefused, [&id](const RefusedFile &file) { return IdOf(file) == id; });
+  const auto append = [](auto &to, auto &from) { std::move(from.begin(), from.end(), std::back_inserter(to)); };
+  append(goneRows, more.goneRows);
+  append(goneRefused, more.goneRefused);
+  append(arrivedRows, more.arrivedRows);
+  append(arrivedRefused, more.arrivedRefused);
+}
+
+void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
+  if (!tracking_) return;
+  FolderChanges gone;
+  if (seen.isResult)
+    gone.goneRows.push_back(IdOf(seen.row));
+  else
+    gone.goneRefused.push_back({QString(), EscapedFileName(name)});
+  changes_.Append(std::move(gone));
+}
+
+void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
+  if (!tracking_) return;
+  if (seen.isResult)
+    changes_.arrivedRows.push_back(seen.row);
+  else
+    changes_.arrivedRefused.push_back({EscapedFileName(name), seen.reason});
+}
+
+FolderChanges FolderReader::TakeChanges() { return std::exchange(changes_, {}); }
+
 bool FolderReader::Refresh() {
   QString problem;
   std::vector<std::string> names;
@@ -189,37 +265,20 @@ bool FolderReader::Refresh() {
     folderSettled_ = false;
   }
   if (folderFd < 0) {
-    const int error = errno;
-    problem = error == ENOENT || error == ENOTDIR ? QStringLiteral("Mapa ne obstaja.")
-              : error == EACCES || error == EPERM
-                  ? QStringLiteral("Mape ni mogoče brati (ni dovoljenja).")
-                  : QStringLiteral("Mape ni mogoče brati (%1).").arg(QString::fromLocal8Bit(std::strerror(error)));
+    problem = FolderProblem(errno);
   } else if (DIR *dir = ::fdopendir(::dup(folderFd))) {
     // Names as bytes: one that is not UTF-8 is listed too.
     while (const dirent *entry = ::readdir(dir)) {
-      const std::string name = entry->d_name;
-      // Hidden names are writers' temporary files, "." and "..".
-      // The class test's definition is the teacher's file, not a refused one.
-      if (name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName) names.push_back(name);
+      std::string name = entry->d_name;
+      if (IsListed(name)) names.push_back(std::move(name));
     }
     ::closedir(dir);
   }
   bool changed = problem != problem_;
   problem_ = problem;
 
+  // What stays unchanged moves to `now`; what is left in files_ is gone or changed.
   std::map<std::string, Seen> now;
-  struct Pending {
-    const std::string *name;
-    struct stat entry;
-    // What was read, kept small: a refused file costs no result's room.
-    std::shared_ptr<const results::QuizResult> result{};
-    results::ParseFailure failure{};
-    bool opened = false;
-    unsigned ownerId = 0;
-    QDateTime modified{};
-    std::string mismatch{};
-    std::string testNote{};
-  };
   std::vector<Pending> pending;
   for (const std::string &name : names) {
     struct stat entry {};
@@ -229,26 +288,77 @@ bool FolderReader::Refresh() {
         previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
         previous->second.changedNs == Nanoseconds(entry.st_ctim) && previous->second.inode == entry.st_ino &&
         previous->second.mode == entry.st_mode) {
-      now.emplace(name, std::move(previous->second));
+      now.insert(files_.extract(previous));
       continue;
     }
     pending.push_back({&name, entry});
   }
+  for (const auto &[name, seen] : files_) NoteGone(name, seen);
+  changed = !files_.empty() || changed;
+  files_ = std::move(now);
+  changed = ReadPending(folderFd, pending, files_) || changed;
+  if (folderFd >= 0) ::close(folderFd);
+  return changed;
+}
 
-  // Reading and grading again are independent for each file: spread over
-  // the cores, they cost little more than the reading itself.
+bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
+  const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0 || !problem_.isEmpty()) {
+    if (folderFd >= 0) ::close(folderFd);
+    return Refresh(); // tells the problem, or lists a folder that can be read again
+  }
+  bool changed = false;
+  std::vector<std::string> wanted(names.begin(), names.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  std::erase_if(wanted, [](const std::string &name) { return !IsListed(name); });
+  std::vector<Pending> pending;
+  for (const std::string &name : wanted) {
+    struct stat entry {};
+    const bool there = ::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    auto previous = files_.find(name);
+    if (previous != files_.end()) {
+      const Seen &seen = previous->second;
+      if (there && seen.size == entry.st_size && seen.modifiedNs == Nanoseconds(entry.st_mtim) &&
+          seen.changedNs == Nanoseconds(entry.st_ctim) && seen.inode == entry.st_ino && seen.mode == entry.st_mode)
+        continue;
+      NoteGone(name, seen);
+      files_.erase(previous);
+      changed = true;
+    }
+    if (there) pending.push_back({&name, entry});
+  }
+  changed = ReadPending(folderFd, pending, files_) || changed;
+  // The notices stand for this change: the next look need not list the folder for it.
+  struct stat folderNow {};
+  if (::fstat(folderFd, &folderNow) == 0) {
+    folderModifiedNs_ = Nanoseconds(folderNow.st_mtim);
+    folderChangedNs_ = Nanoseconds(folderNow.st_ctim);
+    folderSettled_ = true;
+  }
+  ::close(folderFd);
+  return changed;
+}
+
+bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now) {
+  // Reading, grading again and naming are independent for each file: spread
+  // over the cores, they cost little more than the reading itself.
   const auto readOne = [folderFd](Pending &file) {
     // Only a regular file is opened at all: a FIFO, a device or a link never is.
     results::ReadResult read{results::ParseFailure{results::NotRegularReason(file.entry.st_mode)}, false, 0, {}};
     if (S_ISREG(file.entry.st_mode)) read = results::ReadResultFileAt(folderFd, file.name->c_str());
     file.opened = read.opened;
     file.ownerId = read.ownerId;
-    file.modified = read.modified;
+    file.modifiedSeconds = read.modifiedSeconds;
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
-      file.mismatch = results::MismatchOf(*result);
-      if (file.mismatch.empty()) file.mismatch = results::TestMismatchOf(*result);
-      file.testNote = results::TestTimingNote(*result);
-      file.result = std::make_shared<const results::QuizResult>(std::move(*result));
+      ClassRow &row = file.row;
+      row.mismatch = QString::fromStdString(results::MismatchOf(*result));
+      if (row.mismatch.isEmpty()) row.mismatch = QString::fromStdString(results::TestMismatchOf(*result));
+      row.testNote = QString::fromStdString(results::TestTimingNote(*result));
+      row.finished = results::IsoDateTimeWithZone(result->finished);
+      row.fileName = EscapedFileName(*file.name);
+      row.sharedResult = std::make_shared<const results::QuizResult>(std::move(*result));
+      NameRow(row);
     } else {
       file.failure = std::move(std::get<results::ParseFailure>(read.content));
     }
@@ -275,35 +385,30 @@ bool FolderReader::Refresh() {
     seen.inode = entry.st_ino;
     seen.mode = entry.st_mode;
     unsigned owner = entry.st_uid;
-    QDateTime modified = QDateTime::fromSecsSinceEpoch(entry.st_mtim.tv_sec);
+    std::int64_t modifiedSeconds = entry.st_mtim.tv_sec;
     if (file.opened) {
       owner = file.ownerId;
-      modified = file.modified;
+      modifiedSeconds = file.modifiedSeconds;
     }
-    if (file.result) {
+    if (file.row.sharedResult) {
       seen.isResult = true;
-      seen.mismatch = QString::fromStdString(file.mismatch);
-      seen.testNote = QString::fromStdString(file.testNote);
-      seen.result = std::move(file.result);
+      seen.row = std::move(file.row);
       auto known = accountCache_.find(owner);
       if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
-      seen.account = known->second;
+      seen.row.account = known->second;
     } else {
       const results::ParseFailure &failure = file.failure;
       seen.reason = QString::fromStdString(failure.reason);
       seen.unfinished = failure.unfinished;
       if (failure.unfinished)
-        seen.reason =
-            QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2").arg(DateTimeText(modified), seen.reason);
+        seen.reason = QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2")
+                          .arg(DateTimeText(QDateTime::fromSecsSinceEpoch(modifiedSeconds)), seen.reason);
     }
-    now.emplace(*file.name, std::move(seen));
-    changed = true;
+    NoteArrived(*file.name, seen);
+    now.insert_or_assign(*file.name, std::move(seen));
   }
-  if (folderFd >= 0) ::close(folderFd);
-  if (now.size() != files_.size()) changed = true;
-  files_ = std::move(now);
-  anyUnfinished_ = std::any_of(files_.begin(), files_.end(), [](const auto &file) { return file.second.unfinished; });
-  return changed;
+  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
+  return !pending.empty();
 }
 
 const results::QuizResult &ClassRow::result() const {
@@ -313,17 +418,9 @@ const results::QuizResult &ClassRow::result() const {
 
 std::vector<ClassRow> FolderReader::Rows() const {
   std::vector<ClassRow> rows;
-  for (const auto &[name, seen] : files_) {
-    if (!seen.isResult) continue;
-    ClassRow row;
-    row.fileName = EscapedFileName(name);
-    row.sharedResult = seen.result;
-    row.finished = results::IsoDateTimeWithZone(seen.result->finished);
-    row.account = seen.account;
-    row.mismatch = seen.mismatch;
-    row.testNote = seen.testNote;
-    rows.push_back(std::move(row));
-  }
+  rows.reserve(files_.size());
+  for (const auto &[name, seen] : files_)
+    if (seen.isResult) rows.push_back(seen.row);
   return BuildRows(std::move(rows));
 }
 
@@ -340,26 +437,48 @@ bool FinishedBefore(const ClassRow &a, const ClassRow &b) {
   return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
 }
 
-// Each run once, by its last finish. A run is one account's: a file of
-// another account with the same id hides nothing.
-std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows) {
-  std::map<std::pair<QString, std::string>, size_t> lastOfRun;
+using RunKey = std::pair<QString, std::string>;
+// A run is one account's: a file of another account with the same id hides nothing.
+std::optional<RunKey> RunOf(const ClassRow &row) {
+  if (!row.mismatch.isEmpty() || row.result().runId.empty()) return std::nullopt;
+  return RunKey{row.account, row.result().runId};
+}
+
+// Each run once, by its last finish; the earlier ones to `superseded`.
+// Grouped by sorting rather than in a map: a school year has as many runs as rows.
+std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded) {
+  std::vector<size_t> ofRuns;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (RunOf(rows[i])) ofRuns.push_back(i);
+  const auto runBefore = [&rows](size_t a, size_t b) {
+    const int byId = rows[a].result().runId.compare(rows[b].result().runId);
+    return byId != 0 ? byId < 0 : rows[a].account < rows[b].account;
+  };
+  std::sort(ofRuns.begin(), ofRuns.end(), runBefore);
   std::vector<bool> keep(rows.size(), true);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const ClassRow &row = rows[i];
-    if (!row.mismatch.isEmpty() || row.result().runId.empty()) continue;
-    const auto [it, first] = lastOfRun.try_emplace({row.account, row.result().runId}, i);
-    if (first) continue;
-    const ClassRow &other = rows[it->second];
-    const bool later = row.result().finishNumber != other.result().finishNumber
-                           ? row.result().finishNumber > other.result().finishNumber
-                           : FinishedBefore(other, row);
-    keep[later ? it->second : i] = false;
-    if (later) it->second = i;
+  for (size_t from = 0; from < ofRuns.size();) {
+    size_t to = from + 1;
+    while (to < ofRuns.size() && !runBefore(ofRuns[from], ofRuns[to])) ++to;
+    size_t last = ofRuns[from];
+    for (size_t k = from + 1; k < to; ++k) {
+      const ClassRow &row = rows[ofRuns[k]];
+      const ClassRow &other = rows[last];
+      const bool later = row.result().finishNumber != other.result().finishNumber
+                             ? row.result().finishNumber > other.result().finishNumber
+                             : FinishedBefore(other, row);
+      keep[later ? last : ofRuns[k]] = false;
+      if (later) last = ofRuns[k];
+    }
+    from = to;
   }
   std::vector<ClassRow> kept;
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (keep[i]) kept.push_back(std::move(rows[i]));
+  kept.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (keep[i])
+      kept.push_back(std::move(rows[i]));
+    else if (superseded != nullptr)
+      superseded->push_back(std::move(rows[i]));
+  }
   for (ClassRow &row : kept) row.finishes = std::max(1, row.result().finishNumber);
   return kept;
 }
@@ -381,48 +500,153 @@ void MarkOtherAccounts(std::vector<ClassRow *> &group) {
 
 } // namespace
 
-std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) {
-  rows = LastFinishOfEachRun(std::move(rows));
-  std::map<QString, std::vector<ClassRow *>> byName;
+std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded) {
+  for (ClassRow &row : rows)
+    if (!row.sortKey) NameRow(row);
+  rows = LastFinishOfEachRun(std::move(rows), superseded);
+  // Each name's rows side by side, by finishing time.
+  std::vector<ClassRow *> byName;
+  byName.reserve(rows.size());
   for (auto &row : rows) {
-    row.shownName = VisibleText(row.result().name);
-    byName[NameKey(row)].push_back(&row);
+    row.otherAccount = false;
+    row.attempt = row.attempts = 0;
+    byName.push_back(&row);
   }
-  for (auto &[key, group] : byName) {
-    MarkOtherAccounts(group);
+  std::sort(byName.begin(), byName.end(), [](const ClassRow *a, const ClassRow *b) {
+    const int byKey = a->nameKey.compare(b->nameKey);
+    return byKey != 0 ? byKey < 0 : FinishedBefore(*a, *b);
+  });
+  for (auto from = byName.begin(); from != byName.end();) {
+    auto to = std::find_if(from, byName.end(), [&](const ClassRow *row) { return row->nameKey != (*from)->nameKey; });
+    std::vector<ClassRow *> group(from, to);
+    if (group.size() > 1) MarkOtherAccounts(group);
     // Only matching results are attempts; the others are shown, not counted.
-    std::vector<ClassRow *> matching;
-    for (ClassRow *row : group) {
-      row->attempt = row->attempts = 0;
-      if (row->mismatch.isEmpty()) matching.push_back(row);
-    }
-    std::stable_sort(matching.begin(), matching.end(),
-                     [](const ClassRow *a, const ClassRow *b) { return FinishedBefore(*a, *b); });
-    for (size_t i = 0; i < matching.size(); ++i) {
-      matching[i]->attempt = static_cast<int>(i) + 1;
-      matching[i]->attempts = static_cast<int>(matching.size());
-    }
+    const auto matching = static_cast<int>(
+        std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
+    int attempt = 0;
+    for (auto it = from; it != to; ++it)
+      if ((*it)->mismatch.isEmpty()) {
+        (*it)->attempt = ++attempt;
+        (*it)->attempts = matching;
+      }
+    from = to;
   }
-  // One sort key per row: comparing through the collator each time costs
-  // most of the loading of a large folder.
-  QCollator collator{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(rows.size());
-  for (const auto &row : rows) keys.push_back(collator.sortKey(row.shownName));
+  return rows;
+}
+
+bool ShownBefore(const ClassRow &a, const ClassRow &b) {
+  // Named rows compare by their keys: through the collator each time, the
+  // sorting would cost most of the loading of a large folder.
+  const int byName = a.sortKey && b.sortKey ? a.sortKey->compare(*b.sortKey) : 0;
+  if (byName != 0) return byName < 0;
+  return FinishedBefore(a, b);
+}
+
+std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows) {
+  for (ClassRow &row : rows)
+    if (!row.sortKey) NameRow(row);
+  // Sorted by index: a row is large, moving it in every step of the sort costs more than comparing.
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const int byNameOrder = keys[a].compare(keys[b]);
-    if (byNameOrder != 0) return byNameOrder < 0;
-    if (rows[a].finished != rows[b].finished) return rows[a].finished < rows[b].finished;
-    return rows[a].fileName < rows[b].fileName;
-  });
+  std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return ShownBefore(rows[a], rows[b]); });
   std::vector<ClassRow> sorted;
   sorted.reserve(rows.size());
   for (const size_t i : order) sorted.push_back(std::move(rows[i]));
-  rows = std::move(sorted);
-  return rows;
+  return sorted;
+}
+
+std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) { return SortedRows(MarkRows(std::move(rows))); }
+
+RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassRow> &superseded,
+                          std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
+  // The pupils and runs concerned, grown until every row of each is in:
+  // attempts count within a name, finishes within a run.
+  QSet<QString> names;
+  std::set<RunKey> runs;
+  const auto concern = [&](const ClassRow &row) {
+    bool grew = false;
+    if (!names.contains(row.nameKey)) {
+      names.insert(row.nameKey);
+      grew = true;
+    }
+    if (const std::optional<RunKey> run = RunOf(row)) grew = runs.insert(*run).second || grew;
+    return grew;
+  };
+  const auto concerned = [&](const ClassRow &row) {
+    if (names.contains(row.nameKey)) return true;
+    const std::optional<RunKey> run = RunOf(row);
+    return run && runs.contains(*run);
+  };
+  for (ClassRow &row : arriving) {
+    if (!row.sortKey) NameRow(row);
+    concern(row);
+  }
+  const std::set<EntryId> goneIds(gone.begin(), gone.end());
+  const auto isGone = [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); };
+  if (!goneIds.empty()) {
+    for (const ClassRow &row : shown)
+      if (isGone(row)) concern(row);
+    for (const ClassRow &row : superseded)
+      if (isGone(row)) concern(row);
+  }
+  std::vector<bool> shownIn(shown.size(), false);
+  std::vector<bool> supersededIn(superseded.size(), false);
+  for (bool grew = !names.isEmpty(); grew;) {
+    grew = false;
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (!shownIn[i] && concerned(shown[i])) {
+        shownIn[i] = true;
+        grew = concern(shown[i]) || grew;
+      }
+    for (size_t i = 0; i < superseded.size(); ++i)
+      if (!supersededIn[i] && concerned(superseded[i])) {
+        supersededIn[i] = true;
+        grew = concern(superseded[i]) || grew;
+      }
+  }
+
+  RowsChange change;
+  std::vector<ClassRow> group = std::move(arriving);
+  std::map<EntryId, size_t> wasShownAt;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!shownIn[i]) continue;
+    if (isGone(shown[i])) {
+      change.removed.push_back(i);
+    } else {
+      wasShownAt.emplace(IdOf(shown[i]), i);
+      group.push_back(shown[i]);
+    }
+  }
+  std::vector<ClassRow> keptSuperseded;
+  for (size_t i = 0; i < superseded.size(); ++i) {
+    if (!supersededIn[i])
+      keptSuperseded.push_back(std::move(superseded[i]));
+    else if (!isGone(superseded[i]))
+      group.push_back(std::move(superseded[i]));
+  }
+  superseded = std::move(keptSuperseded);
+
+  std::set<size_t> stillShown;
+  for (ClassRow &row : MarkRows(std::move(group), &superseded)) {
+    const auto at = wasShownAt.find(IdOf(row));
+    if (at == wasShownAt.end()) {
+      change.inserted.push_back(std::move(row));
+    } else {
+      stillShown.insert(at->second);
+      change.changed.emplace_back(at->second, std::move(row));
+    }
+  }
+  for (const auto &[id, at] : wasShownAt)
+    if (!stillShown.contains(at)) change.removed.push_back(at);
+  std::sort(change.removed.begin(), change.removed.end());
+  return change;
+}
+
+void ApplyRowsChange(std::vector<ClassRow> &shown, RowsChange change) {
+  for (auto &[at, row] : change.changed) shown[at] = std::move(row);
+  for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at)
+    shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(*at));
+  std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(shown));
 }
 
 QString TypedAnswerText(const results::SlotResult &task) {
@@ -584,13 +808,60 @@ bool FolderSetReader::Refresh() {
   return changed;
 }
 
+bool FolderSetReader::RefreshNames(const std::map<QString, std::vector<std::string>> &names,
+                                   const QStringList &inFull) {
+  bool changed = false;
+  for (auto &reader : readers_) {
+    if (inFull.contains(reader->folder())) {
+      changed = reader->Refresh() || changed;
+    } else if (const auto named = names.find(reader->folder()); named != names.end()) {
+      changed = reader->RefreshNames(named->second) || changed;
+    }
+  }
+  return changed;
+}
+
+void FolderSetReader::TrackChanges() {
+  for (auto &reader : readers_) reader->TrackChanges();
+}
+
+QStringList FolderSetReader::folders() const {
+  QStringList folders;
+  for (const auto &reader : readers_) folders << reader->folder();
+  return folders;
+}
+
 namespace {
 QString ClassFolderOf(const QString &root, const QString &folder) {
   if (root.isEmpty()) return QDir(folder).dirName();
   const QString relative = QDir(root).relativeFilePath(folder);
   return relative == QLatin1String(".") ? QString() : relative;
 }
+
+// A refused file is listed by its path below the opened folders.
+void PlaceRefused(RefusedFile &file, const QString &classFolder) {
+  file.classFolder = classFolder;
+  if (!classFolder.isEmpty()) file.fileName = classFolder + QLatin1Char('/') + file.fileName;
+}
 } // namespace
+
+FolderChanges FolderSetReader::TakeChanges() {
+  FolderChanges all;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    FolderChanges changes = reader->TakeChanges();
+    for (ClassRow &row : changes.arrivedRows) row.classFolder = classFolder;
+    for (EntryId &id : changes.goneRows) id.first = classFolder;
+    for (RefusedFile &file : changes.arrivedRefused) PlaceRefused(file, classFolder);
+    for (EntryId &id : changes.goneRefused) {
+      RefusedFile placed{id.second, {}};
+      PlaceRefused(placed, classFolder);
+      id = IdOf(placed);
+    }
+    all.Append(std::move(changes));
+  }
+  return all;
+}
 
 std::vector<ClassRow> FolderSetReader::Rows() const {
   std::vector<ClassRow> rows;
@@ -610,7 +881,7 @@ std::vector<RefusedFile> FolderSetReader::Refused() const {
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
     for (RefusedFile &file : reader->Refused()) {
-      if (!classFolder.isEmpty()) file.fileName = classFolder + QLatin1Char('/') + file.fileName;
+      PlaceRefused(file, classFolder);
       refused.push_back(std::move(file));
     }
   }

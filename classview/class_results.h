@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QCollator>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,11 @@ struct ClassRow {
   QDateTime finished;                        // in the writer's own zone
   QString account;  // the file's owner: login name, else the number; "?" where the share hides it
   QString mismatch; // why the result does not match its own answers; empty when it does
+  // Set by NameRow, once per file.
+  QString shownName; // the name with invisible and control characters as "?"
+  QString nameKey;   // the shown name with blanks evened and case folded: one pupil's rows share it
+  std::optional<QCollatorSortKey> sortKey; // the shown name in Slovenian order
   // Set by BuildRows.
-  QString shownName;         // the name with invisible and control characters as "?"
   int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
   int attempts = 1;          // how many matching runs this name has
   int finishes = 1;          // how many times this row's run was finished
@@ -56,7 +61,29 @@ struct ClassRow {
 struct RefusedFile {
   QString fileName; // bytes that are not UTF-8 shown as \xNN
   QString reason;
+  QString classFolder{}; // as ClassRow's
 };
+
+// A row or a refused file by where it came from: its class folder and file name.
+using EntryId = std::pair<QString, QString>;
+inline EntryId IdOf(const ClassRow &row) { return {row.classFolder, row.fileName}; }
+inline EntryId IdOf(const RefusedFile &file) { return {file.classFolder, file.fileName}; }
+
+// What a look at the folders found new or gone since the last TakeChanges.
+// A file changed in place is gone and new again.
+struct FolderChanges {
+  std::vector<ClassRow> arrivedRows; // named (NameRow), not yet marked (BuildRows)
+  std::vector<EntryId> goneRows;
+  std::vector<RefusedFile> arrivedRefused;
+  std::vector<EntryId> goneRefused;
+  bool empty() const {
+    return arrivedRows.empty() && goneRows.empty() && arrivedRefused.empty() && goneRefused.empty();
+  }
+  void Append(FolderChanges more);
+};
+
+// Sets the row's shown name, name key and sort key from its result's name.
+void NameRow(ClassRow &row);
 
 // The owner of a file as the overview shows it.
 using AccountLookup = std::function<QString(unsigned ownerId)>;
@@ -80,6 +107,14 @@ public:
   // rows or the refused files changed. A folder whose times have not moved
   // is listed again only at every kFullLookEvery-th look.
   bool Refresh();
+  // Reads only these entries, as the file system's notices name them: what
+  // a hand-in costs does not grow with the folder. The folder's times are
+  // taken as seen, so the next Refresh does not list it for this change.
+  bool RefreshNames(const std::vector<std::string> &names);
+  // Lets TakeChanges collect what each look finds (off by default: a
+  // one-time reading keeps no second copy).
+  void TrackChanges() { tracking_ = true; }
+  FolderChanges TakeChanges();
 
   const QString &folder() const { return folder_; }
   // Empty while the folder can be listed, else why not.
@@ -96,13 +131,15 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    std::shared_ptr<const results::QuizResult> result; // on the heap, shared with the rows
-    QString account;
-    QString mismatch;
+    ClassRow row; // for a result: named, its result on the heap, shared with the table
     QString reason;
-    QString testNote;
     bool unfinished = false; // a writer may still complete it in place
   };
+  struct Pending;
+  // Reads the pending entries, on up to eight threads, and takes them in.
+  bool ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now);
+  void NoteGone(const std::string &name, const Seen &seen);
+  void NoteArrived(const std::string &name, const Seen &seen);
   // Looks that trust an unchanged folder before one lists it all again.
   static constexpr int kFullLookEvery = 30;
   QString folder_;
@@ -115,10 +152,33 @@ private:
   bool folderSettled_ = false;
   bool anyUnfinished_ = false;
   int quickLooks_ = 0;
+  bool tracking_ = false;
+  FolderChanges changes_;
 };
 
 // Rows sorted by name (Slovenian order), then by finishing time.
 std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows);
+// The rows shown, unsorted: each run once, by its last finish (the earlier
+// finishes go to `superseded` where given), attempts counted and other
+// accounts marked within each name. `rows` must hold every row of their
+// names and runs.
+std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded = nullptr);
+// By name (Slovenian order), then by finishing time, then by file name.
+bool ShownBefore(const ClassRow &a, const ClassRow &b);
+std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows);
+
+// How a table of shown rows changes for arriving and gone files, touching
+// only the rows of the pupils and runs concerned: a hand-in into a table of
+// thousands costs what it costs into an empty one.
+struct RowsChange {
+  std::vector<std::pair<size_t, ClassRow>> changed; // shown rows replaced in place
+  std::vector<size_t> removed;                      // positions of shown rows that go, ascending
+  std::vector<ClassRow> inserted;                   // new shown rows, to go at the end
+};
+// `superseded` (earlier finishes of shown runs) is kept up to date here.
+RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassRow> &superseded,
+                          std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
+void ApplyRowsChange(std::vector<ClassRow> &shown, RowsChange change);
 
 struct ClassSummary {
   int pupils = 0;                    // names counted: the latest result of each
@@ -146,8 +206,15 @@ public:
   // folder by its own name).
   FolderSetReader(const QStringList &folders, QString root = {}, const AccountLookup &accounts = AccountName);
   bool Refresh();
+  // Only the named entries of these folders (by the folder as given); a
+  // folder in `inFull` is read whole. True when anything changed.
+  bool RefreshNames(const std::map<QString, std::vector<std::string>> &names, const QStringList &inFull);
+  void TrackChanges();
+  FolderChanges TakeChanges(); // with each row's and file's class folder
   std::vector<ClassRow> Rows() const;
   std::vector<RefusedFile> Refused() const; // file names with their folder
+  // The folders, as given.
+  QStringList folders() const;
   // Why the first folder that cannot be read cannot; named where there are several.
   QString problem() const;
 

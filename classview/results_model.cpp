@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <iterator>
+#include <set>
+
 namespace kalvero::classview {
 namespace {
 
@@ -24,8 +27,29 @@ QColor TintOfBase(const QPalette &palette, const QColor &hue) {
 
 void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   beginResetModel();
-  rows_ = std::move(rows);
+  superseded_.clear();
+  rows_ = SortedRows(MarkRows(std::move(rows), &superseded_));
   endResetModel();
+}
+
+void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
+  RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
+  for (auto &[at, row] : change.changed) {
+    rows_[at] = std::move(row);
+    const int shown = static_cast<int>(at);
+    emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
+  }
+  for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at) {
+    const int shown = static_cast<int>(*at);
+    beginRemoveRows({}, shown, shown);
+    rows_.erase(rows_.begin() + shown);
+    endRemoveRows();
+  }
+  if (change.inserted.empty()) return;
+  const int first = static_cast<int>(rows_.size());
+  beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
+  std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));
+  endInsertRows();
 }
 
 int ResultsTableModel::rowCount(const QModelIndex &parent) const {
@@ -101,6 +125,52 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 
+void RefusedTableModel::SetFiles(std::vector<RefusedFile> files) {
+  beginResetModel();
+  files_ = std::move(files);
+  endResetModel();
+}
+
+void RefusedTableModel::Update(std::vector<RefusedFile> arriving, const std::vector<EntryId> &gone) {
+  if (!gone.empty()) {
+    const std::set<EntryId> goneIds(gone.begin(), gone.end());
+    for (int at = static_cast<int>(files_.size()) - 1; at >= 0; --at) {
+      if (!goneIds.contains(IdOf(files_[static_cast<size_t>(at)]))) continue;
+      beginRemoveRows({}, at, at);
+      files_.erase(files_.begin() + at);
+      endRemoveRows();
+    }
+  }
+  if (arriving.empty()) return;
+  const int first = static_cast<int>(files_.size());
+  beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
+  std::move(arriving.begin(), arriving.end(), std::back_inserter(files_));
+  endInsertRows();
+}
+
+int RefusedTableModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(files_.size());
+}
+
+int RefusedTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant RefusedTableModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(files_.size())) return {};
+  const RefusedFile &file = files_[static_cast<size_t>(index.row())];
+  if (role != Qt::DisplayRole && role != SortRole && role != Qt::ToolTipRole) return {};
+  return index.column() == File ? file.fileName : file.reason;
+}
+
+QVariant RefusedTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A screen reader names each row by its file; the row headers stay hidden.
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
+      section < static_cast<int>(files_.size()))
+    return files_[static_cast<size_t>(section)].fileName;
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char *const kTitles[] = {"Datoteka", "Razlog"};
+  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
 void QuestionsModel::SetSummary(const ClassSummary &summary) {
   beginResetModel();
   summary_ = summary;
@@ -164,6 +234,14 @@ QString QuestionsModel::CommonWrongText(int slot) const {
 void ResultsFilterModel::SetFilter(const RowFilter &filter) {
   filter_ = filter;
   invalidateFilter();
+}
+
+bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+  const auto *model = dynamic_cast<const ResultsTableModel *>(sourceModel());
+  if (model == nullptr || left.column() != ResultsTableModel::Name || right.column() != ResultsTableModel::Name)
+    return QSortFilterProxyModel::lessThan(left, right);
+  const auto &rows = model->rows();
+  return ShownBefore(rows.at(static_cast<size_t>(left.row())), rows.at(static_cast<size_t>(right.row())));
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {

@@ -31,7 +31,12 @@ public:
   enum Column { Name, Account, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, Note, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
+  // Every row read, marked afresh (BuildRows) and sorted.
   void SetRows(std::vector<ClassRow> rows);
+  // Arriving and gone files change only their pupils' and runs' rows, in
+  // place: new rows go at the end, the sorting view places them.
+  void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
+  // The shown rows: sorted after SetRows, with later arrivals at the end.
   const std::vector<ClassRow> &rows() const { return rows_; }
   // Points and percentages are shown in this locale from the stored numbers.
   void SetLocale(const QLocale &locale) { locale_ = locale; }
@@ -43,7 +48,27 @@ public:
 
 private:
   std::vector<ClassRow> rows_;
+  std::vector<ClassRow> superseded_; // earlier finishes of the shown runs
   QLocale locale_ = QLocale::system();
+};
+
+// The files that are no results, with their reasons.
+class RefusedTableModel : public QAbstractTableModel {
+public:
+  enum Column { File, Reason, ColumnCount };
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetFiles(std::vector<RefusedFile> files);
+  void Update(std::vector<RefusedFile> arriving, const std::vector<EntryId> &gone);
+  const std::vector<RefusedFile> &files() const { return files_; }
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  std::vector<RefusedFile> files_;
 };
 
 class QuestionsModel : public QAbstractTableModel {
@@ -74,6 +99,9 @@ public:
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+  // Names in Slovenian order by the rows' keys: through the sort role each
+  // comparison would fold two names again.
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
   RowFilter filter_;

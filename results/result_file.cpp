@@ -121,7 +121,7 @@ ReadResult ReadResultFileAt(int folderFd, const char *name) {
   if (::fstat(fd, &info) == 0) {
     read.opened = true;
     read.ownerId = info.st_uid;
-    read.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+    read.modifiedSeconds = info.st_mtim.tv_sec;
     if (!S_ISREG(info.st_mode)) {
       read.content = ParseFailure{NotRegularReason(info.st_mode)};
     } else if (info.st_size > kMaxResultFileBytes) {

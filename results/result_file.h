@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -76,7 +77,9 @@ struct ReadResult {
   std::variant<QuizResult, ParseFailure> content;
   bool opened = false; // false: no owner or time to tell
   unsigned ownerId = 0;
-  QDateTime modified;
+  // Seconds since the epoch: a QDateTime in local time takes a lock that
+  // every reading thread would queue on.
+  std::int64_t modifiedSeconds = 0;
 };
 // Why an entry of this file type (st_mode) is no result: a folder, a FIFO, ...
 std::string NotRegularReason(unsigned mode);
