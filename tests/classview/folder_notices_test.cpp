@@ -23,10 +23,31 @@ namespace kalvero::classview {
 namespace {
 
 using Names = std::set<std::string>;
+using NamesByFolder = std::map<std::string, Names>;
+
+// Plain strings for the folders, so that a failure prints them.
+NamesByFolder NamesOf(const FolderNotices::Changes &changes) {
+  NamesByFolder names;
+  for (const auto &[folder, entries] : changes.names) names.emplace(folder.toStdString(), entries);
+  return names;
+}
+std::set<std::string> ReadInFullOf(const FolderNotices::Changes &changes) {
+  std::set<std::string> folders;
+  for (const QString &folder : changes.readInFull) folders.insert(folder.toStdString());
+  return folders;
+}
 
 std::string PathIn(const QString &folder, const char *name) { return (folder + QLatin1Char('/') + name).toStdString(); }
 
 void WriteFile(const std::string &path) { std::ofstream(path) << "{}"; }
+
+// The watches the kernel holds for the descriptor, one "inotify wd:" line each.
+int KernelWatches(int fd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+  int count = 0;
+  for (std::string line; std::getline(info, line);) count += line.starts_with("inotify wd:") ? 1 : 0;
+  return count;
+}
 
 bool Readable(int fd) {
   pollfd watched{fd, POLLIN, 0};
@@ -84,7 +105,7 @@ TEST(FolderNotices, TellEachChangeByItsName) {
     ASSERT_TRUE(notices.Watch(folder.path()));
     c.change(folder.path(), outside.path());
     const FolderNotices::Changes changes = notices.Take();
-    EXPECT_EQ(changes.names, (std::map<QString, Names>{{folder.path(), c.expected}}));
+    EXPECT_EQ(NamesOf(changes), (NamesByFolder{{folder.path().toStdString(), c.expected}}));
     EXPECT_TRUE(changes.readInFull.empty());
     EXPECT_TRUE(notices.watching(folder.path()));
   }
@@ -120,7 +141,7 @@ TEST(FolderNotices, ManyChangesAreAllTold) {
     WriteFile(PathIn(folder.path(), name.c_str()));
     expected.insert(name);
   }
-  EXPECT_EQ(notices.Take().names, (std::map<QString, Names>{{folder.path(), expected}}));
+  EXPECT_EQ(NamesOf(notices.Take()), (NamesByFolder{{folder.path().toStdString(), expected}}));
 }
 
 struct GoneCase {
@@ -141,8 +162,9 @@ TEST(FolderNotices, AFolderGoneIsReadInFullAndNoLongerWatched) {
     FolderNotices notices;
     ASSERT_TRUE(notices.Watch(folder));
     c.remove(folder, parent.path());
-    EXPECT_EQ(notices.Take().readInFull, (std::set<QString>{folder}));
+    EXPECT_EQ(ReadInFullOf(notices.Take()), (std::set<std::string>{folder.toStdString()}));
     EXPECT_FALSE(notices.watching(folder));
+    EXPECT_EQ(KernelWatches(notices.fd()), 0);
     // Whatever happens where a moved folder went is not told under its old path.
     WriteFile((parent.path() + "/moved/late.json").toStdString());
     const FolderNotices::Changes after = notices.Take();
@@ -158,17 +180,20 @@ TEST(FolderNotices, TwoFoldersAreKeptApart) {
   ASSERT_TRUE(notices.Watch(b.path()));
   WriteFile(PathIn(a.path(), "ana.json"));
   WriteFile(PathIn(b.path(), "bor.json"));
-  EXPECT_EQ(notices.Take().names, (std::map<QString, Names>{{a.path(), {"ana.json"}}, {b.path(), {"bor.json"}}}));
+  EXPECT_EQ(NamesOf(notices.Take()),
+            (NamesByFolder{{a.path().toStdString(), {"ana.json"}}, {b.path().toStdString(), {"bor.json"}}}));
 
   notices.Forget(a.path());
   EXPECT_FALSE(notices.watching(a.path()));
   EXPECT_TRUE(notices.watching(b.path()));
   WriteFile(PathIn(a.path(), "ana2.json"));
   WriteFile(PathIn(b.path(), "bor2.json"));
-  EXPECT_EQ(notices.Take().names, (std::map<QString, Names>{{b.path(), {"bor2.json"}}}));
+  EXPECT_EQ(NamesOf(notices.Take()), (NamesByFolder{{b.path().toStdString(), {"bor2.json"}}}));
 
+  EXPECT_EQ(KernelWatches(notices.fd()), 1);
   notices.ForgetAll();
   EXPECT_FALSE(notices.watching(b.path()));
+  EXPECT_EQ(KernelWatches(notices.fd()), 0);
   WriteFile(PathIn(b.path(), "bor3.json"));
   EXPECT_TRUE(notices.Take().names.empty());
 }
@@ -181,12 +206,15 @@ TEST(FolderNotices, OneFolderUnderTwoPaths) {
   ASSERT_TRUE(notices.Watch(folder.path()));
   ASSERT_TRUE(notices.Watch(other));
   WriteFile(PathIn(folder.path(), "ana.json"));
-  EXPECT_EQ(notices.Take().names, (std::map<QString, Names>{{folder.path(), {"ana.json"}}, {other, {"ana.json"}}}));
+  EXPECT_EQ(NamesOf(notices.Take()),
+            (NamesByFolder{{folder.path().toStdString(), {"ana.json"}}, {other.toStdString(), {"ana.json"}}}));
 
+  EXPECT_EQ(KernelWatches(notices.fd()), 1);
   notices.Forget(other);
   EXPECT_TRUE(notices.watching(folder.path()));
+  EXPECT_EQ(KernelWatches(notices.fd()), 1);
   WriteFile(PathIn(folder.path(), "bor.json"));
-  EXPECT_EQ(notices.Take().names, (std::map<QString, Names>{{folder.path(), {"bor.json"}}}));
+  EXPECT_EQ(NamesOf(notices.Take()), (NamesByFolder{{folder.path().toStdString(), {"bor.json"}}}));
 }
 
 TEST(FolderNotices, WhatCannotBeWatchedIsRefused) {
