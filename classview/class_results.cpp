@@ -3,9 +3,9 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QSet>
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <thread>
 #include <variant>
 
@@ -363,19 +364,33 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
       file.failure = std::move(std::get<results::ParseFailure>(read.content));
     }
   };
-  constexpr size_t kFilesPerWorker = 256;
-  const size_t workers =
-      std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, pending.size() / kFilesPerWorker + 1});
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i = next++; i < pending.size(); i = next++) readOne(pending[i]);
-  };
-  std::vector<std::jthread> helpers;
-  for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-  work();
-  helpers.clear(); // joins
+  read_ = 0;
+  toRead_ = pending.size();
+  for (size_t batch = 0; batch < pending.size(); batch += kBatchFiles) {
+    const size_t end = std::min(pending.size(), batch + kBatchFiles);
+    constexpr size_t kFilesPerWorker = 256;
+    const size_t workers =
+        std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, (end - batch) / kFilesPerWorker + 1});
+    std::atomic<size_t> next{batch};
+    const auto work = [&] {
+      for (size_t i = next++; i < end; i = next++) {
+        readOne(pending[i]);
+        ++read_;
+      }
+    };
+    std::vector<std::jthread> helpers;
+    for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+    work();
+    helpers.clear(); // joins
+    TakeIn(std::span(pending).subspan(batch, end - batch), now);
+    if (batchRead_ && end < pending.size()) batchRead_();
+  }
+  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
+  return !pending.empty();
+}
 
-  for (Pending &file : pending) {
+void FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now) {
+  for (Pending &file : read) {
     const struct stat &entry = file.entry;
     Seen seen;
     seen.size = entry.st_size;
@@ -407,8 +422,6 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
     NoteArrived(*file.name, seen);
     now.insert_or_assign(*file.name, std::move(seen));
   }
-  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
-  return !pending.empty();
 }
 
 const results::QuizResult &ClassRow::result() const {
@@ -521,8 +534,8 @@ std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow>
     std::vector<ClassRow *> group(from, to);
     if (group.size() > 1) MarkOtherAccounts(group);
     // Only matching results are attempts; the others are shown, not counted.
-    const auto matching = static_cast<int>(
-        std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
+    const auto matching =
+        static_cast<int>(std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
     int attempt = 0;
     for (auto it = from; it != to; ++it)
       if ((*it)->mismatch.isEmpty()) {
@@ -823,6 +836,20 @@ bool FolderSetReader::RefreshNames(const std::map<QString, std::vector<std::stri
 
 void FolderSetReader::TrackChanges() {
   for (auto &reader : readers_) reader->TrackChanges();
+}
+
+void FolderSetReader::OnBatchRead(const std::function<void()> &batchRead) {
+  for (auto &reader : readers_) reader->OnBatchRead(batchRead);
+}
+
+FolderReader::Progress FolderSetReader::progress() const {
+  FolderReader::Progress all;
+  for (const auto &reader : readers_) {
+    const FolderReader::Progress one = reader->progress();
+    all.read += one.read;
+    all.toRead += one.toRead;
+  }
+  return all;
 }
 
 QStringList FolderSetReader::folders() const {

@@ -22,11 +22,13 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,16 @@ public:
   // one-time reading keeps no second copy).
   void TrackChanges() { tracking_ = true; }
   FolderChanges TakeChanges();
+  // Called on the reading thread after each batch of a long reading, so
+  // that the table fills in as the files are read.
+  void OnBatchRead(std::function<void()> batchRead) { batchRead_ = std::move(batchRead); }
+  // Files read so far of those the reading under way has to read; safe to
+  // ask from any thread.
+  struct Progress {
+    size_t read = 0;
+    size_t toRead = 0;
+  };
+  Progress progress() const { return {read_.load(), toRead_.load()}; }
 
   const QString &folder() const { return folder_; }
   // Empty while the folder can be listed, else why not.
@@ -138,10 +150,12 @@ private:
   struct Pending;
   // Reads the pending entries, on up to eight threads, and takes them in.
   bool ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now);
+  void TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now);
   void NoteGone(const std::string &name, const Seen &seen);
   void NoteArrived(const std::string &name, const Seen &seen);
   // Looks that trust an unchanged folder before one lists it all again.
   static constexpr int kFullLookEvery = 30;
+  static constexpr size_t kBatchFiles = 2048;
   QString folder_;
   AccountLookup accounts_;
   QString problem_;
@@ -154,6 +168,9 @@ private:
   int quickLooks_ = 0;
   bool tracking_ = false;
   FolderChanges changes_;
+  std::function<void()> batchRead_;
+  std::atomic<size_t> read_{0};
+  std::atomic<size_t> toRead_{0};
 };
 
 // Rows sorted by name (Slovenian order), then by finishing time.
@@ -211,6 +228,8 @@ public:
   bool RefreshNames(const std::map<QString, std::vector<std::string>> &names, const QStringList &inFull);
   void TrackChanges();
   FolderChanges TakeChanges(); // with each row's and file's class folder
+  void OnBatchRead(const std::function<void()> &batchRead);
+  FolderReader::Progress progress() const;
   std::vector<ClassRow> Rows() const;
   std::vector<RefusedFile> Refused() const; // file names with their folder
   // The folders, as given.

@@ -2,6 +2,7 @@
 #include "class_window.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QColor>
 #include <QComboBox>
 #include <QDate>
@@ -21,10 +22,12 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPromise>
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -50,6 +53,9 @@ namespace {
 
 constexpr int kSoonMs = 150;
 constexpr int kPollMs = 1000;
+constexpr int kProgressMs = 200;
+// Fewer files than this are read before anyone could watch a bar.
+constexpr size_t kProgressFiles = 2000;
 
 // Tab leaves a table for the next control (the arrow keys move among the
 // cells); the name is what a screen reader calls it.
@@ -58,7 +64,10 @@ void SetUpKeysAndName(QTableView *table, const QString &name) {
   table->setAccessibleName(name);
 }
 
-void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model) {
+// `sizing`: a table that grows while shown is sized when it fills and not
+// again at each row, which would measure every column each time.
+void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model,
+                QHeaderView::ResizeMode sizing) {
   proxy.setSourceModel(&model);
   proxy.setSortRole(SortRole);
   table->setModel(&proxy);
@@ -66,7 +75,7 @@ void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemMo
   // Compact rows: a class of thirty fits on one screen.
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->horizontalHeader()->setStretchLastSection(true);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table->horizontalHeader()->setSectionResizeMode(sizing);
 }
 
 // Red-ish under half, green-ish from half up, as a tint of the base.
@@ -136,6 +145,8 @@ public:
 // characters: a longer one is cut with an ellipsis, so the columns after
 // it stay on screen.
 constexpr int kNameColumnCharacters = 32;
+constexpr int kPupilChoiceCharacters = 28;
+constexpr int kShownNameRole = Qt::UserRole + 1; // a pupil choice's name, by which the choices are ordered
 
 void FitNameColumn(QTableView *table) {
   table->resizeColumnToContents(ResultsTableModel::Name);
@@ -177,10 +188,12 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
   SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));
   SetUpChartTables();
-  SetUpTable(ui_->tableResults, resultsSorted_, results_);
-  SetUpTable(ui_->tableQuestions, questionsSorted_, questions_);
+  SetUpTable(ui_->tableResults, resultsSorted_, results_, QHeaderView::Interactive);
+  SetUpTable(ui_->tableQuestions, questionsSorted_, questions_, QHeaderView::ResizeToContents);
+  SetUpTable(ui_->tableRefused, refusedSorted_, refused_, QHeaderView::Interactive);
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
+  ui_->tableRefused->sortByColumn(RefusedTableModel::File, Qt::AscendingOrder);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
@@ -197,12 +210,29 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   poll_.setInterval(kPollMs);
   connect(&soon_, &QTimer::timeout, this, &ClassWindow::Refresh);
   connect(&poll_, &QTimer::timeout, this, &ClassWindow::Refresh);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { soon_.start(); });
+  if (notices_.fd() >= 0) {
+    noticed_ = std::make_unique<QSocketNotifier>(notices_.fd(), QSocketNotifier::Read);
+    connect(noticed_.get(), &QSocketNotifier::activated, this, &ClassWindow::TakeNotices);
+  }
+  // A long reading shows how far it is; a short one never shows the bar.
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("progressReading"));
+  progress_->setAccessibleName(QStringLiteral("Branje datotek"));
+  progress_->setFormat(QStringLiteral("%v od %m datotek"));
+  progress_->setMaximumWidth(progress_->fontMetrics().averageCharWidth() * 32);
+  progress_->hide();
+  statusBar()->addPermanentWidget(progress_);
+  progressTick_.setInterval(kProgressMs);
+  connect(&progressTick_, &QTimer::timeout, this, &ClassWindow::ShowProgress);
+  connect(ui_->tabs, &QTabWidget::currentChanged, this, [this] {
+    if (countsStale_) ShowCounts();
+  });
   connect(ui_->btnOpen, &QPushButton::clicked, this, &ClassWindow::ChooseFolder);
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
   connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
-  connect(&reading_, &QFutureWatcher<FolderState>::finished, this, &ClassWindow::ShowRead);
+  connect(&reading_, &QFutureWatcher<std::shared_ptr<FolderState>>::resultReadyAt, this, &ClassWindow::ShowPart);
+  connect(&reading_, &QFutureWatcher<std::shared_ptr<FolderState>>::finished, this, &ClassWindow::ReadingDone);
   Show();
 }
 
@@ -212,91 +242,170 @@ void ClassWindow::OpenFolder(const QString &folder) { OpenFolders({folder}); }
 
 void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   if (folders.isEmpty()) return;
-  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  notices_.ForgetAll();
+  noticedNames_.clear();
+  noticedInFull_.clear();
   folders_.clear();
   for (const QString &folder : folders) folders_ << QDir(folder).absolutePath();
   folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
   reader_ = std::make_shared<FolderSetReader>(folders_, root.isEmpty() ? QString() : folder_);
-  shown_ = {};
-  watcher_.addPaths(folders_);
+  reader_->TrackChanges();
+  problem_.clear();
+  results_.SetRows({});
+  refused_.SetFiles({});
+  WatchFolders();
   poll_.start();
   Show();
   Refresh();
 }
 
+// Local folders tell their changes; a share, or a folder that is not there
+// yet, is tried again at each look.
+void ClassWindow::WatchFolders() {
+  if (notices_.fd() < 0) return;
+  for (const QString &folder : folders_)
+    if (!notices_.watching(folder)) notices_.Watch(folder);
+}
+
+void ClassWindow::TakeNotices() {
+  FolderNotices::Changes changes = notices_.Take();
+  for (auto &[folder, names] : changes.names) {
+    std::vector<std::string> &pending = noticedNames_[folder];
+    pending.insert(pending.end(), names.begin(), names.end());
+  }
+  for (const QString &folder : changes.readInFull)
+    if (!noticedInFull_.contains(folder)) noticedInFull_ << folder;
+  if (!changes.names.empty() || !changes.readInFull.empty()) soon_.start();
+}
+
 void ClassWindow::Refresh() {
   if (!reader_) return;
   // The folder may have appeared since, or been replaced.
-  if (watcher_.directories().size() < folders_.size()) watcher_.addPaths(folders_);
+  WatchFolders();
   if (reading_.isRunning()) {
     readAgain_ = true;
     return;
   }
-  auto promise = std::make_shared<QPromise<FolderState>>();
+  // What the notices named is read alone; a look with nothing noticed
+  // looks at every folder, cheaply where its times have not moved.
+  auto names = std::exchange(noticedNames_, {});
+  auto inFull = std::exchange(noticedInFull_, {});
+  const bool noticed = !names.empty() || !inFull.isEmpty();
+  auto promise = std::make_shared<QPromise<std::shared_ptr<FolderState>>>();
   reading_.setFuture(promise->future());
   promise->start();
-  QThreadPool::globalInstance()->start([promise, reader = reader_] {
-    FolderState state;
-    state.reader = reader.get();
-    state.changed = reader->Refresh();
-    state.problem = reader->problem();
-    state.rows = reader->Rows();
-    state.refused = reader->Refused();
-    promise->addResult(std::move(state));
-    promise->finish();
-  });
+  progressTick_.start();
+  QThreadPool::globalInstance()->start(
+      [promise, reader = reader_, noticed, names = std::move(names), inFull = std::move(inFull)] {
+        const auto part = [&] {
+          auto state = std::make_shared<FolderState>();
+          state->reader = reader.get();
+          state->problem = reader->problem();
+          state->changes = reader->TakeChanges();
+          return state;
+        };
+        reader->OnBatchRead([&] { promise->addResult(part()); });
+        if (noticed)
+          reader->RefreshNames(names, inFull);
+        else
+          reader->Refresh();
+        reader->OnBatchRead({});
+        promise->addResult(part());
+        promise->finish();
+      });
 }
 
-void ClassWindow::ShowRead() {
-  if (reading_.future().resultCount() > 0) {
-    FolderState state = reading_.future().takeResult();
-    // Only a reading of the folder now open is shown.
-    if (state.reader == reader_.get()) {
-      lastLook_ = QDateTime::currentDateTime();
-      if (state.changed || shown_.problem != state.problem) {
-        shown_ = std::move(state);
-        Show();
-      } else {
-        ShowStatus(); // every look, so the teacher sees the watch is alive
-      }
-    }
-  }
+void ClassWindow::ShowPart(int index) {
+  const std::shared_ptr<FolderState> state = reading_.resultAt(index);
+  // Only a reading of the folders now open is shown.
+  if (state && state->reader == reader_.get()) Apply(*state);
+}
+
+void ClassWindow::ReadingDone() {
+  progressTick_.stop();
+  progress_->hide();
   if (std::exchange(readAgain_, false)) Refresh();
 }
 
-void ClassWindow::Show() {
-  const std::vector<ClassRow> &rows = shown_.rows;
-  const std::vector<RefusedFile> &refused = shown_.refused;
-  results_.SetRows(rows);
-  FillFilterChoices();
-  FitNameColumn(ui_->tableResults);
-
-  ui_->tableRefused->setRowCount(static_cast<int>(refused.size()));
-  for (int i = 0; i < static_cast<int>(refused.size()); ++i) {
-    ui_->tableRefused->setItem(i, 0, new QTableWidgetItem(refused[static_cast<size_t>(i)].fileName));
-    ui_->tableRefused->setItem(i, 1, new QTableWidgetItem(refused[static_cast<size_t>(i)].reason));
-    // A screen reader names the row by its file; the header stays hidden.
-    ui_->tableRefused->setVerticalHeaderItem(i, new QTableWidgetItem(refused[static_cast<size_t>(i)].fileName));
+void ClassWindow::ShowProgress() {
+  if (!reader_) return;
+  const FolderReader::Progress now = reader_->progress();
+  if (!reading_.isRunning() || now.toRead < kProgressFiles || now.read >= now.toRead) {
+    progress_->hide();
+    return;
   }
-  ui_->tableRefused->resizeColumnToContents(0);
-  const int refusedTab = ui_->tabs->indexOf(ui_->tabRefused);
-  ui_->tabs->setTabText(refusedTab, refused.empty() ? QStringLiteral("Neberljive datoteke")
-                                                    : QStringLiteral("Neberljive datoteke (%1)").arg(refused.size()));
+  progress_->setMaximum(static_cast<int>(now.toRead));
+  progress_->setValue(static_cast<int>(now.read));
+  progress_->show();
+}
 
-  ShowCounts();
+void ClassWindow::Apply(FolderState &state) {
+  lastLook_ = QDateTime::currentDateTime();
+  FolderChanges &changes = state.changes;
+  const bool rowsChanged = !changes.arrivedRows.empty() || !changes.goneRows.empty();
+  const bool refusedChanged = !changes.arrivedRefused.empty() || !changes.goneRefused.empty();
+  if (!rowsChanged && !refusedChanged && problem_ == state.problem) {
+    ShowStatus(); // every look, so the teacher sees the watch is alive
+    return;
+  }
+  problem_ = state.problem;
+  if (rowsChanged) {
+    const bool first = results_.rows().empty() && changes.goneRows.empty();
+    const std::vector<ClassRow> arriving = first ? std::vector<ClassRow>() : changes.arrivedRows;
+    if (first) {
+      results_.SetRows(std::move(changes.arrivedRows));
+      FillFilterChoices();
+      ui_->tableResults->resizeColumnsToContents();
+      FitNameColumn(ui_->tableResults);
+    } else {
+      results_.Update(std::move(changes.arrivedRows), changes.goneRows);
+      if (changes.goneRows.empty())
+        AddChoices(arriving);
+      else
+        FillFilterChoices();
+      FitNewNames(arriving);
+    }
+  }
+  if (refusedChanged) {
+    if (refused_.files().empty() && changes.goneRefused.empty())
+      refused_.SetFiles(std::move(changes.arrivedRefused));
+    else
+      refused_.Update(std::move(changes.arrivedRefused), changes.goneRefused);
+    ui_->tableRefused->resizeColumnToContents(RefusedTableModel::File);
+  }
+  Show();
+}
+
+void ClassWindow::Show() {
+  const size_t refused = refused_.files().size();
+  const int refusedTab = ui_->tabs->indexOf(ui_->tabRefused);
+  ui_->tabs->setTabText(refusedTab, refused == 0 ? QStringLiteral("Neberljive datoteke")
+                                                 : QStringLiteral("Neberljive datoteke (%1)").arg(refused));
+  // Counted only where seen: a hand-in into a large table costs no recount
+  // until the counts are looked at.
+  const QWidget *current = ui_->tabs->currentWidget();
+  countsStale_ = true;
+  if (current == ui_->tabQuestions || current == ui_->tabCharts) ShowCounts();
   ShowStatus();
+}
+
+QuestionsModel &ClassWindow::questionsModel() {
+  if (countsStale_) ShowCounts();
+  return questions_;
 }
 
 // The per-question view and the charts count the rows the filter shows.
 void ClassWindow::ShowCounts() {
+  countsStale_ = false;
+  const std::vector<ClassRow> &rows = results_.rows();
   const RowFilter &filter = resultsSorted_.filter();
   const bool all = filter.classFolder.isEmpty() && filter.testCode.isEmpty() && !filter.from.isValid() &&
                    !filter.to.isValid() && filter.pupil.isEmpty();
   std::vector<ClassRow> shownRows;
   if (!all)
-    for (const ClassRow &row : shown_.rows)
+    for (const ClassRow &row : rows)
       if (PassesFilter(row, filter)) shownRows.push_back(row);
-  const ClassSummary summary = SummaryOf(all ? shown_.rows : shownRows);
+  const ClassSummary summary = SummaryOf(all ? rows : shownRows);
   questions_.SetSummary(summary);
   const bool sameQuestions =
       std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
@@ -326,8 +435,8 @@ void ClassWindow::ShowCounts() {
 
 void ClassWindow::ShowStatus() {
   const bool open = reader_ != nullptr;
-  const std::vector<ClassRow> &rows = shown_.rows;
-  const std::vector<RefusedFile> &refused = shown_.refused;
+  const std::vector<ClassRow> &rows = results_.rows();
+  const std::vector<RefusedFile> &refused = refused_.files();
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
@@ -340,9 +449,9 @@ void ClassWindow::ShowStatus() {
   ui_->lblFolder->setText((folders_.size() > 1 ? QStringLiteral("Mape z rezultati (%1): ").arg(folders_.size())
                                                : QStringLiteral("Mapa z rezultati: ")) +
                           QDir::toNativeSeparators(folder_));
-  QString status = shown_.problem.isEmpty()
+  QString status = problem_.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
-                       : shown_.problem;
+                       : problem_;
   const int notMatching = NotMatchingCount(rows);
   if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
   if (!refused.empty())
@@ -448,7 +557,7 @@ QString AskExportPath(QWidget *parent, const QString &title, const QString &filt
 void ClassWindow::ExportCsv() {
   const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
                                      QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
-  if (!path.isEmpty()) SaveBytes(path, ClassCsv(results_.rows(), QLocale::system()));
+  if (!path.isEmpty()) SaveBytes(path, ClassCsv(SortedRows(results_.rows()), QLocale::system()));
 }
 
 void ClassWindow::ExportXlsx() {
@@ -456,7 +565,7 @@ void ClassWindow::ExportXlsx() {
                                      QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"));
   if (path.isEmpty()) return;
   try {
-    SaveBytes(path, ClassXlsx(results_.rows(), QDateTime::currentDateTime()));
+    SaveBytes(path, ClassXlsx(SortedRows(results_.rows()), QDateTime::currentDateTime()));
   } catch (const XlsxError &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Preglednice XLSX ni bilo mogoče sestaviti: ") +
@@ -469,8 +578,8 @@ void ClassWindow::ExportPdf() {
                                      QStringLiteral("pdf"));
   if (path.isEmpty()) return;
   try {
-    SaveBytes(path, ClassSummaryPdf(results_.rows(), folder_, QDateTime::currentDateTime(),
-                                    static_cast<int>(shown_.refused.size()), NotMatchingCount(results_.rows())));
+    SaveBytes(path, ClassSummaryPdf(SortedRows(results_.rows()), folder_, QDateTime::currentDateTime(),
+                                    static_cast<int>(refused_.files().size()), NotMatchingCount(results_.rows())));
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
@@ -511,7 +620,9 @@ void ClassWindow::SetUpFilters() {
   labelled(QStringLiteral("&Do:"), f.to);
   f.pupil = new QComboBox(ui_->tabResults);
   f.pupil->setObjectName(QStringLiteral("filterPupil"));
-  f.pupil->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  // Sized by a length, not by measuring every pupil of a school year at each new one.
+  f.pupil->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  f.pupil->setMinimumContentsLength(kPupilChoiceCharacters);
   labelled(QStringLiteral("&Učenec:"), f.pupil);
   f.history = new QPushButton(QStringLiteral("&Zgodovina učenca …"), ui_->tabResults);
   f.history->setObjectName(QStringLiteral("btnHistory"));
@@ -572,7 +683,7 @@ std::vector<TestTerms> TestsOf(const std::vector<ClassRow> &rows) {
 void ClassWindow::FillFilterChoices() {
   if (!filters_) return;
   Filters &f = *filters_;
-  const std::vector<ClassRow> &rows = shown_.rows;
+  const std::vector<ClassRow> &rows = results_.rows();
   std::vector<std::pair<QString, QString>> folders = {{QStringLiteral("vse"), {}}};
   QStringList seen;
   for (const ClassRow &row : rows)
@@ -588,9 +699,64 @@ void ClassWindow::FillFilterChoices() {
   Refill(f.test, tests);
 
   std::vector<std::pair<QString, QString>> pupils = {{QStringLiteral("vsi"), {}}};
-  for (const PupilChoice &choice : PupilChoicesOf(rows)) pupils.emplace_back(choice.label, choice.key);
+  const std::vector<PupilChoice> choices = PupilChoicesOf(rows);
+  for (const PupilChoice &choice : choices) pupils.emplace_back(choice.label, choice.key);
   Refill(f.pupil, pupils);
+  for (size_t i = 0; i < choices.size(); ++i)
+    f.pupil->setItemData(static_cast<int>(i) + 1, choices[i].shownName, kShownNameRole);
   FilterChanged();
+}
+
+// Arriving rows add their pupils in their places; a class folder or a test
+// not chosen before fills those choices again (there are few of them).
+void ClassWindow::AddChoices(const std::vector<ClassRow> &arriving) {
+  if (!filters_) return;
+  Filters &f = *filters_;
+  bool refill = false;
+  for (const ClassRow &row : arriving) {
+    if (!row.classFolder.isEmpty() && f.classFolder->findData(row.classFolder) < 0) refill = true;
+    if (row.result().test && row.mismatch.isEmpty() &&
+        f.test->findData(QString::fromStdString(row.result().test->code)) < 0)
+      refill = true;
+  }
+  if (refill) {
+    FillFilterChoices();
+    return;
+  }
+  static const QCollator collator = [] {
+    QCollator made{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+    made.setCaseSensitivity(Qt::CaseInsensitive);
+    return made;
+  }();
+  const QSignalBlocker quiet(f.pupil);
+  for (const PupilChoice &choice : PupilChoicesOf(arriving)) {
+    if (f.pupil->findData(choice.key) >= 0) continue;
+    // After "vsi", in the names' order.
+    int low = 1;
+    int high = f.pupil->count();
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (collator.compare(f.pupil->itemData(middle, kShownNameRole).toString(), choice.shownName) <= 0)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    f.pupil->insertItem(low, choice.label, choice.key);
+    f.pupil->setItemData(low, choice.shownName, kShownNameRole);
+  }
+}
+
+// A new name wider than the column widens it, up to the column's limit.
+void ClassWindow::FitNewNames(const std::vector<ClassRow> &arriving) {
+  QTableView *table = ui_->tableResults;
+  const QFontMetrics metrics = table->fontMetrics();
+  const int limit = metrics.averageCharWidth() * kNameColumnCharacters;
+  // The cell's margins, as the style draws them around its text.
+  const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+  int widest = table->columnWidth(ResultsTableModel::Name);
+  for (const ClassRow &row : arriving)
+    widest = std::max(widest, std::min(limit, metrics.horizontalAdvance(row.shownName) + margins));
+  if (widest > table->columnWidth(ResultsTableModel::Name)) table->setColumnWidth(ResultsTableModel::Name, widest);
 }
 
 void ClassWindow::FilterChanged() {
@@ -638,7 +804,7 @@ void ClassWindow::ChooseTree() {
 void ClassWindow::ShowHistory() {
   const QString key = filters_->pupil->currentData().toString();
   if (key.isEmpty()) return;
-  const PupilHistory history = HistoryOf(shown_.rows, key);
+  const PupilHistory history = HistoryOf(results_.rows(), key);
   QDialog dialog(this);
   dialog.setObjectName(QStringLiteral("historyDialog"));
   dialog.setWindowTitle(QStringLiteral("Zgodovina učenca: ") + history.label);
@@ -782,7 +948,7 @@ void ClassWindow::NewTest() {
 
 void ClassWindow::SaveTestSheet(const char *option) {
   const QString code = filters_->test->currentData().toString();
-  const std::vector<TestTerms> tests = TestsOf(shown_.rows);
+  const std::vector<TestTerms> tests = TestsOf(results_.rows());
   const auto test = std::find_if(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; });
   if (test == tests.end()) return;
   const bool key = std::string_view(option) == "--key";

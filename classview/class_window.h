@@ -6,10 +6,11 @@
 // no results, and the CSV, .xlsx and PDF exports.
 //
 // A FolderReader does the reading, on a thread of its own, so that the
-// window appears and answers at once whatever the folder holds; the window
-// refreshes it when the folder changes (QFileSystemWatcher) and once a
-// second besides, because a network share does not report files that other
-// machines write.
+// window appears and answers at once whatever the folder holds, and fills
+// in as the files are read. A local folder tells which names changed
+// (FolderNotices) and only those are read again, into the table in place;
+// every folder is looked at once a second besides, because a network share
+// does not report files that other machines write.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -18,7 +19,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <QFileSystemWatcher>
 #include <QFutureWatcher>
 
 #include <array>
@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "folder_notices.h"
 #include "pupil_history.h"
 #include "results_model.h"
 
@@ -39,6 +40,8 @@ class QComboBox;
 class QDialog;
 class QDateEdit;
 class QPushButton;
+class QProgressBar;
+class QSocketNotifier;
 
 namespace kalvero::classview {
 
@@ -58,7 +61,10 @@ public:
   void Refresh();
 
   ResultsTableModel &resultsModel() { return results_; }
-  QuestionsModel &questionsModel() { return questions_; }
+  RefusedTableModel &refusedModel() { return refused_; }
+  // The per-question counts, brought up to date first: they are counted
+  // only when shown.
+  QuestionsModel &questionsModel();
   ResultsFilterModel &resultsFilter() { return resultsSorted_; }
   // Filters the table, the per-question view and the charts.
   void SetFilter(const RowFilter &filter);
@@ -74,18 +80,22 @@ public:
     saveSheetPath_ = std::move(saveSheetPath);
   }
 
-  // What one reading of the folder found.
+  // What one reading of the folders, or one batch of a long one, found.
   struct FolderState {
     const FolderSetReader *reader = nullptr; // which folders'
-
-    bool changed = false;
     QString problem;
-    std::vector<ClassRow> rows;
-    std::vector<RefusedFile> refused;
+    FolderChanges changes;
   };
 
 private:
-  void ShowRead();
+  void ShowPart(int index);
+  void ReadingDone();
+  void Apply(FolderState &state);
+  void TakeNotices();
+  void WatchFolders();
+  void ShowProgress();
+  void AddChoices(const std::vector<ClassRow> &arriving);
+  void FitNewNames(const std::vector<ClassRow> &arriving);
   void ChooseFolder();
   void ChooseTree();
   void SetUpFilters();
@@ -109,16 +119,24 @@ private:
   std::shared_ptr<FolderSetReader> reader_; // shared with a reading under way
   QString folder_;                          // the first folder, or the tree's root
   QStringList folders_;
-  FolderState shown_;
-  QFutureWatcher<FolderState> reading_;
+  QString problem_; // why a folder cannot be read, as the last reading said
+  QFutureWatcher<std::shared_ptr<FolderState>> reading_;
   bool readAgain_ = false; // a change came while reading
+  bool countsStale_ = false;
   ResultsTableModel results_;
+  RefusedTableModel refused_;
+  QSortFilterProxyModel refusedSorted_;
   QuestionsModel questions_;
   ResultsFilterModel resultsSorted_;
   QSortFilterProxyModel questionsSorted_;
-  QFileSystemWatcher watcher_;
+  FolderNotices notices_;
+  std::unique_ptr<QSocketNotifier> noticed_;
+  std::map<QString, std::vector<std::string>> noticedNames_; // told, not yet read
+  QStringList noticedInFull_;
   QTimer soon_; // a burst of changes is read once
   QTimer poll_; // network shares send no change notices
+  QTimer progressTick_;
+  QProgressBar *progress_ = nullptr;
   std::function<void(const QString &)> announce_;
   std::function<int(QDialog &)> historyShown_;
   std::function<int(QDialog &)> newTestShown_;

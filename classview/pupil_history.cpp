@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "pupil_history.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 #include "quiz_tasks.h"
@@ -24,19 +26,28 @@ bool KnownAccount(const QString &account) { return !account.isEmpty() && account
 } // namespace
 
 QString PupilKeyOf(const ClassRow &row) {
-  QString name = QStringLiteral("ime:") + row.shownName.simplified().toCaseFolded();
+  QString name =
+      QStringLiteral("ime:") + (row.nameKey.isEmpty() ? row.shownName.simplified().toCaseFolded() : row.nameKey);
   if (KnownAccount(row.account)) return QStringLiteral("račun:") + row.account + QLatin1Char('/') + name;
   return name;
 }
 
 std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows) {
+  // Each pupil by their first row in the table's order.
+  std::vector<const ClassRow *> order;
+  order.reserve(rows.size());
+  for (const ClassRow &row : rows) order.push_back(&row);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const ClassRow *a, const ClassRow *b) { return ShownBefore(*a, *b); });
   std::vector<PupilChoice> choices;
-  for (const ClassRow &row : rows) {
-    const QString key = PupilKeyOf(row);
-    if (std::any_of(choices.begin(), choices.end(), [&](const PupilChoice &c) { return c.key == key; })) continue;
+  QSet<QString> seen;
+  for (const ClassRow *row : order) {
+    QString key = PupilKeyOf(*row);
+    if (seen.contains(key)) continue;
+    seen.insert(key);
     const QString label =
-        KnownAccount(row.account) ? QStringLiteral("%1 (%2)").arg(row.shownName, row.account) : row.shownName;
-    choices.push_back({key, label});
+        KnownAccount(row->account) ? QStringLiteral("%1 (%2)").arg(row->shownName, row->account) : row->shownName;
+    choices.push_back({std::move(key), label, row->shownName});
   }
   return choices;
 }

@@ -32,9 +32,10 @@ QString PupilKeyOf(const ClassRow &row);
 
 struct PupilChoice {
   QString key;
-  QString label; // "Ana Novak (ana)", or the name alone where no account is known
+  QString label;     // "Ana Novak (ana)", or the name alone where no account is known
+  QString shownName; // the name alone
 };
-// Every pupil once, in the rows' order (the rows come sorted by name).
+// Every pupil once, by name in Slovenian order (then by their first result's time).
 std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows);
 
 // The six kinds of question, in the order of the quiz's families.

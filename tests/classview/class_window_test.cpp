@@ -45,6 +45,13 @@ RowFilter TestFilter(const QString &code) {
   return filter;
 }
 
+// Brings up the tab that holds `widget`, as the teacher clicks it.
+void ShowTabOf(ClassWindow &window, const QWidget *widget) {
+  QTabWidget *tabs = window.ui().tabs;
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(widget)) tabs->setCurrentIndex(i);
+}
+
 // Two pupils, each a genuine result: 80 % (grade 4) and 56 % (grade 2).
 void WriteTwoPupils(const QString &folder) {
   QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.toStdString(), {"pc1", 1}).error);
@@ -140,10 +147,11 @@ private slots:
 
     // A file that is no result shows in its tab, with its reason.
     std::ofstream((folder.path() + "/pokvarjena.json").toStdString()) << "{\"format\": ";
-    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 1, 1000);
-    QCOMPARE(window.ui().tableRefused->item(0, 0)->text(), QString("pokvarjena.json"));
-    QVERIFY(window.ui().tableRefused->item(0, 1)->text().startsWith("Nedokončan zapis, nazadnje spremenjen "));
-    QVERIFY(window.ui().tableRefused->item(0, 1)->text().endsWith(
+    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->model()->rowCount(), 1, 1000);
+    QCOMPARE(window.ui().tableRefused->model()->index(0, 0).data().toString(), QString("pokvarjena.json"));
+    QVERIFY(window.ui().tableRefused->model()->index(0, 1).data().toString().startsWith(
+        "Nedokončan zapis, nazadnje spremenjen "));
+    QVERIFY(window.ui().tableRefused->model()->index(0, 1).data().toString().endsWith(
         ". Datoteka je nepopolna: zapis se konča sredi podatkov."));
     QCOMPARE(window.ui().tabs->tabText(window.ui().tabs->indexOf(window.ui().tabRefused)),
              QString("Neberljive datoteke (1)"));
@@ -213,10 +221,11 @@ private slots:
     window.OpenFolder(folder.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->rowCount(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.ui().tableRefused->model()->rowCount(), 4, 5000);
     QStringList refused;
     for (int row = 0; row < 4; ++row)
-      refused << window.ui().tableRefused->item(row, 0)->text() + ": " + window.ui().tableRefused->item(row, 1)->text();
+      refused << window.ui().tableRefused->model()->index(row, 0).data().toString() + ": " +
+                     window.ui().tableRefused->model()->index(row, 1).data().toString();
     QCOMPARE(refused, QStringList({"cev.json: To je cev (FIFO), ne datoteka z rezultatom.",
                                    "mapa.json: To je mapa, ne datoteka z rezultatom.",
                                    "vticnica.json: To je vtičnica, ne datoteka z rezultatom.",
@@ -314,6 +323,7 @@ private slots:
     window.show();
     auto *view = window.findChild<QAbstractItemView *>(table);
     QVERIFY(view);
+    ShowTabOf(window, view); // the counts are made when they are shown
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
     QVERIFY(iface && iface->tableInterface());
     QCOMPARE(iface->text(QAccessible::Name), name);
@@ -341,6 +351,7 @@ private slots:
     ClassWindow window;
     window.OpenFolder(folder.path());
     QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
+    ShowTabOf(window, window.ui().chartGrades);
     const QStringList grades = {"1 nezadostno: 0", "2 zadostno: 1", "3 dobro: 0", "4 prav dobro: 1", "5 odlično: 0"};
     QCOMPARE(window.ui().chartGrades->TextAlternative(), grades);
     QCOMPARE(window.ui().chartGrades->accessibleName(), QStringLiteral("Ocene (2 učenca)"));
@@ -548,6 +559,7 @@ private slots:
     QTRY_COMPARE(window.resultsModel().rowCount(), 3);
     auto *keyButton = window.findChild<QPushButton *>("btnKey");
     QVERIFY(!keyButton->isEnabled()); // no test chosen
+    ShowTabOf(window, window.ui().tableQuestions);
     QVERIFY(window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
 
     window.SetFilter(TestFilter("345-678D"));
@@ -657,7 +669,7 @@ private slots:
     // The definition is the teacher's file: not a refused one.
     window.Refresh();
     QTest::qWait(300);
-    QCOMPARE(window.ui().tableRefused->rowCount(), 0);
+    QCOMPARE(window.ui().tableRefused->model()->rowCount(), 0);
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

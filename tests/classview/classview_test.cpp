@@ -22,6 +22,7 @@
 #include "class_results.h"
 #include "odd_entries.h"
 #include "result_file.h"
+#include "results_model.h"
 #include "run_program.h"
 #include "sample_result.h"
 
@@ -237,6 +238,156 @@ TEST(FolderReader, AQuietFolderIsListedAgainWhenItsTimesMoveOrAtAFullLook) {
   ASSERT_FALSE(results::WriteResultFile(other, dir, {"pc2", 1}).error);
   EXPECT_TRUE(reader.Refresh());
   EXPECT_EQ(reader.Rows().size(), 1U);
+}
+
+// One finish of a run, owned by `account`.
+ClassRow Finish(const char *file, const char *name, char run, int finishNumber, const char *finished,
+                const char *account = "ana") {
+  auto result = testing::SampleResult();
+  result.name = name;
+  result.finished = finished;
+  result.runId = std::string(32, run);
+  result.finishNumber = finishNumber;
+  ClassRow row;
+  row.sharedResult = std::make_shared<const results::QuizResult>(std::move(result));
+  row.fileName = file;
+  row.finished = QDateTime::fromString(finished, Qt::ISODate);
+  row.account = account;
+  return row;
+}
+
+// Each shown row as "file attempt/attempts ×finishes", "!" for another account, by name and time.
+std::vector<std::string> Shown(const std::vector<ClassRow> &rows) {
+  std::vector<std::string> shown;
+  for (const ClassRow &row : SortedRows(rows))
+    shown.push_back(row.fileName.toStdString() + " " + std::to_string(row.attempt) + "/" +
+                    std::to_string(row.attempts) + " x" + std::to_string(row.finishes) +
+                    (row.otherAccount ? " !" : ""));
+  return shown;
+}
+
+// A hand-in changes the table in place: a later finish takes its run's
+// row, a new run adds one, a finish removed brings back the one before,
+// another account's result of the same name is marked; the model never
+// resets, so the view keeps its place.
+TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
+  ResultsTableModel model;
+  model.SetRows({Finish("ana1.json", "Ana", 'a', 1, "2026-12-20T10:00:00+01:00"),
+                 Finish("bor.json", "Bor", 'b', 1, "2026-12-20T10:05:00+01:00", "bor")});
+  int resets = 0;
+  int inserted = 0;
+  int removed = 0;
+  int changed = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+  QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                   [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+  QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                   [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+  struct Step {
+    const char *what;
+    std::vector<ClassRow> arriving;
+    std::vector<EntryId> gone;
+    std::vector<std::string> shown;
+    int inserted, removed, changed;
+  };
+  const std::vector<Step> steps = {
+      {"a second finish of Ana's run",
+       {Finish("ana2.json", "Ana", 'a', 2, "2026-12-20T10:10:00+01:00")},
+       {},
+       {"ana2.json 1/1 x2", "bor.json 1/1 x1"},
+       1,
+       1,
+       0},
+      {"a new run of Ana's",
+       {Finish("ana3.json", "ANA", 'c', 1, "2026-12-20T10:20:00+01:00")},
+       {},
+       {"ana2.json 1/2 x2", "ana3.json 2/2 x1", "bor.json 1/1 x1"},
+       1,
+       0,
+       1},
+      {"the second finish removed",
+       {},
+       {{"", "ana2.json"}},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "bor.json 1/1 x1"},
+       1,
+       1,
+       1},
+      {"Ana from another account",
+       {Finish("ana4.json", "Ana", 'd', 1, "2026-12-20T10:30:00+01:00", "miha")},
+       {},
+       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !", "bor.json 1/1 x1"},
+       1,
+       0,
+       2},
+      {"Bor's file removed",
+       {},
+       {{"", "bor.json"}},
+       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       0,
+       1,
+       0},
+      {"a file of another class folder with Bor's name removes nothing",
+       {},
+       {{"7.b", "ana1.json"}},
+       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       0,
+       0,
+       0},
+  };
+  for (const Step &step : steps) {
+    inserted = removed = changed = 0;
+    model.Update(step.arriving, step.gone);
+    EXPECT_EQ(Shown(model.rows()), step.shown) << step.what;
+    EXPECT_EQ(inserted, step.inserted) << step.what;
+    EXPECT_EQ(removed, step.removed) << step.what;
+    EXPECT_EQ(changed, step.changed) << step.what;
+  }
+  EXPECT_EQ(resets, 0);
+}
+
+// The reader tells what each look found new and gone: a file rewritten is
+// gone and new again, a file read by its name alone (as a notice names
+// it) is found without listing the folder.
+TEST(FolderReader, TellsWhatEachLookFoundNewAndGone) {
+  TemporaryDirectory folder;
+  const fs::path &dir = folder.path();
+  const auto first = results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 1});
+  ASSERT_FALSE(first.error);
+  std::ofstream(dir / "pokvarjena.json") << "{";
+  FolderReader reader(QString::fromStdString(dir.string()));
+  reader.TrackChanges();
+  ASSERT_TRUE(reader.Refresh());
+  FolderChanges changes = reader.TakeChanges();
+  ASSERT_EQ(changes.arrivedRows.size(), 1U);
+  EXPECT_EQ(changes.arrivedRows[0].shownName, QString("Žiga Čebašek 7.a"));
+  ASSERT_EQ(changes.arrivedRefused.size(), 1U);
+  EXPECT_EQ(changes.arrivedRefused[0].fileName, QString("pokvarjena.json"));
+  EXPECT_TRUE(changes.goneRows.empty());
+
+  std::ofstream(dir / "pokvarjena.json", std::ios::app) << "   ";
+  ASSERT_TRUE(reader.RefreshNames({"pokvarjena.json", ".skrita.json", first.path.filename().string()}));
+  changes = reader.TakeChanges();
+  EXPECT_TRUE(changes.arrivedRows.empty());
+  ASSERT_EQ(changes.goneRefused.size(), 1U);
+  EXPECT_EQ(changes.goneRefused[0].second, QString("pokvarjena.json"));
+  EXPECT_EQ(changes.arrivedRefused.size(), 1U);
+
+  fs::remove(first.path);
+  results::QuizResult other = testing::SampleResult();
+  other.name = "Ana";
+  other.runId = std::string(32, 'b');
+  const auto second = results::WriteResultFile(other, dir, {"pc2", 1});
+  ASSERT_FALSE(second.error);
+  ASSERT_TRUE(reader.RefreshNames({first.path.filename().string(), second.path.filename().string()}));
+  changes = reader.TakeChanges();
+  ASSERT_EQ(changes.goneRows.size(), 1U);
+  EXPECT_EQ(changes.goneRows[0].second.toStdString(), first.path.filename().string());
+  ASSERT_EQ(changes.arrivedRows.size(), 1U);
+  EXPECT_EQ(changes.arrivedRows[0].shownName, QString("Ana"));
+  EXPECT_EQ(reader.Rows().size(), 1U);
+  EXPECT_FALSE(reader.RefreshNames({second.path.filename().string()})); // unchanged
+  EXPECT_TRUE(reader.TakeChanges().empty());
 }
 
 TEST(CsvText, AFormulaStaysText) {
