@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "folder_notices.h"
 #include "result_check.h"
 #include "result_file.h"
 #include "results_model.h"
@@ -97,6 +99,14 @@ double ProcessCpuSeconds() {
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// This process's CPU time in all its threads, to the nanosecond: an arrival
+// costs less than one tick of /proc's count.
+double PreciseCpuSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 void BM_ReadClassFolderPlainPosix(benchmark::State &state) {
   const std::string folder = ClassFolder().toStdString();
   for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(PlainRead(folder));
@@ -116,14 +126,14 @@ void BM_LoadClassFolder(benchmark::State &state) {
   for ([[maybe_unused]] auto _ : state) {
     plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder.toStdString())); });
     kalvero::classview::ResultsTableModel model;
+    // As the window reads: the rows as they were found, marked and sorted by the model.
     kalvero::classview::FolderReader reader(folder);
+    reader.TrackChanges();
     const double read = Seconds([&] { reader.Refresh(); });
-    std::vector<kalvero::classview::ClassRow> rows;
-    const double built = Seconds([&] { rows = reader.Rows(); });
-    const double filled = Seconds([&] { model.SetRows(std::move(rows)); });
+    const double built = Seconds([&] { model.SetRows(reader.TakeChanges().arrivedRows); });
     reading += read;
     building += built;
-    loading += read + built + filled;
+    loading += read + built;
     if (model.rowCount() != kClassFiles) {
       state.SkipWithError("not every file became a row");
       break;
@@ -153,15 +163,25 @@ void BM_WatchIdleClassFolder(benchmark::State &state) {
 }
 BENCHMARK(BM_WatchIdleClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// One pupil hands in while the table holds ten thousand results: look at
-// the folder, rebuild the rows and the model, as the window does (goal:
-// under 5 ms of CPU).
+// One pupil hands in while the table holds ten thousand results: the
+// folder's notice, the one file read, the rows changed in place in the
+// model under its sorting view, as the window does (goal: under 5 ms of
+// CPU). The window itself is measured by classview_probe.
 void BM_ArrivingResult(benchmark::State &state) {
   const QString &folder = ClassFolder();
   kalvero::classview::FolderReader reader(folder);
+  reader.TrackChanges();
   reader.Refresh();
   kalvero::classview::ResultsTableModel model;
-  model.SetRows(reader.Rows());
+  model.SetRows(reader.TakeChanges().arrivedRows);
+  kalvero::classview::ResultsFilterModel sorted;
+  sorted.setSourceModel(&model);
+  sorted.sort(kalvero::classview::ResultsTableModel::Name);
+  kalvero::classview::FolderNotices notices;
+  if (!notices.Watch(folder)) {
+    state.SkipWithError("the folder cannot be watched");
+    return;
+  }
   const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
   std::vector<fs::path> written;
   double cpu = 0;
@@ -175,15 +195,22 @@ void BM_ArrivingResult(benchmark::State &state) {
       break;
     }
     written.push_back(outcome.path);
-    const double before = ProcessCpuSeconds();
-    reader.Refresh();
-    model.SetRows(reader.Rows());
-    cpu += ProcessCpuSeconds() - before;
+    const double before = PreciseCpuSeconds();
+    const auto noticed = notices.Take();
+    const auto names = noticed.names.find(folder);
+    if (names != noticed.names.end()) reader.RefreshNames({names->second.begin(), names->second.end()});
+    kalvero::classview::FolderChanges changes = reader.TakeChanges();
+    model.Update(std::move(changes.arrivedRows), changes.goneRows);
+    cpu += PreciseCpuSeconds() - before;
+    if (sorted.rowCount() != kClassFiles + static_cast<int>(written.size())) {
+      state.SkipWithError("the arriving result is not in the table");
+      break;
+    }
   }
   for (const auto &path : written) fs::remove(path);
   state.counters["cpu_ms_per_arrival"] = 1000 * cpu / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ArrivingResult)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ArrivingResult)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Grading one result again, as the overview does for every file it reads.
 void BM_CheckResult(benchmark::State &state) {

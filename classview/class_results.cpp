@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QSet>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,6 +22,7 @@
 #include <set>
 #include <span>
 #include <thread>
+#include <unordered_set>
 #include <variant>
 
 #include "result_check.h"
@@ -202,6 +202,8 @@ void NameRow(ClassRow &row) {
   row.shownName = VisibleText(row.result().name);
   row.nameKey = row.shownName.simplified().toCaseFolded();
   row.sortKey = collator.sortKey(row.shownName);
+  row.nameHash = qHash(row.nameKey);
+  row.runHash = std::hash<std::string>{}(row.result().runId);
 }
 
 void FolderChanges::Append(FolderChanges more) {
@@ -573,29 +575,25 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) { return SortedRows(
 RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassRow> &superseded,
                           std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
   // The pupils and runs concerned, grown until every row of each is in:
-  // attempts count within a name, finishes within a run.
-  QSet<QString> names;
-  std::set<RunKey> runs;
+  // attempts count within a name, finishes within a run. They are found by
+  // their hashes; a row taken in by a collision brings its own name and run
+  // along, so it is marked right too, at the cost of a little more work.
+  std::unordered_set<size_t> names;
+  std::unordered_set<size_t> runs;
   const auto concern = [&](const ClassRow &row) {
-    bool grew = false;
-    if (!names.contains(row.nameKey)) {
-      names.insert(row.nameKey);
-      grew = true;
-    }
-    if (const std::optional<RunKey> run = RunOf(row)) grew = runs.insert(*run).second || grew;
+    bool grew = names.insert(row.nameHash).second;
+    if (RunOf(row)) grew = runs.insert(row.runHash).second || grew;
     return grew;
   };
   const auto concerned = [&](const ClassRow &row) {
-    if (names.contains(row.nameKey)) return true;
-    const std::optional<RunKey> run = RunOf(row);
-    return run && runs.contains(*run);
+    return names.contains(row.nameHash) || (runs.contains(row.runHash) && RunOf(row));
   };
   for (ClassRow &row : arriving) {
     if (!row.sortKey) NameRow(row);
     concern(row);
   }
   const std::set<EntryId> goneIds(gone.begin(), gone.end());
-  const auto isGone = [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); };
+  const auto isGone = [&goneIds](const ClassRow &row) { return !goneIds.empty() && goneIds.contains(IdOf(row)); };
   if (!goneIds.empty()) {
     for (const ClassRow &row : shown)
       if (isGone(row)) concern(row);
@@ -604,7 +602,7 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
   }
   std::vector<bool> shownIn(shown.size(), false);
   std::vector<bool> supersededIn(superseded.size(), false);
-  for (bool grew = !names.isEmpty(); grew;) {
+  for (bool grew = !names.empty(); grew;) {
     grew = false;
     for (size_t i = 0; i < shown.size(); ++i)
       if (!shownIn[i] && concerned(shown[i])) {
@@ -653,13 +651,6 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
     if (!stillShown.contains(at)) change.removed.push_back(at);
   std::sort(change.removed.begin(), change.removed.end());
   return change;
-}
-
-void ApplyRowsChange(std::vector<ClassRow> &shown, RowsChange change) {
-  for (auto &[at, row] : change.changed) shown[at] = std::move(row);
-  for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at)
-    shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(*at));
-  std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(shown));
 }
 
 QString TypedAnswerText(const results::SlotResult &task) {

@@ -49,6 +49,10 @@ struct ClassRow {
   QString shownName; // the name with invisible and control characters as "?"
   QString nameKey;   // the shown name with blanks evened and case folded: one pupil's rows share it
   std::optional<QCollatorSortKey> sortKey; // the shown name in Slovenian order
+  // Hashes of the name key and the run id, for finding a pupil's and a
+  // run's rows among thousands without comparing texts.
+  size_t nameHash = 0;
+  size_t runHash = 0;
   // Set by BuildRows.
   int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
   int attempts = 1;          // how many matching runs this name has
@@ -84,7 +88,7 @@ struct FolderChanges {
   void Append(FolderChanges more);
 };
 
-// Sets the row's shown name, name key and sort key from its result's name.
+// Sets the row's shown name, name key, sort key and hashes from its result.
 void NameRow(ClassRow &row);
 
 // The owner of a file as the overview shows it.
@@ -195,7 +199,6 @@ struct RowsChange {
 // `superseded` (earlier finishes of shown runs) is kept up to date here.
 RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassRow> &superseded,
                           std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
-void ApplyRowsChange(std::vector<ClassRow> &shown, RowsChange change);
 
 struct ClassSummary {
   int pupils = 0;                    // names counted: the latest result of each

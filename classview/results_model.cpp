@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include <iterator>
+#include <ranges>
 #include <set>
 
 namespace kalvero::classview {
@@ -39,8 +40,8 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     const int shown = static_cast<int>(at);
     emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
   }
-  for (auto at = change.removed.rbegin(); at != change.removed.rend(); ++at) {
-    const int shown = static_cast<int>(*at);
+  for (const size_t at : std::views::reverse(change.removed)) {
+    const int shown = static_cast<int>(at);
     beginRemoveRows({}, shown, shown);
     rows_.erase(rows_.begin() + shown);
     endRemoveRows();

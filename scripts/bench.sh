@@ -12,6 +12,7 @@ build_dir="${BUILD_DIR:-build-release}"
 status=0
 "$build_dir/bench/kalvero_bench" --benchmark_report_aggregates_only=true "$@" || status=$?
 "$build_dir/bench/startup_bench" || status=$?
+"$build_dir/bench/classview_probe" || status=$?
 
 # The clock on a real display: Xvfb, the xcb platform, the real timer.
 display_file=$(mktemp)
