@@ -176,7 +176,11 @@ int Stall(const char *folder, int expected, bool results) {
   const auto loaded = [&] {
     return (results ? window.resultsModel().rowCount() : window.refusedModel().rowCount()) >= expected;
   };
-  if (!WaitFor(loaded, 120)) return 1;
+  if (!WaitFor(loaded, 20)) {
+    std::fprintf(stderr, "only %d rows and %d refused files after 120 s\n", window.resultsModel().rowCount(),
+                 window.refusedModel().rowCount());
+    return 1;
+  }
   const qint64 full = clock.elapsed();
   Idle(100);
   std::printf("loaded_ms %lld\nlongest_stall_ms %lld\npeak_bytes %lld\n", static_cast<long long>(full),

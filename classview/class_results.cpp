@@ -368,8 +368,10 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
   };
   read_ = 0;
   toRead_ = pending.size();
-  for (size_t batch = 0; batch < pending.size(); batch += kBatchFiles) {
-    const size_t end = std::min(pending.size(), batch + kBatchFiles);
+  // Batches that double: the table fills in at once, and a school year
+  // is handed over a few times rather than fifty.
+  for (size_t batch = 0, size = kBatchFiles; batch < pending.size(); batch += size, size *= 2) {
+    const size_t end = std::min(pending.size(), batch + size);
     constexpr size_t kFilesPerWorker = 256;
     const size_t workers =
         std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, (end - batch) / kFilesPerWorker + 1});

@@ -66,16 +66,20 @@ void SetUpKeysAndName(QTableView *table, const QString &name) {
 
 // `sizing`: a table that grows while shown is sized when it fills and not
 // again at each row, which would measure every column each time.
-void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model,
-                QHeaderView::ResizeMode sizing) {
-  proxy.setSourceModel(&model);
-  proxy.setSortRole(SortRole);
-  table->setModel(&proxy);
+void SetUpTable(QTableView *table, QAbstractItemModel &model, QHeaderView::ResizeMode sizing) {
+  table->setModel(&model);
   table->verticalHeader()->hide();
   // Compact rows: a class of thirty fits on one screen.
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->horizontalHeader()->setStretchLastSection(true);
   table->horizontalHeader()->setSectionResizeMode(sizing);
+}
+
+void SetUpTable(QTableView *table, QSortFilterProxyModel &proxy, QAbstractItemModel &model,
+                QHeaderView::ResizeMode sizing) {
+  proxy.setSourceModel(&model);
+  proxy.setSortRole(SortRole);
+  SetUpTable(table, proxy, sizing);
 }
 
 // Red-ish under half, green-ish from half up, as a tint of the base.
@@ -190,10 +194,9 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   SetUpChartTables();
   SetUpTable(ui_->tableResults, resultsSorted_, results_, QHeaderView::Interactive);
   SetUpTable(ui_->tableQuestions, questionsSorted_, questions_, QHeaderView::ResizeToContents);
-  SetUpTable(ui_->tableRefused, refusedSorted_, refused_, QHeaderView::Interactive);
+  SetUpTable(ui_->tableRefused, refused_, QHeaderView::Interactive);
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
-  ui_->tableRefused->sortByColumn(RefusedTableModel::File, Qt::AscendingOrder);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
@@ -231,8 +234,8 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
   connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
-  connect(&reading_, &QFutureWatcher<std::shared_ptr<FolderState>>::resultReadyAt, this, &ClassWindow::ShowPart);
-  connect(&reading_, &QFutureWatcher<std::shared_ptr<FolderState>>::finished, this, &ClassWindow::ReadingDone);
+  connect(&reading_, &QFutureWatcher<void>::progressValueChanged, this, &ClassWindow::ShowParts);
+  connect(&reading_, &QFutureWatcher<void>::finished, this, &ClassWindow::ReadingDone);
   Show();
 }
 
@@ -250,6 +253,7 @@ void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
   reader_ = std::make_shared<FolderSetReader>(folders_, root.isEmpty() ? QString() : folder_);
   reader_->TrackChanges();
+  parts_ = std::make_shared<Parts>(); // what an earlier folder's reading still hands in goes elsewhere
   problem_.clear();
   results_.SetRows({});
   refused_.SetFiles({});
@@ -291,37 +295,48 @@ void ClassWindow::Refresh() {
   auto names = std::exchange(noticedNames_, {});
   auto inFull = std::exchange(noticedInFull_, {});
   const bool noticed = !names.empty() || !inFull.isEmpty();
-  auto promise = std::make_shared<QPromise<std::shared_ptr<FolderState>>>();
+  auto promise = std::make_shared<QPromise<void>>();
   reading_.setFuture(promise->future());
   promise->start();
   progressTick_.start();
   QThreadPool::globalInstance()->start(
-      [promise, reader = reader_, noticed, names = std::move(names), inFull = std::move(inFull)] {
-        const auto part = [&] {
-          auto state = std::make_shared<FolderState>();
-          state->reader = reader.get();
-          state->problem = reader->problem();
-          state->changes = reader->TakeChanges();
-          return state;
+      [promise, reader = reader_, parts = parts_, noticed, names = std::move(names), inFull = std::move(inFull)] {
+        int batches = 0;
+        const auto handIn = [&] {
+          FolderState state;
+          state.reader = reader.get();
+          state.problem = reader->problem();
+          state.changes = reader->TakeChanges();
+          {
+            const std::lock_guard<std::mutex> hold(parts->lock);
+            parts->ready.push_back(std::move(state));
+          }
+          promise->setProgressValue(++batches);
         };
-        reader->OnBatchRead([&] { promise->addResult(part()); });
+        reader->OnBatchRead(handIn);
         if (noticed)
           reader->RefreshNames(names, inFull);
         else
           reader->Refresh();
         reader->OnBatchRead({});
-        promise->addResult(part());
+        handIn();
         promise->finish();
       });
 }
 
-void ClassWindow::ShowPart(int index) {
-  const std::shared_ptr<FolderState> state = reading_.resultAt(index);
+void ClassWindow::ShowParts() {
+  std::deque<FolderState> ready;
+  {
+    const std::lock_guard<std::mutex> hold(parts_->lock);
+    ready.swap(parts_->ready);
+  }
   // Only a reading of the folders now open is shown.
-  if (state && state->reader == reader_.get()) Apply(*state);
+  for (FolderState &state : ready)
+    if (state.reader == reader_.get()) Apply(state);
 }
 
 void ClassWindow::ReadingDone() {
+  ShowParts(); // every batch, whatever the future told
   progressTick_.stop();
   progress_->hide();
   if (std::exchange(readAgain_, false)) Refresh();

@@ -22,8 +22,10 @@
 #include <QFutureWatcher>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "class_results.h"
@@ -88,7 +90,7 @@ public:
   };
 
 private:
-  void ShowPart(int index);
+  void ShowParts();
   void ReadingDone();
   void Apply(FolderState &state);
   void TakeNotices();
@@ -120,12 +122,18 @@ private:
   QString folder_;                          // the first folder, or the tree's root
   QStringList folders_;
   QString problem_; // why a folder cannot be read, as the last reading said
-  QFutureWatcher<std::shared_ptr<FolderState>> reading_;
+  // What the reading thread found, batch by batch, taken in on the window's
+  // thread; the future only wakes the window and says when it is done.
+  struct Parts {
+    std::mutex lock;
+    std::deque<FolderState> ready;
+  };
+  std::shared_ptr<Parts> parts_ = std::make_shared<Parts>();
+  QFutureWatcher<void> reading_;
   bool readAgain_ = false; // a change came while reading
   bool countsStale_ = false;
   ResultsTableModel results_;
-  RefusedTableModel refused_;
-  QSortFilterProxyModel refusedSorted_;
+  RefusedTableModel refused_; // in file-name order, unsorted by the view
   QuestionsModel questions_;
   ResultsFilterModel resultsSorted_;
   QSortFilterProxyModel questionsSorted_;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <iterator>
 #include <ranges>
 #include <set>
@@ -13,6 +14,8 @@
 namespace kalvero::classview {
 namespace {
 
+// More rows than this at once reset the model instead of being inserted.
+constexpr size_t kInsertedInPlace = 64;
 const QColor kRepeatedName(255, 160, 0); // amber: "look here", not "wrong"
 const QColor kNotMatching(229, 57, 53);  // red: not counted
 constexpr double kTintWeight = 0.22;     // little enough for the text to keep its contrast
@@ -47,6 +50,14 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     endRemoveRows();
   }
   if (change.inserted.empty()) return;
+  // Many rows at once (a long reading's batch) are cheaper for a sorting
+  // view as a new table than as thousands of places to find.
+  if (change.inserted.size() > kInsertedInPlace) {
+    beginResetModel();
+    std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));
+    endResetModel();
+    return;
+  }
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
   std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));
@@ -126,27 +137,47 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 
+namespace {
+bool NamedBefore(const RefusedFile &a, const RefusedFile &b) { return a.fileName < b.fileName; }
+} // namespace
+
 void RefusedTableModel::SetFiles(std::vector<RefusedFile> files) {
   beginResetModel();
   files_ = std::move(files);
+  std::sort(files_.begin(), files_.end(), NamedBefore);
   endResetModel();
 }
 
+// Kept in file-name order here rather than by a sorting view: a hundred
+// thousand junk files would cost such a view seconds at each batch.
 void RefusedTableModel::Update(std::vector<RefusedFile> arriving, const std::vector<EntryId> &gone) {
-  if (!gone.empty()) {
-    const std::set<EntryId> goneIds(gone.begin(), gone.end());
-    for (int at = static_cast<int>(files_.size()) - 1; at >= 0; --at) {
-      if (!goneIds.contains(IdOf(files_[static_cast<size_t>(at)]))) continue;
-      beginRemoveRows({}, at, at);
-      files_.erase(files_.begin() + at);
-      endRemoveRows();
-    }
+  std::sort(arriving.begin(), arriving.end(), NamedBefore);
+  const std::set<EntryId> goneIds(gone.begin(), gone.end());
+  if (arriving.size() + gone.size() > kInsertedInPlace) {
+    beginResetModel();
+    std::erase_if(files_, [&goneIds](const RefusedFile &file) { return goneIds.contains(IdOf(file)); });
+    std::vector<RefusedFile> merged;
+    merged.reserve(files_.size() + arriving.size());
+    std::merge(std::make_move_iterator(files_.begin()), std::make_move_iterator(files_.end()),
+               std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()),
+               std::back_inserter(merged), NamedBefore);
+    files_ = std::move(merged);
+    endResetModel();
+    return;
   }
-  if (arriving.empty()) return;
-  const int first = static_cast<int>(files_.size());
-  beginInsertRows({}, first, first + static_cast<int>(arriving.size()) - 1);
-  std::move(arriving.begin(), arriving.end(), std::back_inserter(files_));
-  endInsertRows();
+  for (int at = static_cast<int>(files_.size()) - 1; at >= 0 && !goneIds.empty(); --at) {
+    if (!goneIds.contains(IdOf(files_[static_cast<size_t>(at)]))) continue;
+    beginRemoveRows({}, at, at);
+    files_.erase(files_.begin() + at);
+    endRemoveRows();
+  }
+  for (RefusedFile &file : arriving) {
+    const auto place = std::upper_bound(files_.begin(), files_.end(), file, NamedBefore);
+    const int at = static_cast<int>(place - files_.begin());
+    beginInsertRows({}, at, at);
+    files_.insert(place, std::move(file));
+    endInsertRows();
+  }
 }
 
 int RefusedTableModel::rowCount(const QModelIndex &parent) const {
