@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <ranges>
 #include <set>
 
 namespace kalvero::classview {
@@ -43,8 +42,9 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     const int shown = static_cast<int>(at);
     emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
   }
-  for (const size_t at : std::views::reverse(change.removed)) {
-    const int shown = static_cast<int>(at);
+  // From the last: each removal leaves the positions before it as they were.
+  for (size_t k = change.removed.size(); k > 0; --k) {
+    const int shown = static_cast<int>(change.removed[k - 1]);
     beginRemoveRows({}, shown, shown);
     rows_.erase(rows_.begin() + shown);
     endRemoveRows();
