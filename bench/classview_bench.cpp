@@ -182,12 +182,14 @@ void BM_ArrivingResult(benchmark::State &state) {
     state.SkipWithError("the folder cannot be watched");
     return;
   }
-  const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
+  kalvero::results::QuizResult result = kalvero::testing::SampleResult();
   std::vector<fs::path> written;
   double cpu = 0;
   long process = 0;
   for ([[maybe_unused]] auto _ : state) {
     state.PauseTiming();
+    // A run of its own: a new row, as a pupil's first hand-in.
+    result.runId = std::string(24, 'f') + QString::number(process, 16).rightJustified(8, '0').toStdString();
     const auto outcome = kalvero::results::WriteResultFile(result, folder.toStdString(), {"arriving", ++process});
     state.ResumeTiming();
     if (outcome.error) {
