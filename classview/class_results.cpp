@@ -192,13 +192,14 @@ struct FolderReader::Pending {
   ClassRow row{};
 };
 
+QCollator SlovenianCollator() {
+  QCollator collator{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
+
 void NameRow(ClassRow &row) {
-  // One collator per thread: a collator is not to be shared between threads.
-  thread_local QCollator collator = [] {
-    QCollator made{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
-    made.setCaseSensitivity(Qt::CaseInsensitive);
-    return made;
-  }();
+  thread_local const QCollator collator = SlovenianCollator();
   row.shownName = VisibleText(row.result().name);
   row.nameKey = row.shownName.simplified().toCaseFolded();
   row.sortKey = collator.sortKey(row.shownName);

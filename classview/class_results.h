@@ -88,6 +88,9 @@ struct FolderChanges {
   void Append(FolderChanges more);
 };
 
+// Names in Slovenian order, case aside. A collator is not to be shared
+// between threads: each makes its own.
+QCollator SlovenianCollator();
 // Sets the row's shown name, name key, sort key and hashes from its result.
 void NameRow(ClassRow &row);
 

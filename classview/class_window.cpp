@@ -738,11 +738,7 @@ void ClassWindow::AddChoices(const std::vector<ClassRow> &arriving) {
     FillFilterChoices();
     return;
   }
-  static const QCollator collator = [] {
-    QCollator made{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
-    made.setCaseSensitivity(Qt::CaseInsensitive);
-    return made;
-  }();
+  const QCollator collator = SlovenianCollator();
   const QSignalBlocker quiet(f.pupil);
   for (const PupilChoice &choice : PupilChoicesOf(arriving)) {
     if (f.pupil->findData(choice.key) >= 0) continue;
