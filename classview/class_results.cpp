@@ -434,13 +434,15 @@ const results::QuizResult &ClassRow::result() const {
   return sharedResult ? *sharedResult : none;
 }
 
-std::vector<ClassRow> FolderReader::Rows() const {
+std::vector<ClassRow> FolderReader::ReadRows() const {
   std::vector<ClassRow> rows;
   rows.reserve(files_.size());
   for (const auto &[name, seen] : files_)
     if (seen.isResult) rows.push_back(seen.row);
-  return BuildRows(std::move(rows));
+  return rows;
 }
+
+std::vector<ClassRow> FolderReader::Rows() const { return BuildRows(ReadRows()); }
 
 std::vector<RefusedFile> FolderReader::Refused() const {
   std::vector<RefusedFile> refused;
@@ -536,8 +538,10 @@ std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow>
   });
   for (auto from = byName.begin(); from != byName.end();) {
     auto to = std::find_if(from, byName.end(), [&](const ClassRow *row) { return row->nameKey != (*from)->nameKey; });
-    std::vector<ClassRow *> group(from, to);
-    if (group.size() > 1) MarkOtherAccounts(group);
+    if (to - from > 1) {
+      std::vector<ClassRow *> group(from, to);
+      MarkOtherAccounts(group);
+    }
     // Only matching results are attempts; the others are shown, not counted.
     const auto matching =
         static_cast<int>(std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
@@ -888,7 +892,7 @@ std::vector<ClassRow> FolderSetReader::Rows() const {
   std::vector<ClassRow> rows;
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
-    for (ClassRow &row : reader->Rows()) {
+    for (ClassRow &row : reader->ReadRows()) {
       row.classFolder = classFolder;
       rows.push_back(std::move(row));
     }

@@ -138,7 +138,8 @@ public:
   const QString &folder() const { return folder_; }
   // Empty while the folder can be listed, else why not.
   const QString &problem() const { return problem_; }
-  std::vector<ClassRow> Rows() const;
+  std::vector<ClassRow> Rows() const;     // marked and sorted (BuildRows)
+  std::vector<ClassRow> ReadRows() const; // as read: named, not yet marked
   std::vector<RefusedFile> Refused() const;
 
 private:

@@ -268,8 +268,13 @@ void ResultsFilterModel::SetFilter(const RowFilter &filter) {
   invalidateFilter();
 }
 
+void ResultsFilterModel::setSourceModel(QAbstractItemModel *model) {
+  results_ = dynamic_cast<const ResultsTableModel *>(model);
+  QSortFilterProxyModel::setSourceModel(model);
+}
+
 bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const {
-  const auto *model = dynamic_cast<const ResultsTableModel *>(sourceModel());
+  const ResultsTableModel *model = results_;
   if (model == nullptr || left.column() != ResultsTableModel::Name || right.column() != ResultsTableModel::Name)
     return QSortFilterProxyModel::lessThan(left, right);
   const auto &rows = model->rows();
@@ -277,7 +282,7 @@ bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {
-  const auto *model = dynamic_cast<const ResultsTableModel *>(sourceModel());
+  const ResultsTableModel *model = results_;
   if (model == nullptr || sourceParent.isValid()) return true;
   const auto &rows = model->rows();
   return sourceRow < 0 || sourceRow >= static_cast<int>(rows.size()) ||

@@ -96,6 +96,7 @@ public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
   void SetFilter(const RowFilter &filter);
   const RowFilter &filter() const { return filter_; }
+  void setSourceModel(QAbstractItemModel *model) override;
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
@@ -105,6 +106,8 @@ protected:
 
 private:
   RowFilter filter_;
+  // The source as the results model, cast once: a sort of a school year compares a million times.
+  const ResultsTableModel *results_ = nullptr;
 };
 
 } // namespace kalvero::classview

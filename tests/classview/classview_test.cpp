@@ -327,7 +327,7 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
        0,
        1,
        0},
-      {"a file of another class folder with Bor's name removes nothing",
+      {"a file of Ana's name in another class folder removes nothing",
        {},
        {{"7.b", "ana1.json"}},
        {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
