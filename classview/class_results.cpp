@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -457,28 +459,32 @@ bool FinishedBefore(const ClassRow &a, const ClassRow &b) {
   return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
 }
 
-using RunKey = std::pair<QString, std::string>;
-// A run is one account's: a file of another account with the same id hides nothing.
-std::optional<RunKey> RunOf(const ClassRow &row) {
-  if (!row.mismatch.isEmpty() || row.result().runId.empty()) return std::nullopt;
-  return RunKey{row.account, row.result().runId};
-}
+// Only a matching result with a run id is a finish of a run.
+bool InRun(const ClassRow &row) { return row.mismatch.isEmpty() && !row.result().runId.empty(); }
 
 // Each run once, by its last finish; the earlier ones to `superseded`.
 // Grouped by sorting rather than in a map: a school year has as many runs as rows.
 std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded) {
-  std::vector<size_t> ofRuns;
+  // Sorted as (hash, row) pairs side by side in memory; the texts are
+  // compared only within a hash, where they are one run's.
+  std::vector<std::pair<size_t, size_t>> byHash;
   for (size_t i = 0; i < rows.size(); ++i)
-    if (RunOf(rows[i])) ofRuns.push_back(i);
-  const auto runBefore = [&rows](size_t a, size_t b) {
-    const int byId = rows[a].result().runId.compare(rows[b].result().runId);
-    return byId != 0 ? byId < 0 : rows[a].account < rows[b].account;
+    if (InRun(rows[i])) byHash.emplace_back(rows[i].runHash, i);
+  const auto sameRun = [&rows](size_t a, size_t b) {
+    return rows[a].result().runId == rows[b].result().runId && rows[a].account == rows[b].account;
   };
-  std::sort(ofRuns.begin(), ofRuns.end(), runBefore);
+  std::sort(byHash.begin(), byHash.end(), [&rows](const auto &a, const auto &b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int byId = rows[a.second].result().runId.compare(rows[b.second].result().runId);
+    return byId != 0 ? byId < 0 : rows[a.second].account < rows[b.second].account;
+  });
+  std::vector<size_t> ofRuns;
+  ofRuns.reserve(byHash.size());
+  for (const auto &[hash, row] : byHash) ofRuns.push_back(row);
   std::vector<bool> keep(rows.size(), true);
   for (size_t from = 0; from < ofRuns.size();) {
     size_t to = from + 1;
-    while (to < ofRuns.size() && !runBefore(ofRuns[from], ofRuns[to])) ++to;
+    while (to < ofRuns.size() && sameRun(ofRuns[from], ofRuns[to])) ++to;
     size_t last = ofRuns[from];
     for (size_t k = from + 1; k < to; ++k) {
       const ClassRow &row = rows[ofRuns[k]];
@@ -524,18 +530,35 @@ std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow>
   for (ClassRow &row : rows)
     if (!row.sortKey) NameRow(row);
   rows = LastFinishOfEachRun(std::move(rows), superseded);
-  // Each name's rows side by side, by finishing time.
-  std::vector<ClassRow *> byName;
-  byName.reserve(rows.size());
+  // Each name's rows side by side, by finishing time. Each name becomes a
+  // number and the sort runs over a compact table of numbers: sorting the
+  // rows themselves would fetch two rows from all over memory at each of a
+  // school year's million comparisons.
+  QHash<QString, int> nameIds;
+  nameIds.reserve(static_cast<qsizetype>(rows.size()));
+  struct Key {
+    int name;
+    qint64 finished;
+    ClassRow *row;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows.size());
   for (auto &row : rows) {
     row.otherAccount = false;
     row.attempt = row.attempts = 0;
-    byName.push_back(&row);
+    auto id = nameIds.find(row.nameKey);
+    if (id == nameIds.end()) id = nameIds.insert(row.nameKey, static_cast<int>(nameIds.size()));
+    // An invalid time sorts first, as QDateTime orders it.
+    keys.push_back({*id, row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN, &row});
   }
-  std::sort(byName.begin(), byName.end(), [](const ClassRow *a, const ClassRow *b) {
-    const int byKey = a->nameKey.compare(b->nameKey);
-    return byKey != 0 ? byKey < 0 : FinishedBefore(*a, *b);
+  std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    if (a.name != b.name) return a.name < b.name;
+    if (a.finished != b.finished) return a.finished < b.finished;
+    return a.row->fileName < b.row->fileName;
   });
+  std::vector<ClassRow *> byName;
+  byName.reserve(keys.size());
+  for (const Key &key : keys) byName.push_back(key.row);
   for (auto from = byName.begin(); from != byName.end();) {
     auto to = std::find_if(from, byName.end(), [&](const ClassRow *row) { return row->nameKey != (*from)->nameKey; });
     if (to - from > 1) {
@@ -589,11 +612,11 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
   std::unordered_set<size_t> runs;
   const auto concern = [&](const ClassRow &row) {
     bool grew = names.insert(row.nameHash).second;
-    if (RunOf(row)) grew = runs.insert(row.runHash).second || grew;
+    if (InRun(row)) grew = runs.insert(row.runHash).second || grew;
     return grew;
   };
   const auto concerned = [&](const ClassRow &row) {
-    return names.contains(row.nameHash) || (runs.contains(row.runHash) && RunOf(row));
+    return names.contains(row.nameHash) || (runs.contains(row.runHash) && InRun(row));
   };
   for (ClassRow &row : arriving) {
     if (!row.sortKey) NameRow(row);

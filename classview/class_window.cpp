@@ -330,9 +330,18 @@ void ClassWindow::ShowParts() {
     const std::lock_guard<std::mutex> hold(parts_->lock);
     ready.swap(parts_->ready);
   }
-  // Only a reading of the folders now open is shown.
-  for (FolderState &state : ready)
-    if (state.reader == reader_.get()) Apply(state);
+  // Only a reading of the folders now open is shown; batches that came
+  // together are taken in at once, so the table is marked once for them.
+  FolderState all;
+  bool any = false;
+  for (FolderState &state : ready) {
+    if (state.reader != reader_.get()) continue;
+    all.reader = state.reader;
+    all.problem = std::move(state.problem);
+    all.changes.Append(std::move(state.changes));
+    any = true;
+  }
+  if (any) Apply(all);
 }
 
 void ClassWindow::ReadingDone() {

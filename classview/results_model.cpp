@@ -31,11 +31,24 @@ QColor TintOfBase(const QPalette &palette, const QColor &hue) {
 void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   beginResetModel();
   superseded_.clear();
-  rows_ = SortedRows(MarkRows(std::move(rows), &superseded_));
+  rows_ = MarkRows(std::move(rows), &superseded_);
   endResetModel();
 }
 
 void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
+  // Many rows at once (a long reading's batch) are marked with all the
+  // others in one pass, and the table is new for the sorting view: cheaper
+  // than finding the places of thousands.
+  if (arriving.size() > kInsertedInPlace) {
+    const std::set<EntryId> goneIds(gone.begin(), gone.end());
+    std::vector<ClassRow> all = std::move(rows_);
+    std::move(superseded_.begin(), superseded_.end(), std::back_inserter(all));
+    std::move(arriving.begin(), arriving.end(), std::back_inserter(all));
+    if (!goneIds.empty()) std::erase_if(all, [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); });
+    superseded_.clear();
+    SetRows(std::move(all));
+    return;
+  }
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
   for (auto &[at, row] : change.changed) {
     rows_[at] = std::move(row);
@@ -50,14 +63,6 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     endRemoveRows();
   }
   if (change.inserted.empty()) return;
-  // Many rows at once (a long reading's batch) are cheaper for a sorting
-  // view as a new table than as thousands of places to find.
-  if (change.inserted.size() > kInsertedInPlace) {
-    beginResetModel();
-    std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));
-    endResetModel();
-    return;
-  }
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
   std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));

@@ -31,12 +31,12 @@ public:
   enum Column { Name, Account, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, Note, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
-  // Every row read, marked afresh (BuildRows) and sorted.
+  // Every row read, marked afresh (MarkRows); the sorting view orders them.
   void SetRows(std::vector<ClassRow> rows);
   // Arriving and gone files change only their pupils' and runs' rows, in
   // place: new rows go at the end, the sorting view places them.
   void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
-  // The shown rows: sorted after SetRows, with later arrivals at the end.
+  // The shown rows, in no set order (the exports sort them: SortedRows).
   const std::vector<ClassRow> &rows() const { return rows_; }
   // Points and percentages are shown in this locale from the stored numbers.
   void SetLocale(const QLocale &locale) { locale_ = locale; }
