@@ -53,6 +53,9 @@ struct ClassRow {
   // run's rows among thousands without comparing texts.
   size_t nameHash = 0;
   size_t runHash = 0;
+  // The name's place among the table's names in Slovenian order, set by the
+  // results model: the sorting view compares numbers, not collation keys.
+  double nameOrder = 0;
   // Set by BuildRows.
   int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
   int attempts = 1;          // how many matching runs this name has

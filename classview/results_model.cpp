@@ -32,23 +32,70 @@ void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   beginResetModel();
   superseded_.clear();
   rows_ = MarkRows(std::move(rows), &superseded_);
+  OrderNames();
   endResetModel();
+}
+
+void ResultsTableModel::OrderNames() {
+  names_.clear();
+  nameOrder_.clear();
+  QHash<QString, const QCollatorSortKey *> distinct;
+  for (const auto *rows : {&rows_, &superseded_})
+    for (const ClassRow &row : *rows)
+      if (row.sortKey && !distinct.contains(row.nameKey)) distinct.insert(row.nameKey, &*row.sortKey);
+  for (auto it = distinct.cbegin(); it != distinct.cend(); ++it) names_.push_back({*it.value(), it.key(), 0});
+  std::sort(names_.begin(), names_.end(), [](const OrderedName &a, const OrderedName &b) {
+    const int byKey = a.key.compare(b.key);
+    return byKey != 0 ? byKey < 0 : a.nameKey < b.nameKey;
+  });
+  for (size_t i = 0; i < names_.size(); ++i) {
+    names_[i].order = static_cast<double>(i);
+    nameOrder_.insert(names_[i].nameKey, names_[i].order);
+  }
+  for (auto *rows : {&rows_, &superseded_})
+    for (ClassRow &row : *rows) row.nameOrder = nameOrder_.value(row.nameKey);
+}
+
+bool ResultsTableModel::PlaceName(ClassRow &row) {
+  if (!row.sortKey) NameRow(row);
+  if (const auto known = nameOrder_.constFind(row.nameKey); known != nameOrder_.cend()) {
+    row.nameOrder = *known;
+    return true;
+  }
+  const auto place =
+      std::lower_bound(names_.begin(), names_.end(), row, [](const OrderedName &name, const ClassRow &r) {
+        const int byKey = name.key.compare(*r.sortKey);
+        return byKey != 0 ? byKey < 0 : name.nameKey < r.nameKey;
+      });
+  const double before = place == names_.begin() ? names_.empty() ? 0 : names_.front().order - 2 : (place - 1)->order;
+  const double after = place == names_.end() ? before + 2 : place->order;
+  const double order = (before + after) / 2;
+  if (!(order > before && order < after)) return false;
+  row.nameOrder = order;
+  names_.insert(place, {*row.sortKey, row.nameKey, order});
+  nameOrder_.insert(row.nameKey, order);
+  return true;
+}
+
+// Every row marked and numbered again, for a new table.
+void ResultsTableModel::Rebuild(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
+  const std::set<EntryId> goneIds(gone.begin(), gone.end());
+  std::vector<ClassRow> all = std::move(rows_);
+  std::move(superseded_.begin(), superseded_.end(), std::back_inserter(all));
+  std::move(arriving.begin(), arriving.end(), std::back_inserter(all));
+  if (!goneIds.empty()) std::erase_if(all, [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); });
+  superseded_.clear();
+  SetRows(std::move(all));
 }
 
 void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
   // Many rows at once (a long reading's batch) are marked with all the
   // others in one pass, and the table is new for the sorting view: cheaper
-  // than finding the places of thousands.
-  if (arriving.size() > kInsertedInPlace) {
-    const std::set<EntryId> goneIds(gone.begin(), gone.end());
-    std::vector<ClassRow> all = std::move(rows_);
-    std::move(superseded_.begin(), superseded_.end(), std::back_inserter(all));
-    std::move(arriving.begin(), arriving.end(), std::back_inserter(all));
-    if (!goneIds.empty()) std::erase_if(all, [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); });
-    superseded_.clear();
-    SetRows(std::move(all));
-    return;
-  }
+  // than finding the places of thousands. So is a name with no room left
+  // for its number.
+  if (arriving.size() > kInsertedInPlace) return Rebuild(std::move(arriving), gone);
+  for (ClassRow &row : arriving)
+    if (!PlaceName(row)) return Rebuild(std::move(arriving), gone);
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
   for (auto &[at, row] : change.changed) {
     rows_[at] = std::move(row);
@@ -282,8 +329,10 @@ bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
   const ResultsTableModel *model = results_;
   if (model == nullptr || left.column() != ResultsTableModel::Name || right.column() != ResultsTableModel::Name)
     return QSortFilterProxyModel::lessThan(left, right);
-  const auto &rows = model->rows();
-  return ShownBefore(rows.at(static_cast<size_t>(left.row())), rows.at(static_cast<size_t>(right.row())));
+  const ClassRow &a = model->rows().at(static_cast<size_t>(left.row()));
+  const ClassRow &b = model->rows().at(static_cast<size_t>(right.row()));
+  if (a.nameOrder != b.nameOrder) return a.nameOrder < b.nameOrder;
+  return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {

@@ -8,7 +8,9 @@
 // sorts 9 before 10 and dates by time, while DisplayRole shows the texts.
 
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QColor>
+#include <QHash>
 #include <QLocale>
 #include <QPalette>
 #include <QSortFilterProxyModel>
@@ -47,8 +49,22 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+  // Numbers the table's distinct names in Slovenian order, and each row.
+  void OrderNames();
+  // A name not met before gets a number between its neighbours'; false
+  // when there is no room left between them (all are numbered again).
+  bool PlaceName(ClassRow &row);
+  void Rebuild(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
+
   std::vector<ClassRow> rows_;
   std::vector<ClassRow> superseded_; // earlier finishes of the shown runs
+  struct OrderedName {
+    QCollatorSortKey key;
+    QString nameKey;
+    double order;
+  };
+  std::vector<OrderedName> names_; // in Slovenian order
+  QHash<QString, double> nameOrder_;
   QLocale locale_ = QLocale::system();
 };
 

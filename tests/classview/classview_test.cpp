@@ -346,6 +346,26 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
   EXPECT_EQ(resets, 0);
 }
 
+// Names that arrive one by one take their places in Slovenian order in the
+// sorting view: Č after C and before Z, not after Z as in code points.
+TEST(ClassRows, ArrivingNamesTakeTheirSlovenianPlaceInTheSortedView) {
+  ResultsTableModel model;
+  model.SetRows({Finish("ana.json", "Ana", 'a', 1, "2026-12-20T10:00:00+01:00"),
+                 Finish("zala.json", "Zala", 'z', 1, "2026-12-20T10:01:00+01:00", "zala")});
+  ResultsFilterModel sorted;
+  sorted.setSourceModel(&model);
+  sorted.sort(ResultsTableModel::Name);
+  model.Update({Finish("cedo.json", "Čedo", 'c', 1, "2026-12-20T10:02:00+01:00", "cedo")}, {});
+  model.Update({Finish("cvetka.json", "Cvetka", 'v', 1, "2026-12-20T10:03:00+01:00", "cvetka")}, {});
+  model.Update({Finish("ana2.json", "ANA", 'b', 1, "2026-12-20T09:00:00+01:00")}, {});
+  QStringList order;
+  for (int row = 0; row < sorted.rowCount(); ++row)
+    order << sorted.index(row, ResultsTableModel::Name).data(Qt::ToolTipRole).toString();
+  EXPECT_EQ(order, QStringList({"Za to ime je v mapi 2 rezultata; ta je 1. po vrsti.",
+                                "Za to ime je v mapi 2 rezultata; ta je 2. po vrsti.", "Datoteka: cvetka.json",
+                                "Datoteka: cedo.json", "Datoteka: zala.json"}));
+}
+
 // The reader tells what each look found new and gone: a file rewritten is
 // gone and new again, a file read by its name alone (as a notice names
 // it) is found without listing the folder.
