@@ -17,10 +17,12 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <thread>
@@ -85,6 +87,21 @@ bool IsInvisible(char32_t code) {
   }
 }
 
+// One code point, without a QString of its own for each.
+void AppendCode(QString &to, char32_t code) {
+  if (QChar::requiresSurrogates(code)) {
+    to += QChar(QChar::highSurrogate(code));
+    to += QChar(QChar::lowSurrogate(code));
+  } else {
+    to += QChar(static_cast<char16_t>(code));
+  }
+}
+
+// Printable ASCII, as nearly every name and file name is, needs no walk.
+bool IsPlainAscii(const std::string &bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
 QString HexEscape(unsigned value, int digits, char kind) {
   return QStringLiteral("\\%1%2").arg(QLatin1Char(kind)).arg(value, digits, 16, QLatin1Char('0'));
 }
@@ -119,6 +136,7 @@ QString AccountName(unsigned ownerId) {
 }
 
 QString VisibleText(const std::string &utf8) {
+  if (IsPlainAscii(utf8)) return QString::fromLatin1(utf8.data(), static_cast<qsizetype>(utf8.size()));
   QString shown;
   shown.reserve(static_cast<qsizetype>(utf8.size()));
   WalkUtf8(
@@ -127,7 +145,7 @@ QString VisibleText(const std::string &utf8) {
         if (IsInvisible(code)) {
           shown += QLatin1Char('?');
         } else {
-          shown += QString::fromUcs4(&code, 1);
+          AppendCode(shown, code);
         }
       },
       [&shown](unsigned) { shown += QLatin1Char('?'); });
@@ -135,7 +153,10 @@ QString VisibleText(const std::string &utf8) {
 }
 
 QString EscapedFileName(const std::string &bytes) {
+  if (IsPlainAscii(bytes) && bytes.find('\\') == std::string::npos)
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QString shown;
+  shown.reserve(static_cast<qsizetype>(bytes.size()));
   WalkUtf8(
       bytes,
       [&shown](char32_t code) {
@@ -146,7 +167,7 @@ QString EscapedFileName(const std::string &bytes) {
         } else if (IsInvisible(code)) {
           shown += HexEscape(code, 4, 'u');
         } else {
-          shown += QString::fromUcs4(&code, 1);
+          AppendCode(shown, code);
         }
       },
       [&shown](unsigned byte) { shown += HexEscape(byte, 2, 'x'); });
@@ -184,14 +205,14 @@ bool IsListed(const std::string &name) {
 
 struct FolderReader::Pending {
   const std::string *name;
-  struct stat entry;
-  // What was read, kept small: a refused file costs no result's room.
-  std::shared_ptr<const results::QuizResult> result{};
-  results::ParseFailure failure{};
-  bool opened = false;
-  unsigned ownerId = 0;
-  std::int64_t modifiedSeconds = 0;
-  ClassRow row{};
+  // The listing's stat; for a name new to the reader it is left to the
+  // reading thread, where the open's own fstat gives it.
+  struct stat entry {};
+  bool statted = true;
+  unsigned char type = DT_UNKNOWN; // the listing's d_type
+  bool gone = false;               // no longer there when it was read
+  Seen seen{};                     // all but the account, made on the reading thread
+  unsigned owner = 0;
 };
 
 QCollator SlovenianCollator() {
@@ -245,7 +266,7 @@ FolderChanges FolderReader::TakeChanges() { return std::exchange(changes_, {}); 
 
 bool FolderReader::Refresh() {
   QString problem;
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, unsigned char>> names; // with d_type
   const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A new, renamed or removed name changes the folder's times; a file
   // rewritten in place does not, so every kFullLookEvery-th look lists and
@@ -276,7 +297,7 @@ bool FolderReader::Refresh() {
     // Names as bytes: one that is not UTF-8 is listed too.
     while (const dirent *entry = ::readdir(dir)) {
       std::string name = entry->d_name;
-      if (IsListed(name)) names.push_back(std::move(name));
+      if (IsListed(name)) names.emplace_back(std::move(name), entry->d_type);
     }
     ::closedir(dir);
   }
@@ -286,12 +307,15 @@ bool FolderReader::Refresh() {
   // What stays unchanged moves to `now`; what is left in files_ is gone or changed.
   std::map<std::string, Seen> now;
   std::vector<Pending> pending;
-  for (const std::string &name : names) {
+  for (const auto &[name, type] : names) {
+    auto previous = files_.find(name);
+    if (previous == files_.end()) {
+      pending.push_back({&name, {}, false, type});
+      continue;
+    }
     struct stat entry {};
     if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
-    auto previous = files_.find(name);
-    if (previous != files_.end() && previous->second.size == entry.st_size &&
-        previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
+    if (previous->second.size == entry.st_size && previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
         previous->second.changedNs == Nanoseconds(entry.st_ctim) && previous->second.inode == entry.st_ino &&
         previous->second.mode == entry.st_mode) {
       now.insert(files_.extract(previous));
@@ -350,14 +374,37 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
   // Reading, grading again and naming are independent for each file: spread
   // over the cores, they cost little more than the reading itself.
   const auto readOne = [folderFd](Pending &file) {
-    // Only a regular file is opened at all: a FIFO, a device or a link never is.
-    results::ReadResult read{results::ParseFailure{results::NotRegularReason(file.entry.st_mode)}, false, 0, {}};
-    if (S_ISREG(file.entry.st_mode)) read = results::ReadResultFileAt(folderFd, file.name->c_str());
-    file.opened = read.opened;
-    file.ownerId = read.ownerId;
-    file.modifiedSeconds = read.modifiedSeconds;
+    const char *name = file.name->c_str();
+    results::ReadResult read{results::ParseFailure{}, false, std::nullopt};
+    const auto stat = [&] { return ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) == 0; };
+    if (!file.statted && file.type == DT_REG) {
+      // Listed as a regular file: opened at once, and its fstat stands for the listing's.
+      read = results::ReadResultFileAt(folderFd, name);
+      if (read.info)
+        file.entry = *read.info;
+      else if (!stat())
+        file.gone = true;
+    } else {
+      if (!file.statted && !stat()) file.gone = true;
+      // Only a regular file is opened at all: a FIFO, a device or a link never is.
+      else if (S_ISREG(file.entry.st_mode))
+        read = results::ReadResultFileAt(folderFd, name);
+      else
+        read.content = results::ParseFailure{results::NotRegularReason(file.entry.st_mode)};
+    }
+    if (file.gone) return;
+    const struct stat &info = read.opened ? *read.info : file.entry;
+    Seen &seen = file.seen;
+    seen.size = file.entry.st_size;
+    // The change time moves with a new owner or mode too, which the modification time does not.
+    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
+    seen.changedNs = Nanoseconds(file.entry.st_ctim);
+    seen.inode = file.entry.st_ino;
+    seen.mode = file.entry.st_mode;
+    file.owner = info.st_uid;
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
-      ClassRow &row = file.row;
+      ClassRow &row = seen.row;
+      seen.isResult = true;
       row.mismatch = QString::fromStdString(results::MismatchOf(*result));
       if (row.mismatch.isEmpty()) row.mismatch = QString::fromStdString(results::TestMismatchOf(*result));
       row.testNote = QString::fromStdString(results::TestTimingNote(*result));
@@ -366,69 +413,78 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
       row.sharedResult = std::make_shared<const results::QuizResult>(std::move(*result));
       NameRow(row);
     } else {
-      file.failure = std::move(std::get<results::ParseFailure>(read.content));
-    }
-  };
-  read_ = 0;
-  toRead_ = pending.size();
-  // Batches that double: the table fills in at once, and a school year
-  // is handed over a few times rather than fifty.
-  for (size_t batch = 0, size = kBatchFiles; batch < pending.size(); batch += size, size *= 2) {
-    const size_t end = std::min(pending.size(), batch + size);
-    constexpr size_t kFilesPerWorker = 256;
-    const size_t workers =
-        std::min<size_t>({std::max(1U, std::thread::hardware_concurrency()), 8, (end - batch) / kFilesPerWorker + 1});
-    std::atomic<size_t> next{batch};
-    const auto work = [&] {
-      for (size_t i = next++; i < end; i = next++) {
-        readOne(pending[i]);
-        ++read_;
-      }
-    };
-    std::vector<std::jthread> helpers;
-    for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-    work();
-    helpers.clear(); // joins
-    TakeIn(std::span(pending).subspan(batch, end - batch), now);
-    if (batchRead_ && end < pending.size()) batchRead_();
-  }
-  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
-  return !pending.empty();
-}
-
-void FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now) {
-  for (Pending &file : read) {
-    const struct stat &entry = file.entry;
-    Seen seen;
-    seen.size = entry.st_size;
-    // The change time moves with a new owner or mode too, which the modification time does not.
-    seen.modifiedNs = Nanoseconds(entry.st_mtim);
-    seen.changedNs = Nanoseconds(entry.st_ctim);
-    seen.inode = entry.st_ino;
-    seen.mode = entry.st_mode;
-    unsigned owner = entry.st_uid;
-    std::int64_t modifiedSeconds = entry.st_mtim.tv_sec;
-    if (file.opened) {
-      owner = file.ownerId;
-      modifiedSeconds = file.modifiedSeconds;
-    }
-    if (file.row.sharedResult) {
-      seen.isResult = true;
-      seen.row = std::move(file.row);
-      auto known = accountCache_.find(owner);
-      if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
-      seen.row.account = known->second;
-    } else {
-      const results::ParseFailure &failure = file.failure;
+      const auto &failure = std::get<results::ParseFailure>(read.content);
       seen.reason = QString::fromStdString(failure.reason);
       seen.unfinished = failure.unfinished;
       if (failure.unfinished)
         seen.reason = QStringLiteral("Nedokončan zapis, nazadnje spremenjen %1. %2")
-                          .arg(DateTimeText(QDateTime::fromSecsSinceEpoch(modifiedSeconds)), seen.reason);
+                          .arg(DateTimeText(QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec)), seen.reason);
+    }
+  };
+  read_ = 0;
+  toRead_ = pending.size();
+  // Batches that double: the table fills in at once, and a school year is
+  // handed over a few times rather than fifty. The threads read on while
+  // a finished batch is taken in.
+  std::vector<size_t> ends;
+  for (size_t end = 0, size = kBatchFiles; end < pending.size(); size *= 2)
+    ends.push_back(end = std::min(pending.size(), end + size));
+  const auto batchOf = [&ends](size_t i) { return std::upper_bound(ends.begin(), ends.end(), i) - ends.begin(); };
+  // Every core but one, which the window keeps for itself.
+  constexpr size_t kFilesPerWorker = 256;
+  constexpr unsigned kMostWorkers = 16;
+  const size_t workers = std::min<size_t>({std::clamp(std::thread::hardware_concurrency(), 2U, kMostWorkers + 1) - 1,
+                                           pending.size() / kFilesPerWorker + 1});
+  std::unique_ptr<std::atomic<size_t>[]> left(new std::atomic<size_t>[ends.size()]);
+  for (size_t batch = 0; batch < ends.size(); ++batch) left[batch] = ends[batch] - (batch ? ends[batch - 1] : 0);
+  std::atomic<size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable batchDone;
+  const auto work = [&] {
+    for (size_t i = next++; i < pending.size(); i = next++) {
+      readOne(pending[i]);
+      ++read_;
+      if (--left[batchOf(i)] == 0) {
+        const std::lock_guard lock(mutex);
+        batchDone.notify_one();
+      }
+    }
+  };
+  std::vector<std::jthread> helpers;
+  if (workers > 1)
+    for (size_t i = 0; i < workers; ++i) helpers.emplace_back(work);
+  else
+    work();
+  bool changed = false;
+  for (size_t batch = 0; batch < ends.size(); ++batch) {
+    {
+      std::unique_lock lock(mutex);
+      batchDone.wait(lock, [&] { return left[batch] == 0; });
+    }
+    const size_t begin = batch ? ends[batch - 1] : 0;
+    changed = TakeIn(std::span(pending).subspan(begin, ends[batch] - begin), now) || changed;
+    if (batchRead_ && batch + 1 < ends.size()) batchRead_();
+  }
+  helpers.clear(); // joins
+  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
+  return changed;
+}
+
+bool FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now) {
+  bool any = false;
+  for (Pending &file : read) {
+    if (file.gone) continue;
+    any = true;
+    Seen &seen = file.seen;
+    if (seen.isResult) {
+      auto known = accountCache_.find(file.owner);
+      if (known == accountCache_.end()) known = accountCache_.emplace(file.owner, accounts_(file.owner)).first;
+      seen.row.account = known->second;
     }
     NoteArrived(*file.name, seen);
     now.insert_or_assign(*file.name, std::move(seen));
   }
+  return any;
 }
 
 const results::QuizResult &ClassRow::result() const {

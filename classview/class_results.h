@@ -161,7 +161,7 @@ private:
   struct Pending;
   // Reads the pending entries, on up to eight threads, and takes them in.
   bool ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now);
-  void TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now);
+  bool TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now); // true when any was still there
   void NoteGone(const std::string &name, const Seen &seen);
   void NoteArrived(const std::string &name, const Seen &seen);
   // Looks that trust an unchanged folder before one lists it all again.

@@ -107,21 +107,22 @@ std::string NotRegularReason(unsigned mode) {
 }
 
 ReadResult ReadResultFileAt(int folderFd, const char *name) {
-  ReadResult read{ParseFailure{"Datoteke ni mogoče prebrati."}, false, 0, {}};
+  ReadResult read{ParseFailure{"Datoteke ni mogoče prebrati."}, false, std::nullopt};
   // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer.
   const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     struct stat entry {};
-    if (errno == ELOOP && ::fstatat(folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) == 0)
+    if (errno == ELOOP && ::fstatat(folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) == 0) {
       read.content = ParseFailure{NotRegularReason(entry.st_mode)};
+      read.info = entry;
+    }
     return read;
   }
   struct stat info {};
   QByteArray bytes;
   if (::fstat(fd, &info) == 0) {
     read.opened = true;
-    read.ownerId = info.st_uid;
-    read.modifiedSeconds = info.st_mtim.tv_sec;
+    read.info = info;
     if (!S_ISREG(info.st_mode)) {
       read.content = ParseFailure{NotRegularReason(info.st_mode)};
     } else if (info.st_size > kMaxResultFileBytes) {

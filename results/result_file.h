@@ -12,8 +12,11 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -76,10 +79,9 @@ inline constexpr qint64 kMaxResultFileBytes = 1 << 20;
 struct ReadResult {
   std::variant<QuizResult, ParseFailure> content;
   bool opened = false; // false: no owner or time to tell
-  unsigned ownerId = 0;
-  // Seconds since the epoch: a QDateTime in local time takes a lock that
-  // every reading thread would queue on.
-  std::int64_t modifiedSeconds = 0;
+  // What fstat said of the file that was opened, or lstat of a symbolic
+  // link that was not followed: a folder's reader needs no stat of its own.
+  std::optional<struct stat> info;
 };
 // Why an entry of this file type (st_mode) is no result: a folder, a FIFO, ...
 std::string NotRegularReason(unsigned mode);

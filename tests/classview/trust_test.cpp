@@ -187,6 +187,8 @@ TEST(VisibleText, ControlAndInvisibleCharactersShowAsQuestionMarks) {
   const Case cases[] = {
       {"Žiga Čebašek", "Žiga Čebašek"},
       {"Ана Ωμέγα", "Ана Ωμέγα"},
+      {"Ana 😀 𠀀", "Ana 😀 𠀀"},
+      {"Ana~\x7f", "Ana~?"},
       {"\u202Eabc", "?abc"},
       {"a\u202Ab\u202Cc", "a?b?c"},
       {"a\u2066b\u2069", "a?b?"},
@@ -214,6 +216,7 @@ TEST(EscapedFileName, ControlCharactersAndBadBytesAreEscaped) {
       {"\u202Enosj.exe", "\\u202enosj.exe"},
       {"back\\slash.json", "back\\\\slash.json"},
       {"Žiga.json", "Žiga.json"},
+      {"😀\x7f.json", "😀\\x7f.json"},
   };
   for (const auto &c : cases) EXPECT_EQ(EscapedFileName(c.name).toStdString(), c.shown) << c.name;
 }
