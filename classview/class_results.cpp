@@ -607,11 +607,18 @@ std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow>
     // An invalid time sorts first, as QDateTime orders it.
     keys.push_back({*id, row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN, &row});
   }
-  std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-    if (a.name != b.name) return a.name < b.name;
-    if (a.finished != b.finished) return a.finished < b.finished;
-    return a.row->fileName < b.row->fileName;
-  });
+  const auto sameMoment = [](const Key &a, const Key &b) { return a.name == b.name && a.finished == b.finished; };
+  std::sort(keys.begin(), keys.end(),
+            [](const Key &a, const Key &b) { return a.name != b.name ? a.name < b.name : a.finished < b.finished; });
+  // Rows of one name and one moment by file name: few, so the texts are
+  // compared only there, and their ranks spare the sorting view the texts.
+  for (auto from = keys.begin(); from != keys.end();) {
+    const auto to = std::find_if(from + 1, keys.end(), [&](const Key &key) { return !sameMoment(*from, key); });
+    if (to - from > 1)
+      std::sort(from, to, [](const Key &a, const Key &b) { return a.row->fileName < b.row->fileName; });
+    for (auto it = from; it != to; ++it) it->row->sameTimeRank = static_cast<int>(it - from);
+    from = to;
+  }
   std::vector<ClassRow *> byName;
   byName.reserve(keys.size());
   for (const Key &key : keys) byName.push_back(key.row);

@@ -60,6 +60,7 @@ struct ClassRow {
   int attempt = 1;           // 1-based among the matching runs of this name, by finishing time; 0 if not matching
   int attempts = 1;          // how many matching runs this name has
   int finishes = 1;          // how many times this row's run was finished
+  int sameTimeRank = 0;      // by file name among this name's rows finished at the same moment
   bool otherAccount = false; // not the account of this name's other results
   // A class test's result finished past its limit and the grace minute, or
   // before the test was defined: shown with the note, left out of the counts.

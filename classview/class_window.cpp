@@ -27,6 +27,7 @@
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QSpinBox>
 #include <QStyleFactory>
@@ -774,8 +775,18 @@ void ClassWindow::FitNewNames(const std::vector<ClassRow> &arriving) {
   // The cell's margins, as the style draws them around its text.
   const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
   int widest = table->columnWidth(ResultsTableModel::Name);
-  for (const ClassRow &row : arriving)
-    widest = std::max(widest, std::min(limit, metrics.horizontalAdvance(row.shownName) + margins));
+  if (widest >= limit) return;
+  // Each name measured once, the longest first, until a name even of the
+  // font's widest glyphs could not be wider: a school year's batch has
+  // tens of thousands of rows and few names.
+  QSet<QString> distinct;
+  for (const ClassRow &row : arriving) distinct.insert(row.shownName);
+  std::vector<QString> names(distinct.begin(), distinct.end());
+  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+  for (const QString &name : names) {
+    if (name.size() * metrics.maxWidth() + margins <= widest || widest >= limit) break;
+    widest = std::max(widest, std::min(limit, metrics.horizontalAdvance(name) + margins));
+  }
   if (widest > table->columnWidth(ResultsTableModel::Name)) table->setColumnWidth(ResultsTableModel::Name, widest);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "pupil_history.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 
@@ -33,21 +33,31 @@ QString PupilKeyOf(const ClassRow &row) {
 }
 
 std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows) {
-  // Each pupil by their first row in the table's order.
-  std::vector<const ClassRow *> order;
-  order.reserve(rows.size());
-  for (const ClassRow &row : rows) order.push_back(&row);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const ClassRow *a, const ClassRow *b) { return ShownBefore(*a, *b); });
+  // Each pupil by their first row in the table's order. The pupils are
+  // found first and only they are sorted: a school year has many more rows.
+  const auto before = [&rows](size_t a, size_t b) {
+    return ShownBefore(rows[a], rows[b]) || (!ShownBefore(rows[b], rows[a]) && a < b);
+  };
+  QHash<QString, size_t> firstOf;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    QString key = PupilKeyOf(rows[i]);
+    auto known = firstOf.find(key);
+    if (known == firstOf.end())
+      firstOf.insert(std::move(key), i);
+    else if (before(i, *known))
+      *known = i;
+  }
+  std::vector<std::pair<size_t, QString>> firsts;
+  firsts.reserve(static_cast<size_t>(firstOf.size()));
+  for (auto it = firstOf.cbegin(); it != firstOf.cend(); ++it) firsts.emplace_back(it.value(), it.key());
+  std::sort(firsts.begin(), firsts.end(), [&before](const auto &a, const auto &b) { return before(a.first, b.first); });
   std::vector<PupilChoice> choices;
-  QSet<QString> seen;
-  for (const ClassRow *row : order) {
-    QString key = PupilKeyOf(*row);
-    if (seen.contains(key)) continue;
-    seen.insert(key);
+  choices.reserve(firsts.size());
+  for (auto &[index, key] : firsts) {
+    const ClassRow &row = rows[index];
     const QString label =
-        KnownAccount(row->account) ? QStringLiteral("%1 (%2)").arg(row->shownName, row->account) : row->shownName;
-    choices.push_back({std::move(key), label, row->shownName});
+        KnownAccount(row.account) ? QStringLiteral("%1 (%2)").arg(row.shownName, row.account) : row.shownName;
+    choices.push_back({std::move(key), label, row.shownName});
   }
   return choices;
 }

@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <set>
 
@@ -18,6 +19,11 @@ constexpr size_t kInsertedInPlace = 64;
 const QColor kRepeatedName(255, 160, 0); // amber: "look here", not "wrong"
 const QColor kNotMatching(229, 57, 53);  // red: not counted
 constexpr double kTintWeight = 0.22;     // little enough for the text to keep its contrast
+
+ResultsTableModel::ShownOrder OrderOf(const ClassRow &row) {
+  // An invalid time sorts first, as QDateTime orders it.
+  return {row.nameOrder, row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN, row.sameTimeRank};
+}
 
 } // namespace
 
@@ -54,6 +60,9 @@ void ResultsTableModel::OrderNames() {
   }
   for (auto *rows : {&rows_, &superseded_})
     for (ClassRow &row : *rows) row.nameOrder = nameOrder_.value(row.nameKey);
+  shownOrder_.clear();
+  shownOrder_.reserve(rows_.size());
+  for (const ClassRow &row : rows_) shownOrder_.push_back(OrderOf(row));
 }
 
 bool ResultsTableModel::PlaceName(ClassRow &row) {
@@ -99,6 +108,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
   for (auto &[at, row] : change.changed) {
     rows_[at] = std::move(row);
+    shownOrder_[at] = OrderOf(rows_[at]);
     const int shown = static_cast<int>(at);
     emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
   }
@@ -107,12 +117,16 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     const int shown = static_cast<int>(change.removed[k - 1]);
     beginRemoveRows({}, shown, shown);
     rows_.erase(rows_.begin() + shown);
+    shownOrder_.erase(shownOrder_.begin() + shown);
     endRemoveRows();
   }
   if (change.inserted.empty()) return;
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
-  std::move(change.inserted.begin(), change.inserted.end(), std::back_inserter(rows_));
+  for (ClassRow &row : change.inserted) {
+    shownOrder_.push_back(OrderOf(row));
+    rows_.push_back(std::move(row));
+  }
   endInsertRows();
 }
 
@@ -329,10 +343,10 @@ bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
   const ResultsTableModel *model = results_;
   if (model == nullptr || left.column() != ResultsTableModel::Name || right.column() != ResultsTableModel::Name)
     return QSortFilterProxyModel::lessThan(left, right);
-  const ClassRow &a = model->rows().at(static_cast<size_t>(left.row()));
-  const ClassRow &b = model->rows().at(static_cast<size_t>(right.row()));
-  if (a.nameOrder != b.nameOrder) return a.nameOrder < b.nameOrder;
-  return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
+  const ResultsTableModel::ShownOrder &a = model->shownOrder().at(static_cast<size_t>(left.row()));
+  const ResultsTableModel::ShownOrder &b = model->shownOrder().at(static_cast<size_t>(right.row()));
+  if (a.name != b.name) return a.name < b.name;
+  return a.finished != b.finished ? a.finished < b.finished : a.sameTime < b.sameTime;
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {

@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QSortFilterProxyModel>
 
+#include <cstdint>
 #include <vector>
 
 #include "class_results.h"
@@ -40,6 +41,14 @@ public:
   void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
   // The shown rows, in no set order (the exports sort them: SortedRows).
   const std::vector<ClassRow> &rows() const { return rows_; }
+  // Each row's place by name and finishing time, beside the rows: the
+  // sorting view reads these small keys, not rows from all over memory.
+  struct ShownOrder {
+    double name = 0;         // the row's nameOrder
+    std::int64_t finished{}; // milliseconds since the epoch; the lowest for no time
+    int sameTime = 0;        // the row's sameTimeRank
+  };
+  const std::vector<ShownOrder> &shownOrder() const { return shownOrder_; }
   // Points and percentages are shown in this locale from the stored numbers.
   void SetLocale(const QLocale &locale) { locale_ = locale; }
 
@@ -57,7 +66,8 @@ private:
   void Rebuild(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
 
   std::vector<ClassRow> rows_;
-  std::vector<ClassRow> superseded_; // earlier finishes of the shown runs
+  std::vector<ShownOrder> shownOrder_; // one for each of rows_
+  std::vector<ClassRow> superseded_;   // earlier finishes of the shown runs
   struct OrderedName {
     QCollatorSortKey key;
     QString nameKey;

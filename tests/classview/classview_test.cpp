@@ -366,6 +366,24 @@ TEST(ClassRows, ArrivingNamesTakeTheirSlovenianPlaceInTheSortedView) {
                                 "Datoteka: cedo.json", "Datoteka: zala.json"}));
 }
 
+// Rows of one name finished at the same moment are shown and counted in
+// file-name order, whether they came together or one joined them later.
+TEST(ClassRows, RowsOfOneMomentGoByFileName) {
+  const char *moment = "2026-12-20T10:00:00+01:00";
+  ResultsTableModel model;
+  model.SetRows({Finish("c.json", "Ana", 'c', 1, moment), Finish("a.json", "Ana", 'a', 1, moment)});
+  ResultsFilterModel sorted;
+  sorted.setSourceModel(&model);
+  sorted.sort(ResultsTableModel::Name);
+  model.Update({Finish("b.json", "Ana", 'b', 1, moment)}, {});
+  QStringList order;
+  for (int row = 0; row < sorted.rowCount(); ++row) {
+    const ClassRow &shown = model.rows().at(static_cast<size_t>(sorted.mapToSource(sorted.index(row, 0)).row()));
+    order << QStringLiteral("%1 %2").arg(shown.fileName).arg(shown.attempt);
+  }
+  EXPECT_EQ(order, QStringList({"a.json 1", "b.json 2", "c.json 3"}));
+}
+
 // The reader tells what each look found new and gone: a file rewritten is
 // gone and new again, a file read by its name alone (as a notice names
 // it) is found without listing the folder.
