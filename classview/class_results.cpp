@@ -326,6 +326,9 @@ bool FolderReader::Refresh() {
   for (const auto &[name, seen] : files_) NoteGone(name, seen);
   changed = !files_.empty() || changed;
   files_ = std::move(now);
+  // Counted again only at a full look: a notice's few files can only add to
+  // it, and one finished since is found by the next full look.
+  anyUnfinished_ = std::any_of(files_.begin(), files_.end(), [](const auto &file) { return file.second.unfinished; });
   changed = ReadPending(folderFd, pending, files_) || changed;
   if (folderFd >= 0) ::close(folderFd);
   return changed;
@@ -466,7 +469,6 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
     if (batchRead_ && batch + 1 < ends.size()) batchRead_();
   }
   helpers.clear(); // joins
-  anyUnfinished_ = std::any_of(now.begin(), now.end(), [](const auto &file) { return file.second.unfinished; });
   return changed;
 }
 
@@ -482,6 +484,7 @@ bool FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &
       seen.row.account = known->second;
     }
     NoteArrived(*file.name, seen);
+    anyUnfinished_ = anyUnfinished_ || seen.unfinished;
     now.insert_or_assign(*file.name, std::move(seen));
   }
   return any;

@@ -477,7 +477,7 @@ void ClassWindow::ShowStatus() {
   QString status = problem_.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
                        : problem_;
-  const int notMatching = NotMatchingCount(rows);
+  const int notMatching = results_.notMatching();
   if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",

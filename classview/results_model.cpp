@@ -38,6 +38,7 @@ void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   beginResetModel();
   superseded_.clear();
   rows_ = MarkRows(std::move(rows), &superseded_);
+  notMatching_ = NotMatchingCount(rows_);
   OrderNames();
   endResetModel();
 }
@@ -106,7 +107,9 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   for (ClassRow &row : arriving)
     if (!PlaceName(row)) return Rebuild(std::move(arriving), gone);
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
+  const auto counted = [](const ClassRow &row) { return row.mismatch.isEmpty() ? 0 : 1; };
   for (auto &[at, row] : change.changed) {
+    notMatching_ += counted(row) - counted(rows_[at]);
     rows_[at] = std::move(row);
     shownOrder_[at] = OrderOf(rows_[at]);
     const int shown = static_cast<int>(at);
@@ -116,6 +119,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   for (size_t k = change.removed.size(); k > 0; --k) {
     const int shown = static_cast<int>(change.removed[k - 1]);
     beginRemoveRows({}, shown, shown);
+    notMatching_ -= counted(rows_[change.removed[k - 1]]);
     rows_.erase(rows_.begin() + shown);
     shownOrder_.erase(shownOrder_.begin() + shown);
     endRemoveRows();
@@ -124,6 +128,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   const int first = static_cast<int>(rows_.size());
   beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
   for (ClassRow &row : change.inserted) {
+    notMatching_ += counted(row);
     shownOrder_.push_back(OrderOf(row));
     rows_.push_back(std::move(row));
   }

@@ -49,6 +49,7 @@ public:
     int sameTime = 0;        // the row's sameTimeRank
   };
   const std::vector<ShownOrder> &shownOrder() const { return shownOrder_; }
+  int notMatching() const { return notMatching_; } // NotMatchingCount(rows()), kept as the rows change
   // Points and percentages are shown in this locale from the stored numbers.
   void SetLocale(const QLocale &locale) { locale_ = locale; }
 
@@ -68,6 +69,7 @@ private:
   std::vector<ClassRow> rows_;
   std::vector<ShownOrder> shownOrder_; // one for each of rows_
   std::vector<ClassRow> superseded_;   // earlier finishes of the shown runs
+  int notMatching_ = 0;
   struct OrderedName {
     QCollatorSortKey key;
     QString nameKey;

@@ -256,6 +256,11 @@ ClassRow Finish(const char *file, const char *name, char run, int finishNumber, 
   return row;
 }
 
+ClassRow NotMatching(ClassRow row) {
+  row.mismatch = "ocena se ne ujema z odstotkom";
+  return row;
+}
+
 // Each shown row as "file attempt/attempts ×finishes", "!" for another account, by name and time.
 std::vector<std::string> Shown(const std::vector<ClassRow> &rows) {
   std::vector<std::string> shown;
@@ -290,6 +295,7 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
     std::vector<EntryId> gone;
     std::vector<std::string> shown;
     int inserted, removed, changed;
+    int notMatching = 0;
   };
   const std::vector<Step> steps = {
       {"a second finish of Ana's run",
@@ -334,6 +340,22 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
        0,
        0,
        0},
+      {"a result that does not match its answers",
+       {NotMatching(Finish("cene.json", "Cene", 'e', 1, "2026-12-20T10:40:00+01:00", "cene"))},
+       {},
+       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !", "cene.json 0/0 x1"},
+       1,
+       0,
+       0,
+       1},
+      {"that result removed",
+       {},
+       {{"", "cene.json"}},
+       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       0,
+       1,
+       0,
+       0},
   };
   for (const Step &step : steps) {
     inserted = removed = changed = 0;
@@ -342,6 +364,7 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
     EXPECT_EQ(inserted, step.inserted) << step.what;
     EXPECT_EQ(removed, step.removed) << step.what;
     EXPECT_EQ(changed, step.changed) << step.what;
+    EXPECT_EQ(model.notMatching(), step.notMatching) << step.what;
   }
   EXPECT_EQ(resets, 0);
 }
