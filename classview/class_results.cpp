@@ -556,16 +556,19 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vecto
     }
     from = to;
   }
-  std::vector<ClassRow> kept;
-  kept.reserve(rows.size());
+  // Closed up in place: rows before the first earlier finish do not move.
+  size_t kept = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (keep[i])
-      kept.push_back(std::move(rows[i]));
-    else if (superseded != nullptr)
-      superseded->push_back(std::move(rows[i]));
+    if (!keep[i]) {
+      if (superseded != nullptr) superseded->push_back(std::move(rows[i]));
+      continue;
+    }
+    if (kept != i) rows[kept] = std::move(rows[i]);
+    rows[kept].finishes = std::max(1, rows[kept].result().finishNumber);
+    ++kept;
   }
-  for (ClassRow &row : kept) row.finishes = std::max(1, row.result().finishNumber);
-  return kept;
+  rows.resize(kept);
+  return rows;
 }
 
 // Marks the rows of a name whose account is not the one most of its rows

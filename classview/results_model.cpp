@@ -90,9 +90,10 @@ bool ResultsTableModel::PlaceName(ClassRow &row) {
 // Every row marked and numbered again, for a new table.
 void ResultsTableModel::Rebuild(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
   const std::set<EntryId> goneIds(gone.begin(), gone.end());
-  std::vector<ClassRow> all = std::move(rows_);
-  std::move(superseded_.begin(), superseded_.end(), std::back_inserter(all));
-  std::move(arriving.begin(), arriving.end(), std::back_inserter(all));
+  std::vector<ClassRow> all;
+  all.reserve(rows_.size() + superseded_.size() + arriving.size());
+  for (auto *rows : {&rows_, &superseded_, &arriving}) std::move(rows->begin(), rows->end(), std::back_inserter(all));
+  rows_.clear();
   if (!goneIds.empty()) std::erase_if(all, [&goneIds](const ClassRow &row) { return goneIds.contains(IdOf(row)); });
   superseded_.clear();
   SetRows(std::move(all));
