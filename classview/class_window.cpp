@@ -404,8 +404,10 @@ void ClassWindow::Apply(FolderState &state) {
 void ClassWindow::Show() {
   const size_t refused = refused_.files().size();
   const int refusedTab = ui_->tabs->indexOf(ui_->tabRefused);
-  ui_->tabs->setTabText(refusedTab, refused == 0 ? QStringLiteral("Neberljive datoteke")
-                                                 : QStringLiteral("Neberljive datoteke (%1)").arg(refused));
+  const QString refusedTitle =
+      refused == 0 ? QStringLiteral("Neberljive datoteke") : QStringLiteral("Neberljive datoteke (%1)").arg(refused);
+  // Set only when it changes: a tab's new text lays the tabs out and paints them again.
+  if (ui_->tabs->tabText(refusedTab) != refusedTitle) ui_->tabs->setTabText(refusedTab, refusedTitle);
   // Counted only where seen: a hand-in into a large table costs no recount
   // until the counts are looked at.
   const QWidget *current = ui_->tabs->currentWidget();
