@@ -466,7 +466,8 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
     }
     const size_t begin = batch ? ends[batch - 1] : 0;
     changed = TakeIn(std::span(pending).subspan(begin, ends[batch] - begin), now) || changed;
-    if (batchRead_ && batch + 1 < ends.size()) batchRead_();
+    // Handed over unless the next batch is read already: then both go together.
+    if (batchRead_ && batch + 1 < ends.size() && left[batch + 1] != 0) batchRead_();
   }
   helpers.clear(); // joins
   return changed;
@@ -981,6 +982,11 @@ FolderChanges FolderSetReader::TakeChanges() {
 }
 
 std::vector<ClassRow> FolderSetReader::Rows() const {
+  // Attempts and accounts across all folders: a pupil is one through the year.
+  return BuildRows(ReadRows());
+}
+
+std::vector<ClassRow> FolderSetReader::ReadRows() const {
   std::vector<ClassRow> rows;
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
@@ -989,8 +995,7 @@ std::vector<ClassRow> FolderSetReader::Rows() const {
       rows.push_back(std::move(row));
     }
   }
-  // Attempts and accounts across all folders: a pupil is one through the year.
-  return BuildRows(std::move(rows));
+  return rows;
 }
 
 std::vector<RefusedFile> FolderSetReader::Refused() const {

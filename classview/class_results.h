@@ -192,6 +192,11 @@ std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows);
 // accounts marked within each name. `rows` must hold every row of their
 // names and runs.
 std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded = nullptr);
+// A whole table, marked: the rows shown and the earlier finishes of their runs.
+struct MarkedRows {
+  std::vector<ClassRow> shown;
+  std::vector<ClassRow> superseded;
+};
 // By name (Slovenian order), then by finishing time, then by file name.
 bool ShownBefore(const ClassRow &a, const ClassRow &b);
 std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows);
@@ -241,7 +246,8 @@ public:
   FolderChanges TakeChanges(); // with each row's and file's class folder
   void OnBatchRead(const std::function<void()> &batchRead);
   FolderReader::Progress progress() const;
-  std::vector<ClassRow> Rows() const;
+  std::vector<ClassRow> Rows() const;       // marked and sorted
+  std::vector<ClassRow> ReadRows() const;   // as read, with their class folders: not yet marked
   std::vector<RefusedFile> Refused() const; // file names with their folder
   // The folders, as given.
   QStringList folders() const;

@@ -308,6 +308,17 @@ void ClassWindow::Refresh() {
           state.reader = reader.get();
           state.problem = reader->problem();
           state.changes = reader->TakeChanges();
+          FolderChanges &changes = state.changes;
+          if (changes.arrivedRows.size() + changes.goneRows.size() > kRowsChangedInPlace) {
+            // Marked here, not on the window's thread: a school year's
+            // table takes a while, and the window answers meanwhile.
+            MarkedRows table;
+            table.shown = MarkRows(reader->ReadRows(), &table.superseded);
+            state.table = std::move(table);
+            changes.arrivedRows.clear();
+            changes.goneRows.clear();
+          }
+          RefusedTableModel::Order(changes.arrivedRefused);
           {
             const std::lock_guard<std::mutex> hold(parts->lock);
             parts->ready.push_back(std::move(state));
@@ -339,6 +350,12 @@ void ClassWindow::ShowParts() {
     if (state.reader != reader_.get()) continue;
     all.reader = state.reader;
     all.problem = std::move(state.problem);
+    if (state.table) {
+      // The whole table stands for every row change before it.
+      all.table = std::move(state.table);
+      all.changes.arrivedRows.clear();
+      all.changes.goneRows.clear();
+    }
     all.changes.Append(std::move(state.changes));
     any = true;
   }
@@ -367,14 +384,25 @@ void ClassWindow::ShowProgress() {
 void ClassWindow::Apply(FolderState &state) {
   lastLook_ = QDateTime::currentDateTime();
   FolderChanges &changes = state.changes;
-  const bool rowsChanged = !changes.arrivedRows.empty() || !changes.goneRows.empty();
+  const bool rowsChanged = state.table || !changes.arrivedRows.empty() || !changes.goneRows.empty();
   const bool refusedChanged = !changes.arrivedRefused.empty() || !changes.goneRefused.empty();
   if (!rowsChanged && !refusedChanged && problem_ == state.problem) {
     ShowStatus(); // every look, so the teacher sees the watch is alive
     return;
   }
   problem_ = state.problem;
-  if (rowsChanged) {
+  if (state.table) {
+    const bool first = results_.rows().empty();
+    results_.SetMarkedRows(std::move(*state.table));
+    FillFilterChoices();
+    if (first) {
+      ui_->tableResults->resizeColumnsToContents();
+      FitNameColumn(ui_->tableResults);
+    } else {
+      FitNewNames(results_.rows());
+    }
+  }
+  if (!changes.arrivedRows.empty() || !changes.goneRows.empty()) {
     const bool first = results_.rows().empty() && changes.goneRows.empty();
     const std::vector<ClassRow> arriving = first ? std::vector<ClassRow>() : changes.arrivedRows;
     if (first) {

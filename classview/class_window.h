@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "class_results.h"
@@ -87,6 +88,9 @@ public:
     const FolderSetReader *reader = nullptr; // which folders'
     QString problem;
     FolderChanges changes;
+    // For more rows changed than the table changes in place: the whole
+    // table, marked on the reading thread; `changes` then holds no rows.
+    std::optional<MarkedRows> table;
   };
 
 private:

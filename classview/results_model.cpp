@@ -14,8 +14,6 @@
 namespace kalvero::classview {
 namespace {
 
-// More rows than this at once reset the model instead of being inserted.
-constexpr size_t kInsertedInPlace = 64;
 const QColor kRepeatedName(255, 160, 0); // amber: "look here", not "wrong"
 const QColor kNotMatching(229, 57, 53);  // red: not counted
 constexpr double kTintWeight = 0.22;     // little enough for the text to keep its contrast
@@ -35,9 +33,15 @@ QColor TintOfBase(const QPalette &palette, const QColor &hue) {
 }
 
 void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
+  MarkedRows marked;
+  marked.shown = MarkRows(std::move(rows), &marked.superseded);
+  SetMarkedRows(std::move(marked));
+}
+
+void ResultsTableModel::SetMarkedRows(MarkedRows rows) {
   beginResetModel();
-  superseded_.clear();
-  rows_ = MarkRows(std::move(rows), &superseded_);
+  rows_ = std::move(rows.shown);
+  superseded_ = std::move(rows.superseded);
   notMatching_ = NotMatchingCount(rows_);
   OrderNames();
   endResetModel();
@@ -104,7 +108,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   // others in one pass, and the table is new for the sorting view: cheaper
   // than finding the places of thousands. So is a name with no room left
   // for its number.
-  if (arriving.size() > kInsertedInPlace) return Rebuild(std::move(arriving), gone);
+  if (arriving.size() > kRowsChangedInPlace) return Rebuild(std::move(arriving), gone);
   for (ClassRow &row : arriving)
     if (!PlaceName(row)) return Rebuild(std::move(arriving), gone);
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
@@ -213,21 +217,37 @@ namespace {
 bool NamedBefore(const RefusedFile &a, const RefusedFile &b) { return a.fileName < b.fileName; }
 } // namespace
 
+void RefusedTableModel::Order(std::vector<RefusedFile> &files) {
+  // A few sorted runs, as batches that came together bring them, are
+  // merged; anything else is sorted.
+  constexpr size_t kMostRuns = 16;
+  std::vector<std::vector<RefusedFile>::iterator> runEnds;
+  for (auto end = files.begin(); end != files.end() && runEnds.size() <= kMostRuns;)
+    runEnds.push_back(end = std::is_sorted_until(end, files.end(), NamedBefore));
+  if (runEnds.size() > kMostRuns) {
+    std::sort(files.begin(), files.end(), NamedBefore);
+    return;
+  }
+  for (size_t run = 1; run < runEnds.size(); ++run)
+    std::inplace_merge(files.begin(), runEnds[run - 1], runEnds[run], NamedBefore);
+}
+
 void RefusedTableModel::SetFiles(std::vector<RefusedFile> files) {
+  Order(files);
   beginResetModel();
   files_ = std::move(files);
-  std::sort(files_.begin(), files_.end(), NamedBefore);
   endResetModel();
 }
 
 // Kept in file-name order here rather than by a sorting view: a hundred
 // thousand junk files would cost such a view seconds at each batch.
 void RefusedTableModel::Update(std::vector<RefusedFile> arriving, const std::vector<EntryId> &gone) {
-  std::sort(arriving.begin(), arriving.end(), NamedBefore);
+  Order(arriving);
   const std::set<EntryId> goneIds(gone.begin(), gone.end());
-  if (arriving.size() + gone.size() > kInsertedInPlace) {
+  if (arriving.size() + gone.size() > kRowsChangedInPlace) {
     beginResetModel();
-    std::erase_if(files_, [&goneIds](const RefusedFile &file) { return goneIds.contains(IdOf(file)); });
+    if (!goneIds.empty())
+      std::erase_if(files_, [&goneIds](const RefusedFile &file) { return goneIds.contains(IdOf(file)); });
     std::vector<RefusedFile> merged;
     merged.reserve(files_.size() + arriving.size());
     std::merge(std::make_move_iterator(files_.begin()), std::make_move_iterator(files_.end()),

@@ -24,6 +24,9 @@
 namespace kalvero::classview {
 
 inline constexpr int SortRole = Qt::UserRole + 1;
+// More rows than this changed at once make the table anew instead of
+// being changed in place.
+inline constexpr size_t kRowsChangedInPlace = 64;
 
 // `hue` laid thinly over the palette's base: a mark behind text that keeps
 // the text's contrast under a light, dark or high-contrast palette.
@@ -36,6 +39,8 @@ public:
   using QAbstractTableModel::QAbstractTableModel;
   // Every row read, marked afresh (MarkRows); the sorting view orders them.
   void SetRows(std::vector<ClassRow> rows);
+  // A table marked elsewhere (on a reading thread), shown as it is.
+  void SetMarkedRows(MarkedRows rows);
   // Arriving and gone files change only their pupils' and runs' rows, in
   // place: new rows go at the end, the sorting view places them.
   void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
@@ -88,6 +93,9 @@ public:
   using QAbstractTableModel::QAbstractTableModel;
   void SetFiles(std::vector<RefusedFile> files);
   void Update(std::vector<RefusedFile> arriving, const std::vector<EntryId> &gone);
+  // In the table's order, by file name; cheap for files already in it, so
+  // that a reading thread can sort what it hands over.
+  static void Order(std::vector<RefusedFile> &files);
   const std::vector<RefusedFile> &files() const { return files_; }
 
   int rowCount(const QModelIndex &parent = {}) const override;

@@ -158,6 +158,36 @@ private slots:
     QCOMPARE(window.resultsModel().rowCount(), 2);
   }
 
+  // A folder too large to take in row by row is marked whole off the
+  // window's thread; a hand-in then changes it in place.
+  void aLargeFolderIsMarkedWholeAndAHandInChangesItInPlace() {
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 200);
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 200);
+    const auto *view = window.ui().tableResults->model();
+    const auto attemptsOf = [view](const QString &name) {
+      QStringList attempts;
+      for (int row = 0; row < view->rowCount(); ++row)
+        if (view->index(row, ResultsTableModel::Name).data().toString() == name)
+          attempts << view->index(row, ResultsTableModel::Attempt).data().toString();
+      return attempts;
+    };
+    QCOMPARE(attemptsOf("Ana Novak 7.a"), QStringList({"1 od 5", "2 od 5", "3 od 5", "4 od 5", "5 od 5"}));
+    QCOMPARE(window.findChild<QComboBox *>("filterPupil")->count(), 49); // "vsi" and 48 pupils
+    int resets = 0;
+    connect(&window.resultsModel(), &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+
+    results::QuizResult result = testing::SampleResult();
+    result.name = "Ana Novak 7.a";
+    result.runId = std::string(32, 'e');
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc1", 1}).error);
+    QTRY_COMPARE_WITH_TIMEOUT(window.resultsModel().rowCount(), 201, 2000);
+    QCOMPARE(attemptsOf("Ana Novak 7.a"), QStringList({"1 od 6", "2 od 6", "3 od 6", "4 od 6", "5 od 6", "6 od 6"}));
+    QCOMPARE(resets, 0);
+  }
+
   void sortsPointsAndPercentagesAsNumbers() {
     QTemporaryDir folder;
     testing::WriteSampleClass(folder.path().toStdString(), 25);

@@ -407,6 +407,49 @@ TEST(ClassRows, RowsOfOneMomentGoByFileName) {
   EXPECT_EQ(order, QStringList({"a.json 1", "b.json 2", "c.json 3"}));
 }
 
+// The refused files keep file-name order however they arrive: in one
+// batch, in batches that came together (sorted runs), in no order at all,
+// and into a table that holds some already.
+TEST(RefusedFiles, KeepFileNameOrderHoweverTheyArrive) {
+  const auto files = [](const std::vector<std::string> &names) {
+    std::vector<RefusedFile> made;
+    for (const std::string &name : names) made.push_back({QString::fromStdString(name), "Ni rezultat."});
+    return made;
+  };
+  const auto shown = [](const RefusedTableModel &model) {
+    QStringList names;
+    for (const RefusedFile &file : model.files()) names << file.fileName;
+    return names.join(' ').toStdString();
+  };
+  struct Case {
+    const char *what;
+    std::vector<std::string> first, then;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"two unsorted", {"b", "a"}, {}, "a b"},
+      {"two sorted runs", {"a", "c", "b", "d"}, {}, "a b c d"},
+      {"arriving among those shown", {"b", "d"}, {"c", "a", "e"}, "a b c d e"},
+  };
+  for (const Case &c : cases) {
+    RefusedTableModel model;
+    model.SetFiles(files(c.first));
+    model.Update(files(c.then), {});
+    EXPECT_EQ(shown(model), c.shown) << c.what;
+  }
+  // More than a table changes in place, in 20 falling runs of four: "ta tb tc td", ..., "aa ab ac ad".
+  std::vector<std::string> many;
+  for (char run = 't'; run >= 'a'; --run)
+    for (const char *letter : {"a", "b", "c", "d"}) many.push_back(run + std::string(letter));
+  RefusedTableModel model;
+  model.SetFiles(files({"ab", "zz"}));
+  model.Update(files(many), {{"", "zz"}});
+  const std::string all = shown(model);
+  EXPECT_EQ(all.substr(0, 29), "aa ab ab ac ad ba bb bc bd ca") << all;
+  EXPECT_EQ(all.substr(all.size() - 11), "ta tb tc td") << all;
+  EXPECT_EQ(model.files().size(), 81U);
+}
+
 // The reader tells what each look found new and gone: a file rewritten is
 // gone and new again, a file read by its name alone (as a notice names
 // it) is found without listing the folder.
