@@ -210,6 +210,28 @@ long long FolderBytes(const fs::path &folder) {
   return bytes;
 }
 
+// CPU time the machine's host took from this virtual machine (steal, in
+// /proc/stat), in ms: when it is large, every figure here is inflated.
+double StolenMs() {
+  std::ifstream stat("/proc/stat");
+  std::string cpu;
+  double fields[8] = {};
+  stat >> cpu;
+  for (double &field : fields) stat >> field;
+  return fields[7] * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Reads every file once, so that a measure starts with the cache warm, as
+// the benchmarks' plain reads do: this machine may have let pages written
+// a while ago go.
+void Warm(const fs::path &folder) {
+  std::vector<char> buffer(1 << 16);
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {}
+  }
+}
+
 // kManyFiles results from kTableResults written ones: each copied under a
 // new name with a run id of its own, so that each is a row.
 void CopyToMany(const fs::path &from, const fs::path &to) {
@@ -259,8 +281,12 @@ int main(int argc, char **argv) {
   kalvero::testing::WriteSampleClass(table.string(), kTableResults);
   for (int i = 0; i < kManyFiles; ++i) std::ofstream(junk / ("smet-" + std::to_string(i) + ".json")) << "x";
   CopyToMany(table, many);
+  // Written out before anything is measured: the disk's writing of half a
+  // gigabyte would otherwise run through the measures (the cache stays warm).
+  ::sync();
 
   bool met = true;
+  const double stolenBefore = StolenMs();
   std::printf("The overview's window (offscreen):\n");
   const auto arrivals = Figures(RunSelf({"--arrivals", table.string()}));
   met = Report("CPU per arriving result into 10^4, ms",
@@ -269,10 +295,12 @@ int main(int argc, char **argv) {
   const auto painted = Figures(RunSelf({"--arrivals-shown", table.string()}));
   std::printf("  (the same with the window shown and painted: %.2f ms)\n",
               painted.count("arrival_cpu_ms") ? painted.at("arrival_cpu_ms") : -1);
+  Warm(junk);
   const auto junkLoad = Figures(RunSelf({"--junk", junk.string()}));
   met = Report("longest wait for a click, 10^5 junk files, ms",
                junkLoad.count("longest_stall_ms") ? junkLoad.at("longest_stall_ms") : 1e9, 100) &&
         met;
+  Warm(many);
   const auto manyLoad = Figures(RunSelf({"--results", many.string()}));
   const double bytes = static_cast<double>(FolderBytes(many));
   met = Report("10^5 results to the full table, ms", manyLoad.count("loaded_ms") ? manyLoad.at("loaded_ms") : 1e9,
@@ -283,6 +311,7 @@ int main(int argc, char **argv) {
         met;
   std::printf("  (longest wait for a click while 10^5 results load: %.0f ms; files %.0f MB)\n",
               manyLoad.count("longest_stall_ms") ? manyLoad.at("longest_stall_ms") : -1, bytes / 1e6);
+  std::printf("  (CPU time the host took from this machine meanwhile: %.0f ms)\n", StolenMs() - stolenBefore);
   for (const fs::path &folder : {table, junk, many}) fs::remove_all(folder);
   return met ? 0 : 1;
 }
