@@ -43,7 +43,7 @@ std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows) {
     QString key = PupilKeyOf(rows[i]);
     auto known = firstOf.find(key);
     if (known == firstOf.end())
-      firstOf.insert(std::move(key), i);
+      firstOf.insert(key, i);
     else if (before(i, *known))
       *known = i;
   }

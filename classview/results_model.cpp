@@ -124,7 +124,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   for (size_t k = change.removed.size(); k > 0; --k) {
     const int shown = static_cast<int>(change.removed[k - 1]);
     beginRemoveRows({}, shown, shown);
-    notMatching_ -= counted(rows_[change.removed[k - 1]]);
+    notMatching_ -= counted(rows_[static_cast<size_t>(shown)]);
     rows_.erase(rows_.begin() + shown);
     shownOrder_.erase(shownOrder_.begin() + shown);
     endRemoveRows();

@@ -413,6 +413,7 @@ TEST(ClassRows, RowsOfOneMomentGoByFileName) {
 TEST(RefusedFiles, KeepFileNameOrderHoweverTheyArrive) {
   const auto files = [](const std::vector<std::string> &names) {
     std::vector<RefusedFile> made;
+    made.reserve(names.size());
     for (const std::string &name : names) made.push_back({QString::fromStdString(name), "Ni rezultat."});
     return made;
   };
