@@ -258,18 +258,9 @@ void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   problem_.clear();
   results_.SetRows({});
   refused_.SetFiles({});
-  WatchFolders();
   poll_.start();
   Show();
   Refresh();
-}
-
-// Local folders tell their changes; a share, or a folder that is not there
-// yet, is tried again at each look.
-void ClassWindow::WatchFolders() {
-  if (notices_.fd() < 0) return;
-  for (const QString &folder : folders_)
-    if (!notices_.watching(folder)) notices_.Watch(folder);
 }
 
 void ClassWindow::TakeNotices() {
@@ -285,12 +276,17 @@ void ClassWindow::TakeNotices() {
 
 void ClassWindow::Refresh() {
   if (!reader_) return;
-  // The folder may have appeared since, or been replaced.
-  WatchFolders();
   if (reading_.isRunning()) {
     readAgain_ = true;
     return;
   }
+  // Local folders tell their changes; a share, or a folder that is not there
+  // yet (or was replaced), is tried again at each look. Which are local is
+  // asked on the reading thread: statfs on a hung share never returns.
+  QStringList unwatched;
+  if (notices_.fd() >= 0)
+    for (const QString &folder : folders_)
+      if (!notices_.watching(folder)) unwatched << folder;
   // What the notices named is read alone; a look with nothing noticed
   // looks at every folder, cheaply where its times have not moved.
   auto names = std::exchange(noticedNames_, {});
@@ -300,40 +296,45 @@ void ClassWindow::Refresh() {
   reading_.setFuture(promise->future());
   promise->start();
   progressTick_.start();
-  QThreadPool::globalInstance()->start(
-      [promise, reader = reader_, parts = parts_, noticed, names = std::move(names), inFull = std::move(inFull)] {
-        int batches = 0;
-        const auto handIn = [&] {
-          FolderState state;
-          state.reader = reader.get();
-          state.problem = reader->problem();
-          state.changes = reader->TakeChanges();
-          FolderChanges &changes = state.changes;
-          if (changes.arrivedRows.size() + changes.goneRows.size() > kRowsChangedInPlace) {
-            // Marked here, not on the window's thread: a school year's
-            // table takes a while, and the window answers meanwhile.
-            MarkedRows table;
-            table.shown = MarkRows(reader->ReadRows(), &table.superseded);
-            state.table = std::move(table);
-            changes.arrivedRows.clear();
-            changes.goneRows.clear();
-          }
-          RefusedTableModel::Order(changes.arrivedRefused);
-          {
-            const std::lock_guard<std::mutex> hold(parts->lock);
-            parts->ready.push_back(std::move(state));
-          }
-          promise->setProgressValue(++batches);
-        };
-        reader->OnBatchRead(handIn);
-        if (noticed)
-          reader->RefreshNames(names, inFull);
-        else
-          reader->Refresh();
-        reader->OnBatchRead({});
-        handIn();
-        promise->finish();
-      });
+  QThreadPool::globalInstance()->start([promise, reader = reader_, parts = parts_, noticed, names = std::move(names),
+                                        inFull = std::move(inFull), unwatched = std::move(unwatched)] {
+    int batches = 0;
+    const auto handIn = [&](QStringList localFolders) {
+      FolderState state;
+      state.localFolders = std::move(localFolders);
+      state.reader = reader.get();
+      state.problem = reader->problem();
+      state.changes = reader->TakeChanges();
+      FolderChanges &changes = state.changes;
+      if (changes.arrivedRows.size() + changes.goneRows.size() > kRowsChangedInPlace) {
+        // Marked here, not on the window's thread: a school year's
+        // table takes a while, and the window answers meanwhile.
+        MarkedRows table;
+        table.shown = MarkRows(reader->ReadRows(), &table.superseded);
+        state.table = std::move(table);
+        changes.arrivedRows.clear();
+        changes.goneRows.clear();
+      }
+      RefusedTableModel::Order(changes.arrivedRefused);
+      {
+        const std::lock_guard<std::mutex> hold(parts->lock);
+        parts->ready.push_back(std::move(state));
+      }
+      promise->setProgressValue(++batches);
+    };
+    QStringList local;
+    for (const QString &folder : unwatched)
+      if (!IsSharedFolder(folder)) local << folder;
+    if (!local.isEmpty()) handIn(local); // watched before the reading goes far
+    reader->OnBatchRead([&handIn] { handIn({}); });
+    if (noticed)
+      reader->RefreshNames(names, inFull);
+    else
+      reader->Refresh();
+    reader->OnBatchRead({});
+    handIn({});
+    promise->finish();
+  });
 }
 
 void ClassWindow::ShowParts() {
@@ -357,6 +358,8 @@ void ClassWindow::ShowParts() {
       all.changes.goneRows.clear();
     }
     all.changes.Append(std::move(state.changes));
+    for (const QString &folder : state.localFolders)
+      if (!notices_.watching(folder)) notices_.WatchLocal(folder);
     any = true;
   }
   if (any) Apply(all);

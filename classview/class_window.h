@@ -63,6 +63,8 @@ public:
   // timer do; the table follows when the reading is done.
   void Refresh();
 
+  // Whether the folder (as opened) tells its changes, or is looked at each second only.
+  bool toldOfChanges(const QString &folder) const { return notices_.watching(folder); }
   ResultsTableModel &resultsModel() { return results_; }
   RefusedTableModel &refusedModel() { return refused_; }
   // The per-question counts, brought up to date first: they are counted
@@ -91,6 +93,7 @@ public:
     // For more rows changed than the table changes in place: the whole
     // table, marked on the reading thread; `changes` then holds no rows.
     std::optional<MarkedRows> table;
+    QStringList localFolders; // not watched yet, found local: the window watches them
   };
 
 private:
@@ -98,7 +101,6 @@ private:
   void ReadingDone();
   void Apply(FolderState &state);
   void TakeNotices();
-  void WatchFolders();
   void ShowProgress();
   void AddChoices(const std::vector<ClassRow> &arriving);
   void FitNewNames(const std::vector<ClassRow> &arriving);

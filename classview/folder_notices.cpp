@@ -58,9 +58,13 @@ FolderNotices::~FolderNotices() {
 }
 
 bool FolderNotices::Watch(const QString &folder) {
-  const int wd = fd_ < 0 || IsSharedFolder(folder)
-                     ? -1
-                     : inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kWatchMask);
+  if (!IsSharedFolder(folder)) return WatchLocal(folder);
+  Forget(folder); // it may have been watched before it became a share
+  return false;
+}
+
+bool FolderNotices::WatchLocal(const QString &folder) {
+  const int wd = fd_ < 0 ? -1 : inotify_add_watch(fd_, QFile::encodeName(folder).constData(), kWatchMask);
   if (wd < 0) {
     Forget(folder); // it may have been watched before it became a share or went away
     return false;

@@ -35,6 +35,9 @@ public:
   // itself deleted or moved. False, and nothing watched, for a shared folder, when inotify is missing or the
   // watch limit is reached: the caller then polls that folder.
   bool Watch(const QString &folder);
+  // The same for a folder found local already (IsSharedFolder false, asked
+  // off the window's thread: statfs on a hung share never returns).
+  bool WatchLocal(const QString &folder);
   void Forget(const QString &folder);
   void ForgetAll();
   bool watching(const QString &folder) const { return watches_.contains(folder); }

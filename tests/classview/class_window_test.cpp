@@ -123,6 +123,7 @@ private slots:
     window.OpenFolder(folder.path());
     window.show();
     QCOMPARE(window.resultsModel().rowCount(), 0);
+    QTRY_VERIFY(window.toldOfChanges(folder.path())); // a local folder: by inotify
 
     QElapsedTimer clock;
     clock.start();
