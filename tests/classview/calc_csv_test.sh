@@ -38,8 +38,9 @@ expect 'office:time-value="PT00H05M00S"'
 for value in 5 7 5.5 44 1 56 2 12 96 11; do
   expect "office:value-type=\"float\" office:value=\"$value\""
 done
-# No number may have stayed text.
-if grep -qE '<text:p>[0-9]+,[0-9]+</text:p>' "$sheet"; then
+# No number may have stayed text. A number's cell shows its own text with a
+# comma too when LibreOffice runs under a Slovenian locale: only text cells count.
+if tr -d '\n' <"$sheet" | grep -qE 'office:value-type="string"[^>]*>[[:space:]]*<text:p>[0-9]+,[0-9]+</text:p>'; then
   echo "FAIL: a decimal number was read as text"
   failures=$((failures + 1))
 fi
