@@ -214,6 +214,30 @@ void BM_ArrivingResult(benchmark::State &state) {
 }
 BENCHMARK(BM_ArrivingResult)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A click on a column's header in a table of ten thousand: the sorting
+// view orders the rows by that column (by name, by time, by percentage).
+void BM_SortTableByColumn(benchmark::State &state) {
+  kalvero::classview::FolderReader reader(ClassFolder());
+  reader.TrackChanges();
+  reader.Refresh();
+  kalvero::classview::ResultsTableModel model;
+  model.SetRows(reader.TakeChanges().arrivedRows);
+  kalvero::classview::ResultsFilterModel sorted;
+  sorted.setSortRole(kalvero::classview::SortRole);
+  sorted.setSourceModel(&model);
+  const auto column = static_cast<int>(state.range(0));
+  for ([[maybe_unused]] auto _ : state) {
+    sorted.sort(column, Qt::AscendingOrder);
+    sorted.sort(column, Qt::DescendingOrder);
+    benchmark::DoNotOptimize(sorted.index(0, 0));
+  }
+}
+BENCHMARK(BM_SortTableByColumn)
+    ->Arg(kalvero::classview::ResultsTableModel::Name)
+    ->Arg(kalvero::classview::ResultsTableModel::Finished)
+    ->Arg(kalvero::classview::ResultsTableModel::Percent)
+    ->Unit(benchmark::kMillisecond);
+
 // Grading one result again, as the overview does for every file it reads.
 void BM_CheckResult(benchmark::State &state) {
   const kalvero::results::QuizResult result = kalvero::testing::SampleResult();
