@@ -433,10 +433,11 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
   for (size_t end = 0, size = kBatchFiles; end < pending.size(); size *= 2)
     ends.push_back(end = std::min(pending.size(), end + size));
   const auto batchOf = [&ends](size_t i) { return std::upper_bound(ends.begin(), ends.end(), i) - ends.begin(); };
-  // Every core but one, which the window keeps for itself.
+  // Every core but one, which the window keeps for itself; two at least,
+  // so that a dual-core machine still reads on both.
   constexpr size_t kFilesPerWorker = 256;
   constexpr unsigned kMostWorkers = 16;
-  const size_t workers = std::min<size_t>({std::clamp(std::thread::hardware_concurrency(), 2U, kMostWorkers + 1) - 1,
+  const size_t workers = std::min<size_t>({std::clamp(std::thread::hardware_concurrency(), 3U, kMostWorkers + 1) - 1,
                                            pending.size() / kFilesPerWorker + 1});
   std::unique_ptr<std::atomic<size_t>[]> left(new std::atomic<size_t>[ends.size()]);
   for (size_t batch = 0; batch < ends.size(); ++batch) left[batch] = ends[batch] - (batch ? ends[batch - 1] : 0);

@@ -160,7 +160,7 @@ private:
     bool unfinished = false; // a writer may still complete it in place
   };
   struct Pending;
-  // Reads the pending entries, on every core but one, and takes them in.
+  // Reads the pending entries, on every core but one (two at least), and takes them in.
   bool ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now);
   bool TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now); // true when any was still there
   void NoteGone(const std::string &name, const Seen &seen);
