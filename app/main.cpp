@@ -58,8 +58,6 @@ int main(int argc, char *argv[]) {
   settings.resultsFolder = folders.resultsFolder;
   kalvero::ClassTestChoice test = kalvero::ChooseQuizTest(line, folders.resultsFolder);
   kalvero::WindowSources sources;
-  // Under a test every pupil's quiz comes from the same draws.
-  if (test.test) sources.draws = kalvero::TestCodeDraws(test.test->code);
   settings.test = std::move(test.test);
   settings.testProblem = std::move(test.problem);
   // How the quiz looks: high contrast, and a scale that never outgrows the screen.

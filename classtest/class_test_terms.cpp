@@ -4,11 +4,14 @@
 namespace kalvero {
 namespace {
 
-ClassTestTerms TermsOf(const TestDefinition &definition, const ClassTestSources &sources) {
-  const TimeAllowance allowance = AllowanceFor(definition, sources.groups, sources.lookup);
-  return {
-      definition.code,        definition.minutes, allowance.limited ? allowance.seconds : 0, allowance.extraTimeGranted,
-      definition.gradeLimits, definition.created};
+TestSitting SittingOf(const ClassTest &test, const ClassTestSources &sources) {
+  return {test, AllowanceFor(test, sources.groups, sources.lookup)};
+}
+
+TestSitting BareCode(const TestCode &code) {
+  TestSitting sitting;
+  sitting.test.code = code;
+  return sitting;
 }
 
 } // namespace
@@ -28,14 +31,14 @@ ClassTestChoice ChooseClassTest(const ClassTestSources &sources) {
       return choice;
     }
     if (trusted && folder.definition.code == reading.code) {
-      choice.test = TermsOf(folder.definition, sources);
+      choice.test = SittingOf(folder.definition, sources);
     } else {
-      choice.test = ClassTestTerms{reading.code, {}, 0, false, {}, {}};
+      choice.test = BareCode(reading.code);
     }
     return choice;
   }
   if (trusted) {
-    choice.test = TermsOf(folder.definition, sources);
+    choice.test = SittingOf(folder.definition, sources);
     return choice;
   }
   if (sources.settingCode) {
@@ -45,7 +48,7 @@ ClassTestChoice ChooseClassTest(const ClassTestSources &sources) {
       if (choice.problem.empty()) choice.problem = CodeProblemMessage(reading, *sources.settingCode);
       return choice;
     }
-    choice.test = ClassTestTerms{reading.code, {}, 0, false, {}, {}};
+    choice.test = BareCode(reading.code);
   }
   return choice;
 }

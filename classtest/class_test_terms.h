@@ -19,25 +19,16 @@
 
 #include <sys/types.h>
 
-#include "checking.h"
+#include "class_test.h"
 #include "test_code.h"
 #include "test_definition.h"
 #include "time_allowance.h"
 
 namespace kalvero {
 
-struct ClassTestTerms {
-  TestCode code;
-  std::optional<int> minutes;    // the test's own limit, as its definition says
-  std::int64_t limitSeconds = 0; // this pupil's limit, extra time included; 0: none
-  bool extraTimeGranted = false;
-  GradeLimits gradeLimits;
-  std::string definitionCreated; // the definition's moment; empty for a bare code
-};
-
 struct ClassTestChoice {
-  std::optional<ClassTestTerms> test;
-  std::string problem; // Slovenian, for the pupil; empty when nothing was refused
+  std::optional<TestSitting> test; // a bare code: the code alone, no limit, the usual grade limits
+  std::string problem;             // Slovenian, for the pupil; empty when nothing was refused
 };
 
 struct ClassTestSources {

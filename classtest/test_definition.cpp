@@ -102,17 +102,6 @@ std::string AccountName(uid_t uid) {
   return std::to_string(uid);
 }
 
-bool IsValidGroupName(std::string_view name) {
-  if (name.empty() || name.size() > 32) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    const bool later = IsDigit(c) || c == '-' || c == '.' || (c == '$' && i + 1 == name.size());
-    if (!(letter || (i > 0 && later))) return false;
-  }
-  return true;
-}
-
 bool IsIsoDateTimeWithZone(std::string_view text) {
   // YYYY-MM-DDTHH:MM:SS then Z or +HH:MM / -HH:MM
   constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
@@ -126,7 +115,7 @@ bool IsIsoDateTimeWithZone(std::string_view text) {
          zone[3] == ':' && IsDigit(zone[4]) && IsDigit(zone[5]);
 }
 
-std::string TestDefinitionBytes(const TestDefinition &definition) {
+std::string TestDefinitionBytes(const ClassTest &definition) {
   std::string text = "{\n";
   text += "  \"format\": " + JsonString(kFormat) + ",\n";
   text += "  \"formatVersion\": " + std::to_string(kTestDefinitionVersion) + ",\n";
@@ -156,7 +145,7 @@ DefinitionReading ParseTestDefinition(std::string_view bytes) {
   if (*version > kTestDefinitionVersion) return Refused(DefinitionProblem::NewerVersion, std::to_string(*version));
 
   DefinitionReading reading;
-  TestDefinition &definition = reading.definition;
+  ClassTest &definition = reading.definition;
   if (!object.value("code").isString()) return Malformed("manjka koda");
   const std::string typedCode = object.value("code").toString().toStdString();
   const CodeReading code = ReadTestCode(typedCode);
@@ -167,8 +156,9 @@ DefinitionReading ParseTestDefinition(std::string_view bytes) {
   const QJsonValue minutes = object.value("minutes");
   if (!minutes.isUndefined() && !minutes.isNull()) {
     const std::optional<int> value = WholeNumber(minutes);
-    if (!value || *value < 1 || *value > kMaxTestMinutes) {
-      return Malformed("čas reševanja mora biti celo število minut od 1 do " + std::to_string(kMaxTestMinutes));
+    if (!value || !IsValidTestMinutes(*value)) {
+      return Malformed("čas reševanja mora biti celo število minut od " + std::to_string(kMinTestMinutes) + " do " +
+                       std::to_string(kMaxTestMinutes));
     }
     definition.minutes = value;
   }
@@ -178,8 +168,8 @@ DefinitionReading ParseTestDefinition(std::string_view bytes) {
     const QJsonObject extraObject = extra.toObject();
     const std::string group = extraObject.value("group").toString().toStdString();
     const QJsonValue factor = extraObject.value("factor");
-    if (!extra.isObject() || !IsValidGroupName(group) || !factor.isDouble() || !(factor.toDouble() > 1) ||
-        factor.toDouble() > kMaxExtraTimeFactor) {
+    if (!extra.isObject() || !IsValidGroupName(group) || !factor.isDouble() ||
+        !IsValidExtraTimeFactor(factor.toDouble())) {
       return Malformed("dodatni čas potrebuje ime skupine in faktor, večji od 1 in največ 4");
     }
     definition.extraTime = ExtraTime{group, factor.toDouble()};
@@ -280,7 +270,7 @@ StepError PublishTestFile(const std::filesystem::path &path, std::string_view by
   return PublishNewFile(path, bytes, options).error;
 }
 
-StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition) {
+StepError WriteTestDefinition(const std::filesystem::path &folder, const ClassTest &definition) {
   // Every pupil's quiz reads it; only its owner may change it.
   return PublishTestFile(folder / kTestDefinitionFileName, TestDefinitionBytes(definition), 0644);
 }

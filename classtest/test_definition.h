@@ -36,7 +36,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "checking.h"
+#include "class_test.h"
 #include "step_error.h"
 #include "test_code.h"
 
@@ -47,33 +47,14 @@ inline constexpr int kTestDefinitionVersion = 1;
 // A definition is a few hundred bytes; anything much larger is not one.
 inline constexpr std::size_t kTestDefinitionMaxBytes = 16 * 1024;
 
-inline constexpr int kMaxTestMinutes = 600;
-inline constexpr double kMaxExtraTimeFactor = 4;
-
-struct ExtraTime {
-  std::string group; // a Unix group name
-  double factor = 1; // above 1, at most kMaxExtraTimeFactor
-};
-
-struct TestDefinition {
-  TestCode code;
-  std::optional<int> minutes; // 1 to kMaxTestMinutes
-  std::optional<ExtraTime> extraTime;
-  GradeLimits gradeLimits;
-  std::string created;   // ISO 8601 with the zone, "2026-12-20T08:00:00+01:00"
-  std::string createdBy; // the login name of the account that made it
-};
-
 // An account's login name, or its number where it has none.
 std::string AccountName(uid_t uid);
 
-// Whether a Unix group name is one the definition may carry.
-bool IsValidGroupName(std::string_view name);
 // "2026-12-20T08:00:00+01:00" or "...Z".
 bool IsIsoDateTimeWithZone(std::string_view text);
 
 // The file's bytes, fields in the order above, ending with a new line.
-std::string TestDefinitionBytes(const TestDefinition &definition);
+std::string TestDefinitionBytes(const ClassTest &definition);
 
 enum class DefinitionProblem {
   None,
@@ -91,7 +72,7 @@ enum class DefinitionProblem {
 
 struct DefinitionReading {
   DefinitionProblem problem = DefinitionProblem::None;
-  TestDefinition definition; // valid only without a problem
+  ClassTest definition; // valid only without a problem
   std::error_code error;
   std::string detail;
 };
@@ -110,7 +91,7 @@ std::string DefinitionProblemMessage(const DefinitionReading &reading, const std
 // Puts the definition into `folder` under its fixed name, never over an
 // existing one (std::errc::file_exists), readable by everyone and writable
 // by its owner only.
-StepError WriteTestDefinition(const std::filesystem::path &folder, const TestDefinition &definition);
+StepError WriteTestDefinition(const std::filesystem::path &folder, const ClassTest &definition);
 
 // A new file of a class test (the definition, the answer key, the paper
 // version) under a name that must not exist yet, with exactly `mode`

@@ -36,19 +36,18 @@ std::vector<gid_t> CurrentGroupIds() {
   return groups;
 }
 
-TimeAllowance AllowanceFor(const TestDefinition &definition, const std::vector<gid_t> &groups,
-                           const GroupIdLookup &lookup) {
+TimeAllowance AllowanceFor(const ClassTest &test, const std::vector<gid_t> &groups, const GroupIdLookup &lookup) {
   TimeAllowance allowance;
-  if (!definition.minutes) return allowance;
+  if (!test.minutes) return allowance;
   allowance.limited = true;
-  const double seconds = *definition.minutes * 60.0;
+  const double seconds = *test.minutes * 60.0;
   allowance.seconds = static_cast<std::int64_t>(seconds);
-  if (!definition.extraTime) return allowance;
+  if (!test.extraTime) return allowance;
   // A group the system does not know grants nothing.
-  const std::optional<gid_t> extraGroup = lookup(definition.extraTime->group);
+  const std::optional<gid_t> extraGroup = lookup(test.extraTime->group);
   if (!extraGroup || std::find(groups.begin(), groups.end(), *extraGroup) == groups.end()) return allowance;
   allowance.extraTimeGranted = true;
-  allowance.seconds = static_cast<std::int64_t>(std::ceil(seconds * definition.extraTime->factor));
+  allowance.seconds = static_cast<std::int64_t>(std::ceil(seconds * test.extraTime->factor));
   return allowance;
 }
 

@@ -14,15 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "test_definition.h"
+#include "class_test.h"
 
 namespace kalvero {
-
-struct TimeAllowance {
-  bool limited = false;     // false: no time limit
-  std::int64_t seconds = 0; // when limited: the limit, extra time included
-  bool extraTimeGranted = false;
-};
 
 // The group id of a group name, or nothing when there is no such group.
 using GroupIdLookup = std::function<std::optional<gid_t>(const std::string &name)>;
@@ -33,7 +27,7 @@ std::vector<gid_t> CurrentGroupIds();
 // The limit for a pupil in `groups`: the test's minutes, times the factor
 // (rounded up to a whole second) when the pupil belongs to the extra-time
 // group.
-TimeAllowance AllowanceFor(const TestDefinition &definition, const std::vector<gid_t> &groups,
+TimeAllowance AllowanceFor(const ClassTest &test, const std::vector<gid_t> &groups,
                            const GroupIdLookup &lookup = SystemGroupId);
 
 } // namespace kalvero

@@ -161,7 +161,7 @@ int NewTest(const TestArguments &arguments, const TestCommandContext &context, s
         << "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n";
     return kFailed;
   }
-  TestDefinition definition;
+  ClassTest definition;
   definition.code = NewTestCode(context.random);
   definition.minutes = arguments.minutes;
   if (arguments.group) definition.extraTime = ExtraTime{*arguments.group, *arguments.factor};

@@ -131,6 +131,11 @@ double CurrentTimeOfDay() {
 TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSources sources, QWidget *parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TfrmKalvero>()), settings_(std::move(settings)), pupil_(pupil),
       sources_(std::move(sources)) {
+  // Every pupil of a test gets the same questions, whatever draws were given.
+  if (settings_.test) {
+    sources_.draws = TestCodeDraws(settings_.test->test.code);
+    testClock_.emplace(*settings_.test);
+  }
   ui_->setupUi(this);
   ui_->chkTestMode->setChecked(settings_.testMode);
   MakeTestLabel();
@@ -288,7 +293,7 @@ void TfrmKalvero::PrepareNewQuiz() {
   runId_.clear();
   finishCount_ = 0;
   handedIn_ = false;
-  announcedMinutes_ = 0;
+  if (testClock_) testClock_->Reset();
   for (const SlotControls &controls : slotControls_)
     for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(false);
   for (const int slot : kSlotOrder) ShowSlot(slot);
@@ -391,37 +396,26 @@ void TfrmKalvero::tmrTimer() {
 // In the bottom box, between Izhod and the finish button, where nothing
 // else stands; made only under a test, so an ordinary quiz looks as ever.
 void TfrmKalvero::MakeTestLabel() {
-  if (!settings_.test) return;
+  if (!testClock_) return;
   lblTest_ = new QLabel(ui_->GroupBox3);
   lblTest_->setObjectName(QStringLiteral("lblTest"));
   lblTest_->setGeometry(300, 20, 320, 58);
   lblTest_->setAlignment(Qt::AlignCenter);
-  lblTest_->setText(QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text())));
+  lblTest_->setText(Q(testClock_->title()));
   lblTest_->setAccessibleName(lblTest_->text());
 }
 
 void TfrmKalvero::ShowTimeLeft() {
-  if (!lblTest_ || settings_.test->limitSeconds <= 0 || runId_.empty() || handedIn_) return;
-  const std::int64_t leftMs =
-      settings_.test->limitSeconds * 1000 - ElapsedMilliseconds(limitStartSteady_, sources_.steadyNanoseconds());
-  // Whole seconds rounded up: "0:01" until the very end, never "0:00" early.
-  const std::int64_t left = std::max<std::int64_t>(0, (leftMs + 999) / 1000);
-  const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
-  lblTest_->setText(QStringLiteral("%1\nŠe %2:%3").arg(code).arg(left / 60).arg(left % 60, 2, 10, QLatin1Char('0')));
-  // A screen reader hears the time left at five minutes and at one, each
-  // when the time crosses it: a three-minute test says only the last.
-  for (const int minutes : {1, 5}) {
-    if (leftMs > minutes * 60000 || minutes * 60 >= settings_.test->limitSeconds ||
-        (announcedMinutes_ != 0 && announcedMinutes_ <= minutes))
-      continue;
-    announcedMinutes_ = minutes;
-    const QString warning = minutes == 1 ? QStringLiteral("Še 1 minuta.") : QStringLiteral("Še %1 minut.").arg(minutes);
-    lblTest_->setAccessibleName(code + QStringLiteral(". ") + warning);
+  if (!lblTest_ || !testClock_->limited() || runId_.empty() || handedIn_) return;
+  const TestClockReading reading =
+      testClock_->Tick(ElapsedMilliseconds(limitStartSteady_, sources_.steadyNanoseconds()));
+  lblTest_->setText(Q(reading.text));
+  if (reading.warningMinutes != 0) {
+    lblTest_->setAccessibleName(Q(testClock_->title() + ". " + reading.warning));
     QAccessibleEvent alert(lblTest_, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
-    break;
   }
-  if (leftMs <= 0) HandInByLimit();
+  if (reading.expired) HandInByLimit();
 }
 
 // The answers lock as they stand and the quiz is handed in: output.html,
@@ -430,9 +424,8 @@ void TfrmKalvero::HandInByLimit() {
   handedIn_ = true;
   for (const SlotControls &controls : slotControls_)
     for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(true);
-  const QString code = QStringLiteral("Preizkus %1").arg(Q(settings_.test->code.Text()));
-  lblTest_->setText(code + QStringLiteral("\nČas je potekel"));
-  lblTest_->setAccessibleName(code + QStringLiteral(". ") + kTimeUp);
+  lblTest_->setText(Q(testClock_->TimeUpText()));
+  lblTest_->setAccessibleName(Q(testClock_->title() + ". ") + kTimeUp);
   // Out of time while saving a finish already made: that one stands.
   if (finishing_) return;
   tellTimeUp_ = true;
@@ -441,15 +434,15 @@ void TfrmKalvero::HandInByLimit() {
 
 std::optional<results::TestRecord> TfrmKalvero::TestRecordOfRun() const {
   if (!settings_.test) return std::nullopt;
-  const ClassTestTerms &terms = *settings_.test;
+  const TestSitting &sitting = *settings_.test;
   results::TestRecord record;
-  record.code = terms.code.Text();
-  record.minutes = terms.minutes.value_or(0);
-  record.limitSeconds = terms.limitSeconds;
-  record.extraTimeGranted = terms.extraTimeGranted;
-  record.gradeLimits = terms.gradeLimits.percent;
+  record.code = sitting.test.code.Text();
+  record.minutes = sitting.test.minutes.value_or(0);
+  record.limitSeconds = sitting.allowance.limited ? sitting.allowance.seconds : 0;
+  record.extraTimeGranted = sitting.allowance.extraTimeGranted;
+  record.gradeLimits = sitting.test.gradeLimits.percent;
   record.handedInByLimit = handedIn_;
-  record.definitionCreated = terms.definitionCreated;
+  record.definitionCreated = sitting.test.created;
   return record;
 }
 
@@ -523,7 +516,7 @@ ReportInput TfrmKalvero::GatherReportInput() const {
   input.settings = settings_.regional;
   input.applicationTitle = ApplicationTitle().toStdString();
   input.logoHost = build::kLogoHost;
-  if (settings_.test) input.gradeLimits = settings_.test->gradeLimits;
+  if (settings_.test) input.gradeLimits = settings_.test->test.gradeLimits;
   return input;
 }
 

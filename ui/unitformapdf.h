@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 
+#include "class_test_clock.h"
 #include "class_test_terms.h"
 #include "draws.h"
 #include "finish_quiz.h"
@@ -73,7 +74,7 @@ struct WindowSettings {
   std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
   std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
-  std::optional<ClassTestTerms> test;  // the class test in force; its draws come in WindowSources
+  std::optional<TestSitting> test;     // the class test in force: the quiz is its code's
   std::string testProblem;             // why a code or definition was refused, told once the window shows
   bool highContrast = false;           // view/contrast=high or --high-contrast
   double scale = 1.0;                  // view/scale: the layout and its fonts times this
@@ -81,7 +82,8 @@ struct WindowSettings {
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are
-// written; the defaults are the real ones.
+// written; the defaults are the real ones. Under a class test the draws
+// are always its code's.
 struct WindowSources {
   std::unique_ptr<DrawSource> draws = std::make_unique<TickSeededDraws>();
   std::function<double()> timeOfDay = CurrentTimeOfDay;
@@ -172,13 +174,13 @@ private:
   int finishCount_ = 0;          // finishes of this run so far
 
   // A class test's time limit, counted from the run's first Start.
+  std::optional<TestClock> testClock_;
   QLabel *lblTest_ = nullptr;         // "Preizkus 345-678D", and the time left
   std::int64_t limitStartSteady_ = 0; // steadyNanoseconds() at the run's first Start
   bool handedIn_ = false;             // the time ran out and the answers are locked
   bool tellTimeUp_ = false;           // the hand-in's message is still to be shown
   bool finishing_ = false;            // a finish is running (its dialogs are open)
   QTimer problemTimer_{this};         // tells a refused test once the window shows
-  int announcedMinutes_ = 0;          // the last warning a screen reader was given (5, then 1)
 
   QuizTasks tasks_;
 };

@@ -80,10 +80,10 @@ TEST_P(ChooseClassTestRows, TakesTheCodeInOrder) {
   EXPECT_EQ(choice.problem, row.problem);
   ASSERT_EQ(choice.test.has_value(), !row.code.empty());
   if (!choice.test) return;
-  EXPECT_EQ(choice.test->code.Text(), row.code);
-  EXPECT_EQ(choice.test->limitSeconds, row.limitSeconds);
-  EXPECT_EQ(choice.test->extraTimeGranted, row.extraTime);
-  EXPECT_EQ(choice.test->gradeLimits.percent[0], row.lowestPassPercent);
+  EXPECT_EQ(choice.test->test.code.Text(), row.code);
+  EXPECT_EQ(choice.test->allowance.limited ? choice.test->allowance.seconds : 0, row.limitSeconds);
+  EXPECT_EQ(choice.test->allowance.extraTimeGranted, row.extraTime);
+  EXPECT_EQ(choice.test->test.gradeLimits.percent[0], row.lowestPassPercent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ChooseClassTestRows, ::testing::ValuesIn(kRows), testing::RowName());

@@ -9,8 +9,8 @@ namespace kalvero::testing {
 
 // 345-678D, 30 minutes, half as much again for "dodatni-cas", the limits
 // 50, 62, 76, 88, made by mojca.kovač at 8:00 on 20 December 2026.
-inline TestDefinition FullDefinition() {
-  TestDefinition definition;
+inline ClassTest FullDefinition() {
+  ClassTest definition;
   definition.code = ReadTestCode("345-678D").code;
   definition.minutes = 30;
   definition.extraTime = ExtraTime{"dodatni-cas", 1.5};

@@ -40,7 +40,7 @@ const char *const kPlainJson = R"({
 }
 )";
 
-void ExpectSame(const TestDefinition &got, const TestDefinition &expected) {
+void ExpectSame(const ClassTest &got, const ClassTest &expected) {
   EXPECT_EQ(got.code, expected.code);
   EXPECT_EQ(got.minutes, expected.minutes);
   ASSERT_EQ(got.extraTime.has_value(), expected.extraTime.has_value());
@@ -63,7 +63,7 @@ TEST(DefinitionFile, EveryFieldInItsPlace) {
 }
 
 TEST(DefinitionFile, WithoutTheOptionalFields) {
-  TestDefinition definition;
+  ClassTest definition;
   definition.code = ReadTestCode("ACD-EFHF").code;
   definition.created = "2026-12-20T07:00:00Z";
   definition.createdBy = "ucitelj";
@@ -87,7 +87,7 @@ TEST(DefinitionFile, DefaultsAndForgivingCode) {
 }
 
 TEST(DefinitionFile, FactorIsWrittenWithAPointWhateverTheLocale) {
-  TestDefinition definition = FullDefinition();
+  ClassTest definition = FullDefinition();
   definition.extraTime->factor = 1.25;
   const char *previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(Umasks, WritingUnderUmask, ::testing::Values(022, 002, 
 TEST(WritingADefinition, NeverReplacesOne) {
   TemporaryDirectory directory;
   ASSERT_FALSE(WriteTestDefinition(directory.path(), FullDefinition()));
-  TestDefinition other = FullDefinition();
+  ClassTest other = FullDefinition();
   other.code = ReadTestCode("ACD-EFHF").code;
   const StepError second = WriteTestDefinition(directory.path(), other);
   EXPECT_EQ(second.step, Step::CreateFile);
@@ -389,7 +389,7 @@ class Allowances : public ::testing::TestWithParam<AllowanceCase> {};
 
 TEST_P(Allowances, LimitForThePupil) {
   const AllowanceCase &c = GetParam();
-  TestDefinition definition = FullDefinition();
+  ClassTest definition = FullDefinition();
   definition.minutes = c.minutes;
   definition.extraTime = c.extraTime;
   const TimeAllowance got = AllowanceFor(definition, c.groups, FakeGroups);

@@ -40,10 +40,8 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.pdfFolder = QFile::encodeName(options.pdfFolder).toStdString();
   settings.testProblem = options.testProblem;
   WindowSources sources;
-  if (options.test) {
-    sources.draws = TestCodeDraws(options.test->code);
-    settings.test = options.test;
-  } else if (options.draws.empty()) {
+  settings.test = options.test;
+  if (options.draws.empty()) {
     sources.draws = std::make_unique<TickSeededDraws>([] { return 2024u; });
   } else {
     sources.draws = std::make_unique<FixedDraws>(std::move(options.draws));

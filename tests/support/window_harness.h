@@ -52,9 +52,9 @@ struct HarnessOptions {
   bool fitToScreen = false;       // as with view/scale or QT_SCALE_FACTOR set
   std::optional<QString> pdfName; // without it: what the save dialog gives back
   LocalDateTime finishedAt{{2024, 3, 7}, 9, 5, 3};
-  QString pdfFolder;                  // pdf/folder: where the save dialog opens
-  std::optional<ClassTestTerms> test; // a class test, with the draws of its code
-  std::string testProblem;            // a refused code or definition
+  QString pdfFolder;               // pdf/folder: where the save dialog opens
+  std::optional<TestSitting> test; // a class test: the window asks its code's questions
+  std::string testProblem;         // a refused code or definition
 };
 
 class WindowHarness : public PupilDialogs {

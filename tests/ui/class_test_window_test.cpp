@@ -24,13 +24,13 @@ using Harness = testing::WindowHarness;
 const QString kTimeUp = QStringLiteral("Čas za preizkus je potekel: tvoji odgovori so oddani.");
 
 // 345-678D with `seconds` to solve it and the grade limits 50, 62, 76, 88.
-ClassTestTerms Terms(std::int64_t seconds) {
-  ClassTestTerms terms;
-  terms.code = ReadTestCode("345-678D").code;
-  terms.minutes = static_cast<int>(seconds / 60);
-  terms.limitSeconds = seconds;
-  terms.gradeLimits = {{50, 62, 76, 88}};
-  terms.definitionCreated = "2026-12-20T08:00:00+01:00";
+TestSitting Terms(std::int64_t seconds) {
+  TestSitting terms;
+  terms.test.code = ReadTestCode("345-678D").code;
+  terms.test.minutes = static_cast<int>(seconds / 60);
+  terms.test.gradeLimits = {{50, 62, 76, 88}};
+  terms.test.created = "2026-12-20T08:00:00+01:00";
+  terms.allowance = {.limited = seconds > 0, .seconds = seconds, .extraTimeGranted = false};
   return terms;
 }
 
@@ -190,7 +190,7 @@ private slots:
   void aResultInTimeCarriesTheTestsTerms() {
     QTemporaryDir results;
     testing::HarnessOptions options = UnderTest(0);
-    options.test->minutes.reset();
+    options.test->test.minutes.reset();
     options.resultsFolder = results.path();
     Harness h(std::move(options));
     h.start(testing::StartBy::Button);
