@@ -36,7 +36,7 @@ int main(int argc, char *argv[]) {
   const kalvero::CommandLine line = kalvero::ReadCommandLine(kalvero::ArgumentsOf(argc, argv));
   if (!line.run) {
     kalvero::Print(line.toStderr ? stderr : stdout, line.output);
-    return line.exitStatus;
+    return kalvero::ExitCode(line.exitStatus);
   }
   kalvero::KeepLayoutUnscaled();
   kalvero::SetIdentity();

@@ -23,7 +23,7 @@ void SetIdentity();
 
 struct CommandLine {
   bool run = true; // false: print output and end with exitStatus
-  int exitStatus = kExitOk;
+  ExitStatus exitStatus = ExitStatus::Ok;
   bool toStderr = false;
   QString output;
   std::optional<std::string> reportDir;

@@ -40,8 +40,6 @@ private:
   int fd_;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -100,19 +98,6 @@ std::string AccountName(uid_t uid) {
   passwd *found = nullptr;
   if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
   return std::to_string(uid);
-}
-
-bool IsIsoDateTimeWithZone(std::string_view text) {
-  // YYYY-MM-DDTHH:MM:SS then Z or +HH:MM / -HH:MM
-  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
-  if (text.size() < kShape.size() + 1) return false;
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
-    if (kShape[i] == 'd' ? !IsDigit(text[i]) : text[i] != kShape[i]) return false;
-  }
-  const std::string_view zone = text.substr(kShape.size());
-  if (zone == "Z") return true;
-  return zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && IsDigit(zone[1]) && IsDigit(zone[2]) &&
-         zone[3] == ':' && IsDigit(zone[4]) && IsDigit(zone[5]);
 }
 
 std::string TestDefinitionBytes(const ClassTest &definition) {

@@ -37,6 +37,7 @@
 #include <system_error>
 
 #include "class_test.h"
+#include "iso_date_time.h"
 #include "step_error.h"
 #include "test_code.h"
 
@@ -49,9 +50,6 @@ inline constexpr std::size_t kTestDefinitionMaxBytes = 16 * 1024;
 
 // An account's login name, or its number where it has none.
 std::string AccountName(uid_t uid);
-
-// "2026-12-20T08:00:00+01:00" or "...Z".
-bool IsIsoDateTimeWithZone(std::string_view text);
 
 // The file's bytes, fields in the order above, ending with a new line.
 std::string TestDefinitionBytes(const ClassTest &definition);

@@ -44,9 +44,10 @@
 
 #include "bar_chart.h"
 #include "class_pdf.h"
+#include "class_test_actions.h"
 #include "class_xlsx.h"
 #include "grade_names.h"
-#include "test_commands.h"
+#include "test_definition.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {
@@ -707,8 +708,8 @@ void ClassWindow::SetUpFilters() {
   connect(f.history, &QPushButton::clicked, this, &ClassWindow::ShowHistory);
   connect(f.tree, &QPushButton::clicked, this, &ClassWindow::ChooseTree);
   connect(f.newTest, &QPushButton::clicked, this, &ClassWindow::NewTest);
-  connect(f.key, &QPushButton::clicked, this, [this] { SaveTestSheet("--key"); });
-  connect(f.paper, &QPushButton::clicked, this, [this] { SaveTestSheet("--paper"); });
+  connect(f.key, &QPushButton::clicked, this, [this] { SaveTestSheet(TestSheet::AnswerKey); });
+  connect(f.paper, &QPushButton::clicked, this, [this] { SaveTestSheet(TestSheet::PaperVersion); });
   FillFilterChoices();
 }
 
@@ -945,22 +946,63 @@ void ClassWindow::ShowHistory() {
 
 namespace {
 
-// The class-test commands, as kalvero-razred runs them from the command line.
-std::pair<int, QString> RunCommand(const std::vector<std::string> &arguments) {
+// The teacher's separators, for the sheets and the extra time's factor.
+NumberFormat WindowNumberFormat() {
   const QLocale locale;
-  const NumberFormat number{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunTestCommand(arguments, SystemTestCommandContext(number), out, err);
-  return {status, QString::fromStdString(out.str() + err.str()).trimmed()};
+  return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
 }
 
-std::string GradesText(const std::array<int, 4> &limits) {
-  return std::to_string(limits[0]) + ',' + std::to_string(limits[1]) + ',' + std::to_string(limits[2]) + ',' +
-         std::to_string(limits[3]);
+QString Shown(const std::filesystem::path &path) {
+  return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path.native())));
+}
+
+QString ErrorText(const std::error_code &error) { return QString::fromLocal8Bit(error.message()); }
+
+// What became of a new test, in the window's words; empty when it was made.
+QString NewTestProblem(const TestActionResult &made, const NewTestRequest &request) {
+  const QString folder = Shown(request.folder);
+  switch (made.outcome) {
+  case TestActionOutcome::Done: return {};
+  case TestActionOutcome::FolderUnreadable:
+    return QStringLiteral("Mape z rezultati %1 ni mogoče odpreti: %2.").arg(folder, ErrorText(made.error));
+  case TestActionOutcome::FolderNotOwned:
+    return QStringLiteral("Mapa %1 ni vaša (njen lastnik je %2), zato bi kvizi učencev preizkus zavrnili. Preizkus "
+                          "naj naredi lastnik mape.")
+        .arg(folder, VisibleText(made.owner));
+  case TestActionOutcome::TestExists:
+    return QStringLiteral("V mapi %1 že je preizkus (%2). Starega najprej umaknite iz mape; novega čezenj program "
+                          "ne zapiše.")
+        .arg(folder, QLatin1String(kTestDefinitionFileName));
+  default: return QStringLiteral("Preizkusa ni mogoče zapisati v %1: %2.").arg(Shown(made.file), ErrorText(made.error));
+  }
+}
+
+QString SheetProblem(const TestActionResult &written) {
+  switch (written.outcome) {
+  case TestActionOutcome::Done: return {};
+  case TestActionOutcome::SheetNotBuilt:
+    return QStringLiteral("PDF-ja ni mogoče sestaviti: %1.").arg(ErrorText(written.error));
+  case TestActionOutcome::FileExists:
+    return QStringLiteral("Datoteka %1 že obstaja; izberite drugo ime.").arg(Shown(written.file));
+  default:
+    return QStringLiteral("Datoteke %1 ni mogoče zapisati: %2.").arg(Shown(written.file), ErrorText(written.error));
+  }
 }
 
 } // namespace
+
+ClassTestContext ClassWindow::TestContext() const {
+  return testContext_ ? *testContext_ : SystemClassTestContext(WindowNumberFormat());
+}
+
+void ClassWindow::Warn(const QString &text) {
+  statusBar()->showMessage(text);
+  if (warn_) {
+    warn_(text);
+    return;
+  }
+  QMessageBox::warning(this, windowTitle(), text);
+}
 
 void ClassWindow::NewTest() {
   if (folders_.size() != 1) return;
@@ -970,7 +1012,7 @@ void ClassWindow::NewTest() {
   auto *form = new QFormLayout(&dialog);
   auto *minutes = new QSpinBox(&dialog);
   minutes->setObjectName(QStringLiteral("newTestMinutes"));
-  minutes->setRange(0, 600);
+  minutes->setRange(0, kMaxTestMinutes);
   minutes->setSpecialValueText(QStringLiteral("brez omejitve"));
   minutes->setSuffix(QStringLiteral(" min"));
   minutes->setValue(30);
@@ -981,11 +1023,11 @@ void ClassWindow::NewTest() {
   form->addRow(QStringLiteral("&Skupina z več časa:"), group);
   auto *factor = new QDoubleSpinBox(&dialog);
   factor->setObjectName(QStringLiteral("newTestFactor"));
-  factor->setRange(1.1, 4);
+  factor->setRange(1.1, kMaxExtraTimeFactor);
   factor->setSingleStep(0.5);
   factor->setValue(1.5);
   form->addRow(QStringLiteral("&Kolikokrat več časa:"), factor);
-  auto *grades = new QLineEdit(QStringLiteral("45,64,78,90"), &dialog);
+  auto *grades = new QLineEdit(QString::fromLatin1(kUsualGradeLimitsText), &dialog);
   grades->setObjectName(QStringLiteral("newTestGrades"));
   form->addRow(QStringLiteral("&Meje ocen 2–5 (%):"), grades);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -995,30 +1037,59 @@ void ClassWindow::NewTest() {
   form->addRow(buttons);
   if ((newTestShown_ ? newTestShown_(dialog) : dialog.exec()) != QDialog::Accepted) return;
 
-  std::vector<std::string> arguments = {"--new-test"};
-  if (minutes->value() > 0) arguments.insert(arguments.end(), {"--minutes", std::to_string(minutes->value())});
-  if (!group->text().trimmed().isEmpty())
-    arguments.insert(arguments.end(), {"--extra-time-group", group->text().trimmed().toStdString(),
-                                       "--extra-time-factor", QString::number(factor->value(), 'f', 2).toStdString()});
-  if (!grades->text().trimmed().isEmpty())
-    arguments.insert(arguments.end(), {"--grades", grades->text().trimmed().toStdString()});
-  arguments.push_back(QFile::encodeName(folders_.front()).toStdString());
-  const auto [status, text] = RunCommand(arguments);
-  if (status == 0)
-    Announce(text);
-  else
-    QMessageBox::warning(this, windowTitle(), text);
+  NewTestRequest request;
+  request.folder = QFile::encodeName(folders_.front()).toStdString();
+  if (minutes->value() > 0) request.minutes = minutes->value();
+  const QString groupName = group->text().trimmed();
+  if (!groupName.isEmpty()) {
+    if (!IsValidGroupName(groupName.toStdString())) {
+      Warn(QStringLiteral("»%1« ni ime skupine Unix.").arg(groupName));
+      return;
+    }
+    if (!request.minutes) {
+      Warn(QStringLiteral("Dodatni čas potrebuje časovno omejitev."));
+      return;
+    }
+    request.extraTime = ExtraTime{groupName.toStdString(), factor->value()};
+  }
+  if (const QString limits = grades->text().trimmed(); !limits.isEmpty()) {
+    const std::optional<GradeLimits> parsed = ParseGradeLimits(limits.toStdString());
+    if (!parsed) {
+      Warn(QStringLiteral("Meje ocen morajo biti štiri naraščajoča cela števila od 0 do 100, ločena z vejicami (na "
+                          "primer %1).")
+               .arg(QLatin1String(kUsualGradeLimitsText)));
+      return;
+    }
+    request.gradeLimits = *parsed;
+  }
+  const ClassTestContext context = TestContext();
+  const TestActionResult made = MakeClassTest(request, context);
+  if (const QString problem = NewTestProblem(made, request); !problem.isEmpty()) {
+    Warn(problem);
+    return;
+  }
+  QString told = QStringLiteral("Preizkus je narejen v mapi %1. Koda za tablo: %2.")
+                     .arg(Shown(request.folder), QString::fromStdString(made.test.code.Text()));
+  if (made.test.minutes) {
+    told += QStringLiteral(" Čas reševanja: %1 min").arg(*made.test.minutes);
+    if (made.test.extraTime)
+      told += QStringLiteral("; skupina %1 ima %2-krat toliko časa")
+                  .arg(QString::fromStdString(made.test.extraTime->group),
+                       QString::fromStdString(GeneralNumberText(made.test.extraTime->factor, context.number)));
+    told += QLatin1Char('.');
+  }
+  Announce(told);
 }
 
-void ClassWindow::SaveTestSheet(const char *option) {
+void ClassWindow::SaveTestSheet(TestSheet sheet) {
   const QString code = filters_->test->currentData().toString();
   const std::vector<TestTerms> tests = TestsOf(results_.rows());
   const auto test = std::find_if(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; });
   if (test == tests.end()) return;
-  const bool key = std::string_view(option) == "--key";
+  const bool key = sheet == TestSheet::AnswerKey;
   const QString suggested = QDir::home().filePath(
       QStringLiteral("%1-%2.pdf").arg(key ? QStringLiteral("resitve") : QStringLiteral("preizkus"), code));
-  // Never over an existing file: the command refuses one, and the dialog does not offer to replace it.
+  // Never over an existing file: the action refuses one, and the dialog does not offer to replace it.
   const QString path =
       saveSheetPath_
           ? saveSheetPath_(suggested)
@@ -1029,14 +1100,20 @@ void ClassWindow::SaveTestSheet(const char *option) {
                                                     QFileDialog::DontConfirmOverwrite),
                        QStringLiteral("pdf"));
   if (path.isEmpty()) return;
-  std::vector<std::string> arguments = {option, code.toStdString(), QFile::encodeName(path).toStdString()};
-  if (test->minutes > 0) arguments.insert(arguments.end(), {"--minutes", std::to_string(test->minutes)});
-  arguments.insert(arguments.end(), {"--grades", GradesText(test->gradeLimits)});
-  const auto [status, text] = RunCommand(arguments);
-  if (status == 0)
-    Announce(text.isEmpty() ? QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path) : text);
-  else
-    QMessageBox::warning(this, windowTitle(), text);
+  TestSheetRequest request;
+  request.sheet = sheet;
+  request.test.code = ReadTestCode(code.toStdString()).code;
+  if (test->minutes > 0) request.test.minutes = test->minutes;
+  request.test.gradeLimits.percent = test->gradeLimits;
+  request.file = QFile::encodeName(path).toStdString();
+  const TestActionResult written = WriteTestSheet(request, TestContext());
+  if (const QString problem = SheetProblem(written); !problem.isEmpty()) {
+    Warn(problem);
+    return;
+  }
+  Announce((key ? QStringLiteral("Rešitve preizkusa %1 so shranjene v %2.")
+                : QStringLiteral("Preizkus %1 za reševanje na papirju je shranjen v %2."))
+               .arg(code, Shown(request.file)));
 }
 
 } // namespace kalvero::classview

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "class_test_actions.h"
 #include "folder_notices.h"
 #include "pupil_history.h"
 #include "results_model.h"
@@ -76,6 +77,10 @@ public:
   Ui::ClassWindow &ui() { return *ui_; }
   // Instead of the message box that tells of a saved export (for the tests).
   void SetAnnouncer(std::function<void(const QString &)> announce) { announce_ = std::move(announce); }
+  // Instead of the message box that tells why something could not be done (for the tests).
+  void SetWarner(std::function<void(const QString &)> warn) { warn_ = std::move(warn); }
+  // The account, moment and random source a new test is made with (for the tests).
+  void SetClassTestContext(ClassTestContext context) { testContext_ = std::move(context); }
   // Instead of running the pupil's history and the new test's dialogs, and
   // of the save dialog for the key and paper version (for the tests).
   void SetDialogRunners(std::function<int(QDialog &)> history, std::function<int(QDialog &)> newTest,
@@ -113,7 +118,9 @@ private:
   void ShowStatus();
   void ShowHistory();
   void NewTest();
-  void SaveTestSheet(const char *option);
+  void SaveTestSheet(TestSheet sheet);
+  ClassTestContext TestContext() const;
+  void Warn(const QString &text);
   void ExportCsv();
   void ExportXlsx();
   void ExportPdf();
@@ -152,6 +159,8 @@ private:
   QTimer progressTick_;
   QProgressBar *progress_ = nullptr;
   std::function<void(const QString &)> announce_;
+  std::function<void(const QString &)> warn_;
+  std::optional<ClassTestContext> testContext_;
   std::function<int(QDialog &)> historyShown_;
   std::function<int(QDialog &)> newTestShown_;
   std::function<QString(const QString &)> saveSheetPath_;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "class_test_command_line.h"
 #include "class_window.h"
 #include "class_xlsx.h"
 #include "command_line.h"
@@ -33,46 +34,10 @@
 #include "settings_text.h"
 #include "slovenian_texts.h"
 #include "system_locale.h"
-#include "test_commands.h"
 
 namespace {
 
-constexpr int kExitOutput = 1;
-
 const QString kProgram = QStringLiteral("kalvero-razred");
-
-// The options of the class-test commands, which read their own arguments.
-constexpr std::array<const char *, 7> kTestOptions = {
-    "new-test", "key", "paper", "minutes", "grades", "extra-time-group", "extra-time-factor"};
-
-kalvero::CommandLineForm Form() {
-  kalvero::CommandLineForm form;
-  form.program = kProgram;
-  form.version = QStringLiteral(KALVERO_VERSION);
-  form.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
-  form.options = {
-      {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
-      {"tree", '\0', {}, QStringLiteral("Prebere tudi vse podmape (šolsko leto z mapo za vsak razred ali preizkus).")},
-      {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
-      {"new-test", '\0', {}, QStringLiteral("Naredi nov preizkus z novo kodo v mapi z rezultati (mapa je obvezna).")},
-      {"minutes", '\0', QStringLiteral("N"), QStringLiteral("Časovna omejitev preizkusa v minutah.")},
-      {"extra-time-group", '\0', QStringLiteral("skupina"),
-       QStringLiteral("Skupina Unix, katere člani dobijo več časa.")},
-      {"extra-time-factor", '\0', QStringLiteral("F"), QStringLiteral("Kolikokrat več časa dobijo (npr. 1,5 ali 2).")},
-      {"grades", '\0', QStringLiteral("meje"), QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto 45,64,78,90.")},
-      {"key", '\0', QStringLiteral("koda"),
-       QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
-      {"paper", '\0', QStringLiteral("koda"),
-       QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
-  };
-  form.argumentName = QStringLiteral("mapa");
-  form.severalArguments = true;
-  form.argumentDescription =
-      QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder); več map se prebere kot ena.");
-  form.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
-                                 "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
-  return form;
-}
 
 // The folders named, each with the folders under it for --tree.
 QStringList FoldersToRead(const QStringList &folders, bool tree) {
@@ -106,23 +71,23 @@ std::optional<std::vector<kalvero::classview::ClassRow>> ReadForExport(const QSt
 
 int WriteCsv(const QStringList &folders, bool tree) {
   const auto rows = ReadForExport(folders, tree);
-  if (!rows) return kalvero::kExitUsage;
+  if (!rows) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
   const QByteArray csv = kalvero::classview::ClassCsv(*rows, QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
-             ? kalvero::kExitOk
-             : kExitOutput;
+             ? kalvero::ExitCode(kalvero::ExitStatus::Ok)
+             : kalvero::ExitCode(kalvero::ExitStatus::Failed);
 }
 
 int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
   const auto rows = ReadForExport(folders, tree);
-  if (!rows) return kalvero::kExitUsage;
+  if (!rows) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
   QByteArray bytes;
   try {
     bytes = kalvero::classview::ClassXlsx(*rows, QDateTime::currentDateTime());
   } catch (const kalvero::classview::XlsxError &error) {
     kalvero::PrintLine(stderr, kProgram, QString::fromUtf8(error.what()));
-    return kExitOutput;
+    return kalvero::ExitCode(kalvero::ExitStatus::Failed);
   }
   // A new file only, as every export: an existing one is never replaced.
   const kalvero::StepError written =
@@ -132,28 +97,29 @@ int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
     kalvero::PrintLine(
         stderr, kProgram,
         QStringLiteral("datoteke %1 ni mogoče shraniti: %2").arg(file, QString::fromLocal8Bit(written.code.message())));
-    return kExitOutput;
+    return kalvero::ExitCode(kalvero::ExitStatus::Failed);
   }
-  return kalvero::kExitOk;
+  return kalvero::ExitCode(kalvero::ExitStatus::Ok);
 }
 
-int RunTestCommand(const std::vector<std::string> &arguments) {
+int RunTestCommand(const kalvero::ParsedCommandLine &line) {
   std::ostringstream out;
   std::ostringstream err;
-  const int status = kalvero::RunTestCommand(
-      arguments, kalvero::SystemTestCommandContext(kalvero::ReadSystemSettings().number), out, err);
+  const kalvero::ExitStatus status =
+      kalvero::RunTestCommand(line, kalvero::SystemClassTestContext(kalvero::ReadSystemSettings().number), out, err);
   kalvero::Print(stdout, QString::fromStdString(out.str()));
   kalvero::Print(stderr, QString::fromStdString(err.str()));
-  return status;
+  return kalvero::ExitCode(status);
 }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
-  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(Form(), kalvero::ArgumentsOf(argc, argv));
+  const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(
+      kalvero::ClassViewCommandLineForm(QStringLiteral(KALVERO_VERSION)), kalvero::ArgumentsOf(argc, argv));
   if (!line.run) {
     kalvero::Print(line.toStderr ? stderr : stdout, line.output);
-    return line.exitStatus;
+    return kalvero::ExitCode(line.exitStatus);
   }
   QCoreApplication::setOrganizationName(QString::fromLatin1(kalvero::kOrganisationName));
   QCoreApplication::setApplicationName(kProgram);
@@ -170,18 +136,9 @@ int main(int argc, char *argv[]) {
 
   // Qt gets the program's name alone: every argument has been read above.
   int qtArgc = 1;
-  const std::vector<std::string> arguments = kalvero::ArgumentsOf(argc, argv);
-  const bool testOption =
-      std::any_of(kTestOptions.begin(), kTestOptions.end(), [&line](const char *option) { return line.isSet(option); });
-  if (testOption && !kalvero::IsTestCommand(arguments)) {
-    kalvero::PrintLine(stderr, kProgram,
-                       QStringLiteral("--new-test, --key ali --paper mora biti prva možnost; --minutes, --grades in "
-                                      "--extra-time-* veljajo le z njimi."));
-    return kalvero::kExitUsage;
-  }
-  if (testOption) {
+  if (kalvero::AsksForTestCommand(line)) {
     const QCoreApplication application(qtArgc, argv);
-    return RunTestCommand(arguments);
+    return RunTestCommand(line);
   }
   const std::optional<std::string> xlsx = line.value("xlsx");
   if (xlsx || line.isSet("csv")) {
@@ -190,7 +147,7 @@ int main(int argc, char *argv[]) {
       kalvero::PrintLine(stderr, kProgram,
                          QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
                                         "nastavitvah (results/folder)."));
-      return kalvero::kExitUsage;
+      return kalvero::ExitCode(kalvero::ExitStatus::Usage);
     }
     if (xlsx) return WriteXlsx(folders, tree, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
     return WriteCsv(folders, tree);

@@ -14,11 +14,11 @@ constexpr std::string_view kShortBlank = "____";
 constexpr PagePosition kPaperCode{215, 20};
 
 void WriteClosingLines(PdfDocument &doc, const PageLayout &page, const TestSheetInput &input) {
-  if (input.minutes) {
-    WriteSheetText(doc, kHelvetica, 12, page.time, "Čas reševanja: " + std::to_string(*input.minutes) + " min");
+  if (input.test.minutes) {
+    WriteSheetText(doc, kHelvetica, 12, page.time, "Čas reševanja: " + std::to_string(*input.test.minutes) + " min");
   }
   WriteSheetText(doc, kTimesItalic, 12, page.criteria,
-                 PdfCriteriaText(kFullQuizPoints, input.gradeLimits, input.number));
+                 PdfCriteriaText(kFullQuizPoints, input.test.gradeLimits, input.number));
 }
 
 // The grid's solution line of every slot, in checking order.
@@ -47,9 +47,9 @@ std::string AnswerKeyBytes(const QuizTasks &tasks, const TestSheetInput &input) 
   PdfDocument doc;
   StartSheet(doc, input.applicationTitle, input.now, page);
   WriteSheetText(doc, kHelveticaBold, 23, page.title, "Pretvorbe merskih enot: rešitve");
-  WriteSheetText(doc, kHelvetica, 20, page.name, "Preizkus " + input.code.Text());
+  WriteSheetText(doc, kHelvetica, 20, page.name, "Preizkus " + input.test.code.Text());
   // The pupil sheet's solution lines, from a pass with every answer right.
-  const GradedPass pass = RunPdfPass(tasks, CorrectAnswers(tasks, input.number), input.number, input.gradeLimits);
+  const GradedPass pass = RunPdfPass(tasks, CorrectAnswers(tasks, input.number), input.number, input.test.gradeLimits);
   WriteGrid(doc, page.grid, [&](int slot) { return PdfLineTexts(pass.records[slot], input.number)[0]; });
   WriteSheetText(doc, kHelveticaBold, 14, page.summary,
                  "Točk največ: " + FixedDecimalsText(kFullQuizPoints, 1, input.number) + " t");
@@ -62,7 +62,7 @@ std::string PaperTestBytes(const QuizTasks &tasks, const TestSheetInput &input) 
   PdfDocument doc;
   StartSheet(doc, input.applicationTitle, input.now, page);
   WriteSheetText(doc, kHelveticaBold, 23, page.title, "Pretvorbe merskih enot");
-  WriteSheetText(doc, kHelveticaBold, 16, kPaperCode, "Preizkus " + input.code.Text());
+  WriteSheetText(doc, kHelveticaBold, 16, kPaperCode, "Preizkus " + input.test.code.Text());
   WriteSheetText(doc, kHelvetica, 20, page.name, "Ime, priimek in razred: ______________________________");
   WriteGrid(doc, page.grid, [&](int slot) { return PaperQuestionLine(tasks, slot); });
   WriteClosingLines(doc, page, input);

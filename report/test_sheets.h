@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "checking.h"
+#include "class_test.h"
 #include "quiz_tasks.h"
 #include "report.h"
 #include "test_code.h"
@@ -25,11 +25,9 @@
 namespace kalvero {
 
 struct TestSheetInput {
-  TestCode code;
-  NumberFormat number;        // the teacher's separators
-  GradeLimits gradeLimits;    // the test's
-  std::optional<int> minutes; // the test's time limit
-  LocalDateTime now;          // the PDF's creation date
+  ClassTest test;      // its code, time limit and grade limits are printed
+  NumberFormat number; // the teacher's separators
+  LocalDateTime now;   // the PDF's creation date
   std::string applicationTitle = "kalvero-razred";
 };
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "test_code.h"
+
 namespace kalvero {
 
 namespace {
@@ -13,7 +15,9 @@ namespace {
 constexpr qsizetype kWidth = 79;        // of the help text
 constexpr qsizetype kOptionColumn = 26; // where the descriptions start
 
-QString Text(const std::string &bytes) { return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())); }
+// What was typed, as the message shows it: an escape sequence in an
+// argument must not reach the terminal.
+QString Text(const std::string &bytes) { return QString::fromStdString(VisibleText(bytes, 200)); }
 
 QString Quoted(const QString &text) { return QStringLiteral("»%1«").arg(text); }
 
@@ -74,17 +78,17 @@ QString HelpText(const CommandLineForm &form) {
   return text;
 }
 
-ParsedCommandLine Stop(int status, QString output) {
+ParsedCommandLine Stop(ExitStatus status, QString output) {
   ParsedCommandLine line;
   line.run = false;
   line.exitStatus = status;
-  line.toStderr = status != kExitOk;
+  line.toStderr = status != ExitStatus::Ok;
   line.output = std::move(output);
   return line;
 }
 
 ParsedCommandLine Refuse(const CommandLineForm &form, const QString &reason) {
-  return Stop(kExitUsage, QStringLiteral("%1: %2\nPomoč: %1 --help\n").arg(form.program, reason));
+  return Stop(ExitStatus::Usage, QStringLiteral("%1: %2\nPomoč: %1 --help\n").arg(form.program, reason));
 }
 
 const OptionForm *FindLong(const CommandLineForm &form, const std::string &name) {
@@ -166,8 +170,9 @@ ParsedCommandLine ParseCommandLine(const CommandLineForm &form, const std::vecto
     if (value.empty()) return Refuse(form, QStringLiteral("vrednost možnosti %1 je prazna").arg(shown));
     line.values.emplace_back(option->longName, std::move(value));
   }
-  if (line.isSet(kHelp.longName)) return Stop(kExitOk, HelpText(form));
-  if (line.isSet(kVersion.longName)) return Stop(kExitOk, QStringLiteral("%1 %2\n").arg(form.program, form.version));
+  if (line.isSet(kHelp.longName)) return Stop(ExitStatus::Ok, HelpText(form));
+  if (line.isSet(kVersion.longName))
+    return Stop(ExitStatus::Ok, QStringLiteral("%1 %2\n").arg(form.program, form.version));
   return line;
 }
 

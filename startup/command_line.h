@@ -35,12 +35,16 @@ struct CommandLineForm {
 };
 
 // Exit statuses shared by both programs, as their manual pages say.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 2;
+enum class ExitStatus : int {
+  Ok = 0,
+  Failed = 1, // what was asked could not be done: a file that exists, a folder that cannot be written
+  Usage = 2,  // a command line that is not understood, a value it cannot use, a folder that cannot be read
+};
+inline constexpr int ExitCode(ExitStatus status) { return static_cast<int>(status); }
 
 struct ParsedCommandLine {
   bool run = true; // false: print output and end with exitStatus
-  int exitStatus = kExitOk;
+  ExitStatus exitStatus = ExitStatus::Ok;
   bool toStderr = false;
   QString output;
   std::vector<std::pair<std::string, std::string>> values; // long name, value as bytes

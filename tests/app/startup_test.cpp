@@ -35,7 +35,7 @@ int ViewProbe(int argc, char **argv) {
   const kalvero::ViewSettings view = kalvero::ReadViewSettings();
   std::printf("%s %g %s\n", line.highContrast || view.highContrast ? "high" : "usual", view.scale,
               view.scaleSet ? "set" : "unset");
-  return line.run ? 0 : line.exitStatus;
+  return line.run ? 0 : kalvero::ExitCode(line.exitStatus);
 }
 
 // The folders the program would choose, one line each: the report folder,

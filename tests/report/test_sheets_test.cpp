@@ -26,10 +26,10 @@ using testing::WordsOf;
 // The test 345-678D with 30 minutes and its own grade limits.
 TestSheetInput SampleTest() {
   TestSheetInput input;
-  input.code = ReadTestCode("345-678D").code;
+  input.test.code = ReadTestCode("345-678D").code;
   input.number = testing::kSlovenian;
-  input.gradeLimits = {{50, 62, 76, 88}};
-  input.minutes = 30;
+  input.test.gradeLimits = {{50, 62, 76, 88}};
+  input.test.minutes = 30;
   input.now = {{2026, 12, 20}, 8, 0, 0};
   return input;
 }
@@ -77,7 +77,7 @@ TEST(AnswerKey, EveryQuestionWithItsAnswerAtItsPlace) {
   texts.push_back({Font::HelveticaBold, 14, 20, 183, "Točk največ: 12,5 t"});
   texts.push_back({Font::Helvetica, 12, 20, 190, "Čas reševanja: 30 min"});
   texts.push_back({Font::TimesItalic, 12, 20, 197, kCriteria});
-  ExpectPlaced(WordsOfSheet(AnswerKeyBytes(QuizOfTestCode(input.code, input.number), input)), texts);
+  ExpectPlaced(WordsOfSheet(AnswerKeyBytes(QuizOfTestCode(input.test.code, input.number), input)), texts);
 }
 
 TEST(PaperTest, QuestionsWithEmptyAnswerLinesANameLineAndTheCode) {
@@ -97,17 +97,17 @@ TEST(PaperTest, QuestionsWithEmptyAnswerLinesANameLineAndTheCode) {
   }
   texts.push_back({Font::Helvetica, 12, 20, 190, "Čas reševanja: 30 min"});
   texts.push_back({Font::TimesItalic, 12, 20, 197, kCriteria});
-  ExpectPlaced(WordsOfSheet(PaperTestBytes(QuizOfTestCode(input.code, input.number), input)), texts);
+  ExpectPlaced(WordsOfSheet(PaperTestBytes(QuizOfTestCode(input.test.code, input.number), input)), texts);
 }
 
 // Without a time limit there is no time line; the default limits are those
 // of every quiz.
 TEST(PaperTest, WithoutALimitAndWithTheDefaultGrades) {
   TestSheetInput input = SampleTest();
-  input.minutes.reset();
-  input.gradeLimits = {};
+  input.test.minutes.reset();
+  input.test.gradeLimits = {};
   input.number = testing::kEnglish;
-  const auto words = WordsOfSheet(PaperTestBytes(QuizOfTestCode(input.code, input.number), input));
+  const auto words = WordsOfSheet(PaperTestBytes(QuizOfTestCode(input.test.code, input.number), input));
   std::string page;
   for (const auto &word : words) page += word.text + " ";
   EXPECT_EQ(page.find("Čas"), std::string::npos) << page;

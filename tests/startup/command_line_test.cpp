@@ -172,8 +172,7 @@ void CommandLineTest::programs_data() {
        {"--minutes", "30", "@"},
        2,
        false,
-       "kalvero-razred: --new-test, --key ali --paper mora biti prva možnost; --minutes, --grades in --extra-time-* "
-       "veljajo le z njimi."},
+       "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper."},
       {"razred --key of a mistyped code",
        razred,
        {"--key", "NT5-ACM5", "@/k.pdf"},
@@ -289,7 +288,7 @@ void CommandLineTest::parser() {
   for (const QString &argument : arguments) bytes.push_back(argument.toStdString());
   const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(form, bytes);
   QCOMPARE(line.run, run);
-  QCOMPARE(line.exitStatus, run ? 0 : 2);
+  QCOMPARE(ExitCode(line.exitStatus), run ? 0 : 2);
   if (!run) return;
   QCOMPARE(QString::fromStdString(line.value("dir").value_or("-")), folder);
   QStringList got;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// kalvero-razred's class-test commands: --new-test, --key and --paper on
-// plain arguments, their files, messages and statuses.
+// kalvero-razred's class-test commands: --new-test, --key and --paper as
+// its command line reads them, their files, messages and statuses.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "row_names.h"
 #include "run_program.h"
 #include "sample_definition.h"
-#include "test_commands.h"
+#include "class_test_command_line.h"
 #include "test_definition.h"
 
 namespace kalvero {
@@ -30,8 +30,8 @@ using testing::TemporaryDirectory;
 
 // The teacher mojca.kovač, at 8:00 on 20 December 2026, whose new code
 // gets the values 1 to 6: 345-678D.
-TestCommandContext Teacher(uid_t uid) {
-  TestCommandContext context;
+ClassTestContext Teacher(uid_t uid) {
+  ClassTestContext context;
   context.number = testing::kSlovenian;
   context.account = "mojca.kovač";
   context.uid = uid;
@@ -47,11 +47,18 @@ struct CommandRun {
   std::string err;
 };
 
-CommandRun RunCommand(const std::vector<std::string> &arguments, const TestCommandContext &context) {
+ParsedCommandLine Parsed(const std::vector<std::string> &arguments) {
+  return ParseCommandLine(ClassViewCommandLineForm(QStringLiteral("0.1.0")), arguments);
+}
+
+// As the program runs them: its one parser, then the command.
+CommandRun RunCommand(const std::vector<std::string> &arguments, const ClassTestContext &context) {
+  const ParsedCommandLine line = Parsed(arguments);
+  if (!line.run) return {ExitCode(line.exitStatus), "", line.output.toStdString()};
   std::ostringstream out;
   std::ostringstream err;
-  const int status = RunTestCommand(arguments, context, out, err);
-  return {status, out.str(), err.str()};
+  const ExitStatus status = RunTestCommand(line, context, out, err);
+  return {ExitCode(status), out.str(), err.str()};
 }
 
 mode_t ModeOf(const fs::path &path) {
@@ -105,7 +112,7 @@ TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
 
 TEST(NewTest, NeverOverAnExistingTest) {
   const TemporaryDirectory folder;
-  const TestCommandContext teacher = Teacher(OwnerOf(folder.path()));
+  const ClassTestContext teacher = Teacher(OwnerOf(folder.path()));
   ASSERT_EQ(RunCommand({"--new-test", "--minutes", "20", folder.path().string()}, teacher).status, 0);
   const std::string first = ReadFile(folder.path() / "kalvero-preizkus.json");
   const CommandRun again = RunCommand({"--new-test", folder.path().string()}, teacher);
@@ -155,6 +162,7 @@ struct BadArgumentsCase {
 };
 void PrintTo(const BadArgumentsCase &c, std::ostream *os) { *os << c.name; }
 
+const std::string kHelp = "Pomoč: kalvero-razred --help\n";
 const std::string kGradesMessage = "kalvero-razred: --grades potrebuje štiri naraščajoča cela števila od 0 do 100, "
                                    "ločena z vejicami (na primer 45,64,78,90), ne »";
 const std::string kFactorMessage =
@@ -164,10 +172,10 @@ const BadArgumentsCase kBadArguments[] = {
     {"NoFolder", {"--new-test"}, kUsage},
     {"EmptyFolder", {"--new-test", ""}, kUsage},
     {"TwoFolders", {"--new-test", "a", "b"}, kUsage},
-    {"UnknownOption", {"--new-test", "--minute", "30", "d"}, "kalvero-razred: neznana možnost »--minute«.\n"},
+    {"UnknownOption", {"--new-test", "--minute", "30", "d"}, "kalvero-razred: neznana možnost »--minute«\n" + kHelp},
     {"MinutesWithoutValue",
      {"--new-test", "d", "--minutes"},
-     "kalvero-razred: možnost --minutes potrebuje vrednost.\n"},
+     "kalvero-razred: možnosti »--minutes« manjka vrednost <N>\n" + kHelp},
     {"MinutesNotANumber",
      {"--new-test", "--minutes", "pol ure", "d"},
      "kalvero-razred: --minutes mora biti celo število minut od 1 do 600, ne »pol ure«.\n"},
@@ -197,7 +205,7 @@ const BadArgumentsCase kBadArguments[] = {
     {"GradeAboveHundred", {"--new-test", "--grades", "45,64,78,101", "d"}, kGradesMessage + "45,64,78,101«.\n"},
     {"ExtraTimeOnAKey",
      {"--key", "345-678D", "k.pdf", "--extra-time-group", "dc"},
-     "kalvero-razred: neznana možnost »--extra-time-group«.\n"},
+     "kalvero-razred: --extra-time-group velja le z --new-test.\n"},
     {"KeyWithoutFile", {"--key", "345-678D"}, kUsage},
     {"MistypedCode",
      {"--key", "345-678E", "k.pdf"},
@@ -205,8 +213,14 @@ const BadArgumentsCase kBadArguments[] = {
      "jo prav prepisali.\n"},
     {"ControlCharactersInAnOption",
      {"--new-test", "--\x1b]0;x\a", "d"},
-     "kalvero-razred: neznana možnost »--?]0;x?«.\n"},
-    {"NotATestCommand", {"--csv", "d"}, kUsage},
+     "kalvero-razred: neznana možnost »--?]0;x?«\n" + kHelp},
+    {"AnOptionWithoutItsCommand",
+     {"--minutes", "30", "d"},
+     "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper.\n"},
+    {"TwoCommands", {"--new-test", "--key", "345-678D", "d"}, kUsage},
+    {"AnExportWithATest",
+     {"--new-test", "--csv", "d"},
+     "kalvero-razred: --csv ne gre skupaj z --new-test, --key ali --paper.\n"},
 };
 
 class BadArguments : public ::testing::TestWithParam<BadArgumentsCase> {};
@@ -226,13 +240,14 @@ TEST_P(BadArguments, StatusTwoAndWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, BadArguments, ::testing::ValuesIn(kBadArguments), testing::RowName());
 
-TEST(IsTestCommand, TheThreeCommandsOnly) {
-  EXPECT_TRUE(IsTestCommand({"--new-test", "d"}));
-  EXPECT_TRUE(IsTestCommand({"--key"}));
-  EXPECT_TRUE(IsTestCommand({"--paper", "x", "y"}));
-  EXPECT_FALSE(IsTestCommand({}));
-  EXPECT_FALSE(IsTestCommand({"--csv", "d"}));
-  EXPECT_FALSE(IsTestCommand({"d", "--new-test"}));
+TEST(AsksForTestCommand, TheCommandsAndTheirOptions) {
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"--new-test", "d"})));
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"--key", "345-678D", "k.pdf"})));
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"x", "--paper", "345-678D"})));
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"--minutes", "30", "d"})));
+  EXPECT_FALSE(AsksForTestCommand(Parsed({})));
+  EXPECT_FALSE(AsksForTestCommand(Parsed({"--csv", "d"})));
+  EXPECT_FALSE(AsksForTestCommand(Parsed({"--tree", "d"})));
 }
 
 // ---- --key and --paper ----
@@ -297,8 +312,8 @@ TEST(Key, IntoAFolderThatIsMissing) {
 }
 
 // The system's context: this account and a time with its zone.
-TEST(SystemTestCommandContext, ThisAccountNow) {
-  const TestCommandContext context = SystemTestCommandContext(testing::kSlovenian);
+TEST(SystemClassTestContext, ThisAccountNow) {
+  const ClassTestContext context = SystemClassTestContext(testing::kSlovenian);
   EXPECT_EQ(context.uid, ::geteuid());
   EXPECT_FALSE(context.account.empty());
   EXPECT_TRUE(IsIsoDateTimeWithZone(context.created)) << context.created;

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+#include "class_test_command_line.h"
+
+#include <array>
+#include <string_view>
+
+#include "test_code.h"
+#include "test_definition.h"
+
+namespace kalvero {
+namespace {
+
+constexpr std::string_view kPrefix = "kalvero-razred: ";
+constexpr std::string_view kUsage =
+    "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
+    "                        [--grades 45,64,78,90] MAPA\n"
+    "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+
+constexpr std::array<const char *, 3> kCommands = {"new-test", "key", "paper"};
+constexpr std::array<const char *, 4> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor"};
+constexpr std::array<const char *, 3> kOverviewOptions = {"csv", "xlsx", "tree"};
+
+std::string Shown(std::string_view text) { return VisibleText(text, 200); }
+
+ExitStatus Refuse(std::ostream &err, const std::string &message) {
+  err << kPrefix << message << "\n";
+  return ExitStatus::Usage;
+}
+
+ExitStatus Usage(std::ostream &err) {
+  err << kUsage;
+  return ExitStatus::Usage;
+}
+
+// The terms the options give; a refusal already said where they cannot be used.
+struct Terms {
+  std::optional<int> minutes;
+  std::optional<ExtraTime> extraTime;
+  GradeLimits gradeLimits;
+};
+
+std::optional<Terms> TermsOf(const ParsedCommandLine &line, std::ostream &err) {
+  Terms terms;
+  if (const auto minutes = line.value("minutes")) {
+    terms.minutes = ParseTestMinutes(*minutes);
+    if (!terms.minutes) {
+      Refuse(err, "--minutes mora biti celo število minut od " + std::to_string(kMinTestMinutes) + " do " +
+                      std::to_string(kMaxTestMinutes) + ", ne »" + Shown(*minutes) + "«.");
+      return std::nullopt;
+    }
+  }
+  if (const auto grades = line.value("grades")) {
+    const std::optional<GradeLimits> limits = ParseGradeLimits(*grades);
+    if (!limits) {
+      Refuse(err, "--grades potrebuje štiri naraščajoča cela števila od 0 do 100, ločena z vejicami (na primer " +
+                      std::string(kUsualGradeLimitsText) + "), ne »" + Shown(*grades) + "«.");
+      return std::nullopt;
+    }
+    terms.gradeLimits = *limits;
+  }
+  const auto group = line.value("extra-time-group");
+  const auto factorText = line.value("extra-time-factor");
+  if (group && !IsValidGroupName(*group)) {
+    Refuse(err, "--extra-time-group mora biti ime skupine, ne »" + Shown(*group) + "«.");
+    return std::nullopt;
+  }
+  std::optional<double> factor;
+  if (factorText) {
+    factor = ParseExtraTimeFactor(*factorText);
+    if (!factor) {
+      Refuse(err, "--extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1.5), ne »" +
+                      Shown(*factorText) + "«.");
+      return std::nullopt;
+    }
+  }
+  if (group.has_value() != factor.has_value()) {
+    Refuse(err, "--extra-time-group in --extra-time-factor gresta skupaj.");
+    return std::nullopt;
+  }
+  if (group && !terms.minutes) {
+    Refuse(err, "dodatni čas potrebuje časovno omejitev (--minutes).");
+    return std::nullopt;
+  }
+  if (group) terms.extraTime = ExtraTime{*group, *factor};
+  return terms;
+}
+
+bool OneArgument(const ParsedCommandLine &line) {
+  return line.arguments.size() == 1 && !line.arguments.front().empty();
+}
+
+ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const ClassTestContext &context,
+                   std::ostream &out, std::ostream &err) {
+  if (!OneArgument(line)) return Usage(err);
+  const NewTestRequest request{line.arguments.front(), terms.minutes, terms.extraTime, terms.gradeLimits};
+  const TestActionResult made = MakeClassTest(request, context);
+  const std::string folder = Shown(request.folder.string());
+  switch (made.outcome) {
+  case TestActionOutcome::Done: break;
+  case TestActionOutcome::FolderUnreadable:
+    err << kPrefix << "mape z rezultati " << folder << " ni mogoče odpreti: " << made.error.message() << ".\n";
+    return ExitStatus::Failed;
+  case TestActionOutcome::FolderNotOwned:
+    err << kPrefix << "mapa " << folder << " ni vaša (njen lastnik je " << Shown(made.owner)
+        << "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n";
+    return ExitStatus::Failed;
+  case TestActionOutcome::TestExists:
+    err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName
+        << "). Starega najprej umaknite; novega čezenj ne zapišem.\n";
+    return ExitStatus::Failed;
+  default:
+    err << kPrefix << "preizkusa ni mogoče zapisati v " << Shown(made.file.string()) << ": " << made.error.message()
+        << ".\n";
+    return ExitStatus::Failed;
+  }
+  out << "Preizkus je zapisan v " << Shown(made.file.string()) << ".\n";
+  out << "Koda za tablo: " << made.test.code.Text() << "\n";
+  if (made.test.minutes) {
+    out << "Čas reševanja: " << *made.test.minutes << " min";
+    if (made.test.extraTime) {
+      out << "; skupina " << made.test.extraTime->group << " ima "
+          << GeneralNumberText(made.test.extraTime->factor, context.number) << "-krat toliko časa";
+    }
+    out << ".\n";
+  }
+  return ExitStatus::Ok;
+}
+
+ExitStatus Sheet(TestSheet sheet, const std::string &typed, const ParsedCommandLine &line, const Terms &terms,
+                 const ClassTestContext &context, std::ostream &out, std::ostream &err) {
+  if (!OneArgument(line)) return Usage(err);
+  const CodeReading reading = ReadTestCode(typed);
+  if (reading.problem != CodeProblem::None) return Refuse(err, CodeProblemMessage(reading, typed));
+  TestSheetRequest request;
+  request.sheet = sheet;
+  request.test.code = reading.code;
+  request.test.minutes = terms.minutes;
+  request.test.gradeLimits = terms.gradeLimits;
+  request.file = line.arguments.front();
+  const TestActionResult written = WriteTestSheet(request, context);
+  const std::string file = Shown(request.file.string());
+  switch (written.outcome) {
+  case TestActionOutcome::Done: break;
+  case TestActionOutcome::SheetNotBuilt:
+    err << kPrefix << "PDF-ja ni mogoče sestaviti: " << written.error.message() << ".\n";
+    return ExitStatus::Failed;
+  case TestActionOutcome::FileExists:
+    err << kPrefix << "datoteka " << file << " že obstaja; izberite drugo ime.\n";
+    return ExitStatus::Failed;
+  default:
+    err << kPrefix << "datoteke " << file << " ni mogoče zapisati: " << written.error.message() << ".\n";
+    return ExitStatus::Failed;
+  }
+  const std::string code = reading.code.Text();
+  out << (sheet == TestSheet::AnswerKey ? "Rešitve preizkusa " + code + " so v "
+                                        : "Preizkus " + code + " za reševanje na papirju je v ")
+      << file << ".\n";
+  return ExitStatus::Ok;
+}
+
+} // namespace
+
+CommandLineForm ClassViewCommandLineForm(const QString &version) {
+  CommandLineForm form;
+  form.program = QStringLiteral("kalvero-razred");
+  form.version = version;
+  form.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
+  form.options = {
+      {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
+      {"tree", '\0', {}, QStringLiteral("Prebere tudi vse podmape (šolsko leto z mapo za vsak razred ali preizkus).")},
+      {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
+      {"new-test", '\0', {}, QStringLiteral("Naredi nov preizkus z novo kodo v mapi z rezultati (mapa je obvezna).")},
+      {"minutes", '\0', QStringLiteral("N"), QStringLiteral("Časovna omejitev preizkusa v minutah.")},
+      {"extra-time-group", '\0', QStringLiteral("skupina"),
+       QStringLiteral("Skupina Unix, katere člani dobijo več časa.")},
+      {"extra-time-factor", '\0', QStringLiteral("F"), QStringLiteral("Kolikokrat več časa dobijo (npr. 1,5 ali 2).")},
+      {"grades", '\0', QStringLiteral("meje"),
+       QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto %1.").arg(QLatin1String(kUsualGradeLimitsText))},
+      {"key", '\0', QStringLiteral("koda"),
+       QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
+      {"paper", '\0', QStringLiteral("koda"),
+       QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
+  };
+  form.argumentName = QStringLiteral("mapa");
+  form.severalArguments = true;
+  form.argumentDescription =
+      QStringLiteral("Mapa z rezultati (privzeto iz nastavitve results/folder); več map se prebere kot ena.");
+  form.epilogue = QStringLiteral("Nastavitev results/folder se bere iz ~/.config/Kalvero/Kalvero.conf, nato iz\n"
+                                 "/etc/xdg/Kalvero/Kalvero.conf. Več pove man kalvero-razred.\n");
+  return form;
+}
+
+bool AsksForTestCommand(const ParsedCommandLine &line) {
+  for (const char *option : kCommands)
+    if (line.isSet(option)) return true;
+  for (const char *option : kTestOptions)
+    if (line.isSet(option)) return true;
+  return false;
+}
+
+ExitStatus RunTestCommand(const ParsedCommandLine &line, const ClassTestContext &context, std::ostream &out,
+                          std::ostream &err) {
+  int commands = 0;
+  for (const char *option : kCommands) commands += line.isSet(option) ? 1 : 0;
+  if (commands == 0)
+    return Refuse(err, "--minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper.");
+  if (commands > 1) return Usage(err);
+  for (const char *option : kOverviewOptions)
+    if (line.isSet(option))
+      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key ali --paper.");
+  if (!line.isSet("new-test"))
+    for (const char *option : {"extra-time-group", "extra-time-factor"})
+      if (line.isSet(option)) return Refuse(err, "--" + std::string(option) + " velja le z --new-test.");
+  const std::optional<Terms> terms = TermsOf(line, err);
+  if (!terms) return ExitStatus::Usage;
+  if (line.isSet("new-test")) return NewTest(line, *terms, context, out, err);
+  const bool key = line.isSet("key");
+  return Sheet(key ? TestSheet::AnswerKey : TestSheet::PaperVersion, *line.value(key ? "key" : "paper"), line, *terms,
+               context, out, err);
+}
+
+} // namespace kalvero

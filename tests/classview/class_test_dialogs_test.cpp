@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// A new test made from the window's dialog and from the command line goes
+// through the same action: one table of requests, the same outcome and the
+// same file either way.
+
+#include <QApplication>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "class_test_command_line.h"
+#include "class_window.h"
+#include "number_formats.h"
+#include "sample_definition.h"
+
+namespace kalvero::classview {
+namespace {
+
+enum class Told { Made, Refused };
+
+// The teacher mojca.kovač at 8:00 on 20 December 2026, whose new code is 345-678D.
+ClassTestContext Teacher(uid_t uid) {
+  ClassTestContext context;
+  context.number = testing::kSlovenian;
+  context.account = "mojca.kovač";
+  context.uid = uid;
+  context.created = "2026-12-20T08:00:00+01:00";
+  context.now = {{2026, 12, 20}, 8, 0, 0};
+  context.random = [next = 0](int) mutable { return ++next; };
+  return context;
+}
+
+uid_t OwnerOf(const QString &folder) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? status.st_uid : 0;
+}
+
+QByteArray Definition(const QString &folder) {
+  QFile file(folder + QStringLiteral("/kalvero-preizkus.json"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const char *const kEarlier = "{\"format\": \"kalvero-test\"}\n";
+
+} // namespace
+
+class ClassTestDialogsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void sameActionBothWays_data() {
+    QTest::addColumn<int>("minutes"); // 0: none
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QString>("grades");
+    QTest::addColumn<bool>("othersFolder");
+    QTest::addColumn<bool>("testThere");
+    QTest::addColumn<int>("told");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("a limit, extra time and grade limits") << 30 << "dodatni-cas" << 1.5 << "50,62,76,88" << false
+                                                          << false << int(Told::Made) << QByteArray(testing::kFullJson);
+    QTest::newRow("no limit, the usual grade limits")
+        << 0 << "" << 1.5 << "45,64,78,90" << false << false << int(Told::Made)
+        << QByteArray("{\n  \"format\": \"kalvero-test\",\n  \"formatVersion\": 1,\n  \"code\": \"345-678D\",\n"
+                      "  \"gradeLimits\": [45, 64, 78, 90],\n  \"created\": \"2026-12-20T08:00:00+01:00\",\n"
+                      "  \"createdBy\": \"mojca.kovač\"\n}\n");
+    QTest::newRow("another account's folder")
+        << 30 << "" << 1.5 << "45,64,78,90" << true << false << int(Told::Refused) << QByteArray();
+    QTest::newRow("a test already there")
+        << 30 << "" << 1.5 << "45,64,78,90" << false << true << int(Told::Refused) << QByteArray(kEarlier);
+  }
+
+  void sameActionBothWays() {
+    QFETCH(int, minutes);
+    QFETCH(QString, group);
+    QFETCH(double, factor);
+    QFETCH(QString, grades);
+    QFETCH(bool, othersFolder);
+    QFETCH(bool, testThere);
+    QFETCH(int, told);
+    QFETCH(QByteArray, file);
+
+    QTemporaryDir byCommand;
+    QTemporaryDir byWindow;
+    for (const QTemporaryDir *folder : {&byCommand, &byWindow}) {
+      if (!testThere) continue;
+      QFile earlier(folder->path() + QStringLiteral("/kalvero-preizkus.json"));
+      QVERIFY(earlier.open(QIODevice::WriteOnly));
+      earlier.write(kEarlier);
+    }
+    const uid_t teacher = OwnerOf(byCommand.path()) + (othersFolder ? 4001 : 0);
+
+    std::vector<std::string> arguments = {"--new-test", "--grades", grades.toStdString()};
+    if (minutes > 0) arguments.insert(arguments.end(), {"--minutes", std::to_string(minutes)});
+    if (!group.isEmpty())
+      arguments.insert(arguments.end(), {"--extra-time-group", group.toStdString(), "--extra-time-factor",
+                                         QString::number(factor).toStdString()});
+    arguments.push_back(QFile::encodeName(byCommand.path()).toStdString());
+    const ParsedCommandLine line = ParseCommandLine(ClassViewCommandLineForm(QStringLiteral("0.1.0")), arguments);
+    QVERIFY(line.run);
+    std::ostringstream out;
+    std::ostringstream err;
+    const ExitStatus status = RunTestCommand(line, Teacher(teacher), out, err);
+    QCOMPARE(status, told == int(Told::Made) ? ExitStatus::Ok : ExitStatus::Failed);
+
+    ClassWindow window;
+    window.SetClassTestContext(Teacher(teacher));
+    QStringList announced;
+    QStringList warned;
+    window.SetAnnouncer([&announced](const QString &text) { announced << text; });
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetDialogRunners({},
+                            [&](QDialog &dialog) {
+                              dialog.findChild<QSpinBox *>("newTestMinutes")->setValue(minutes);
+                              dialog.findChild<QLineEdit *>("newTestGroup")->setText(group);
+                              dialog.findChild<QDoubleSpinBox *>("newTestFactor")->setValue(factor);
+                              dialog.findChild<QLineEdit *>("newTestGrades")->setText(grades);
+                              return static_cast<int>(QDialog::Accepted);
+                            },
+                            {});
+    window.OpenFolder(byWindow.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(announced.size(), told == int(Told::Made) ? 1 : 0);
+    QCOMPARE(warned.size(), told == int(Told::Made) ? 0 : 1);
+
+    QCOMPARE(Definition(byCommand.path()), file);
+    QCOMPARE(Definition(byWindow.path()), file);
+  }
+
+  // The window says it in its own words: the code for the board, no program name.
+  void theWindowTellsTheCode() {
+    QTemporaryDir folder;
+    ClassWindow window;
+    window.SetClassTestContext(Teacher(OwnerOf(folder.path())));
+    QStringList announced;
+    window.SetAnnouncer([&announced](const QString &text) { announced << text; });
+    window.SetDialogRunners({}, [](QDialog &) { return static_cast<int>(QDialog::Accepted); }, {});
+    window.OpenFolder(folder.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(announced, QStringList{QStringLiteral("Preizkus je narejen v mapi %1. Koda za tablo: 345-678D. Čas "
+                                                   "reševanja: 30 min.")
+                                        .arg(folder.path())});
+  }
+
+  void aGroupThatIsNoGroupIsRefusedBeforeAnythingIsWritten() {
+    QTemporaryDir folder;
+    ClassWindow window;
+    window.SetClassTestContext(Teacher(OwnerOf(folder.path())));
+    QStringList warned;
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetDialogRunners({},
+                            [](QDialog &dialog) {
+                              dialog.findChild<QLineEdit *>("newTestGroup")->setText("a;rm -rf");
+                              return static_cast<int>(QDialog::Accepted);
+                            },
+                            {});
+    window.OpenFolder(folder.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(warned, QStringList{QStringLiteral("»a;rm -rf« ni ime skupine Unix.")});
+    QVERIFY(Definition(folder.path()).isEmpty());
+  }
+};
+
+} // namespace kalvero::classview
+
+QTEST_MAIN(kalvero::classview::ClassTestDialogsTest)
+#include "class_test_dialogs_test.moc"
