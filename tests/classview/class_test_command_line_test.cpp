@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "class_test_command_line.h"
 #include "number_formats.h"
 #include "row_names.h"
 #include "run_program.h"
 #include "sample_definition.h"
-#include "class_test_command_line.h"
 #include "test_definition.h"
 
 namespace kalvero {
