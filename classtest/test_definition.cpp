@@ -2,7 +2,6 @@
 #include "test_definition.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,14 +90,6 @@ std::optional<int> WholeNumber(const QJsonValue &value) {
 }
 
 } // namespace
-
-std::string AccountName(uid_t uid) {
-  std::vector<char> buffer(4096);
-  passwd entry{};
-  passwd *found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) return found->pw_name;
-  return std::to_string(uid);
-}
 
 std::string TestDefinitionBytes(const ClassTest &definition) {
   std::string text = "{\n";

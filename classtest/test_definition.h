@@ -36,6 +36,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "account_name.h"
 #include "class_test.h"
 #include "iso_date_time.h"
 #include "step_error.h"
@@ -47,9 +48,6 @@ inline constexpr std::string_view kTestDefinitionFileName = "kalvero-preizkus.js
 inline constexpr int kTestDefinitionVersion = 1;
 // A definition is a few hundred bytes; anything much larger is not one.
 inline constexpr std::size_t kTestDefinitionMaxBytes = 16 * 1024;
-
-// An account's login name, or its number where it has none.
-std::string AccountName(uid_t uid);
 
 // The file's bytes, fields in the order above, ending with a new line.
 std::string TestDefinitionBytes(const ClassTest &definition);

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#include "account_name.h"
+
+#include <pwd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace kalvero {
+
+std::optional<std::string> LoginName(uid_t uid) {
+  std::vector<char> buffer(16 * 1024);
+  for (;;) {
+    passwd entry{};
+    passwd *found = nullptr;
+    const int error = ::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < 1024 * 1024) {
+      buffer.resize(buffer.size() * 4);
+      continue;
+    }
+    if (error != 0 || found == nullptr) return std::nullopt;
+    return std::string(found->pw_name);
+  }
+}
+
+std::string AccountName(uid_t uid) { return LoginName(uid).value_or(std::to_string(uid)); }
+
+} // namespace kalvero

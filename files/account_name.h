@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The name of an account as the system knows it, for saying who owns a file.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace kalvero {
+
+// The login name of `uid`; nothing where the system knows none.
+std::optional<std::string> LoginName(uid_t uid);
+// The login name, or the account's number where it has none.
+std::string AccountName(uid_t uid);
+
+} // namespace kalvero
