@@ -47,6 +47,7 @@
 #include "class_test_actions.h"
 #include "class_xlsx.h"
 #include "grade_names.h"
+#include "new_test_dialog.h"
 #include "test_definition.h"
 #include "ui_class_window.h"
 
@@ -1006,62 +1007,14 @@ void ClassWindow::Warn(const QString &text) {
 
 void ClassWindow::NewTest() {
   if (folders_.size() != 1) return;
-  QDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("newTestDialog"));
-  dialog.setWindowTitle(QStringLiteral("Nov preizkus"));
-  auto *form = new QFormLayout(&dialog);
-  auto *minutes = new QSpinBox(&dialog);
-  minutes->setObjectName(QStringLiteral("newTestMinutes"));
-  minutes->setRange(0, kMaxTestMinutes);
-  minutes->setSpecialValueText(QStringLiteral("brez omejitve"));
-  minutes->setSuffix(QStringLiteral(" min"));
-  minutes->setValue(30);
-  form->addRow(QStringLiteral("Časovna &omejitev:"), minutes);
-  auto *group = new QLineEdit(&dialog);
-  group->setObjectName(QStringLiteral("newTestGroup"));
-  group->setPlaceholderText(QStringLiteral("skupina Unix, npr. dodatni-cas"));
-  form->addRow(QStringLiteral("&Skupina z več časa:"), group);
-  auto *factor = new QDoubleSpinBox(&dialog);
-  factor->setObjectName(QStringLiteral("newTestFactor"));
-  factor->setRange(1.1, kMaxExtraTimeFactor);
-  factor->setSingleStep(0.5);
-  factor->setValue(1.5);
-  form->addRow(QStringLiteral("&Kolikokrat več časa:"), factor);
-  auto *grades = new QLineEdit(QString::fromLatin1(kUsualGradeLimitsText), &dialog);
-  grades->setObjectName(QStringLiteral("newTestGrades"));
-  form->addRow(QStringLiteral("&Meje ocen 2–5 (%):"), grades);
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Naredi preizkus"));
-  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  form->addRow(buttons);
+  NewTestDialog dialog(this);
   if ((newTestShown_ ? newTestShown_(dialog) : dialog.exec()) != QDialog::Accepted) return;
-
-  NewTestRequest request;
-  request.folder = QFile::encodeName(folders_.front()).toStdString();
-  if (minutes->value() > 0) request.minutes = minutes->value();
-  const QString groupName = group->text().trimmed();
-  if (!groupName.isEmpty()) {
-    if (!IsValidGroupName(groupName.toStdString())) {
-      Warn(QStringLiteral("»%1« ni ime skupine Unix.").arg(groupName));
-      return;
-    }
-    if (!request.minutes) {
-      Warn(QStringLiteral("Dodatni čas potrebuje časovno omejitev."));
-      return;
-    }
-    request.extraTime = ExtraTime{groupName.toStdString(), factor->value()};
+  const auto asked = dialog.Request(QFile::encodeName(folders_.front()).toStdString());
+  if (const QString *why = std::get_if<QString>(&asked)) {
+    Warn(*why);
+    return;
   }
-  if (const QString limits = grades->text().trimmed(); !limits.isEmpty()) {
-    const std::optional<GradeLimits> parsed = ParseGradeLimits(limits.toStdString());
-    if (!parsed) {
-      Warn(QStringLiteral("Meje ocen morajo biti štiri naraščajoča cela števila od 0 do 100, ločena z vejicami (na "
-                          "primer %1).")
-               .arg(QLatin1String(kUsualGradeLimitsText)));
-      return;
-    }
-    request.gradeLimits = *parsed;
-  }
+  const NewTestRequest &request = std::get<NewTestRequest>(asked);
   const ClassTestContext context = TestContext();
   const TestActionResult made = MakeClassTest(request, context);
   if (const QString problem = NewTestProblem(made, request); !problem.isEmpty()) {
