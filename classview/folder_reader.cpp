@@ -31,10 +31,9 @@ namespace {
 
 std::int64_t Nanoseconds(const timespec &time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
-bool EndsWithJson(const std::string &name) {
+bool EndsWithJson(std::string_view name) {
   constexpr std::string_view kExtension = ".json";
-  return name.size() > kExtension.size() &&
-         name.compare(name.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  return name.size() > kExtension.size() && name.ends_with(kExtension);
 }
 
 } // namespace
@@ -50,7 +49,7 @@ QString FolderProblem(int error) {
 
 // Hidden names are writers' temporary files, "." and "..". The class
 // test's definition is the teacher's file, not a refused one.
-bool IsListed(const std::string &name) {
+bool IsListed(std::string_view name) {
   return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName;
 }
 
@@ -64,6 +63,7 @@ struct FolderReader::Pending {
   bool statted = true;
   unsigned char type = DT_UNKNOWN; // the listing's d_type
   bool gone = false;               // no longer there when it was read
+  std::uint64_t listedInode = 0;   // as the listing (or the stat for a notice) gave it
   Seen seen{};                     // all but the account, made on the reading thread
   unsigned owner = 0;
 };
@@ -102,71 +102,77 @@ void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
 
 FolderChanges FolderReader::TakeChanges() { return std::exchange(changes_, {}); }
 
+bool FolderReader::SameEntry(const Seen &seen, const struct stat &entry) {
+  // The change time moves with a new owner or mode too, which the modification time does not.
+  return seen.size == entry.st_size && seen.modifiedNs == Nanoseconds(entry.st_mtim) &&
+         seen.changedNs == Nanoseconds(entry.st_ctim) && seen.inode == entry.st_ino && seen.mode == entry.st_mode;
+}
+
 bool FolderReader::Refresh() {
   QString problem;
-  std::vector<std::pair<std::string, unsigned char>> names; // with d_type
+  struct Listed {
+    std::string name;
+    unsigned char type;  // d_type
+    std::uint64_t inode; // d_ino
+  };
+  std::vector<Listed> names;
   const int folderFd = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A new, renamed or removed name changes the folder's times; a file
-  // rewritten in place does not, so every kFullLookEvery-th look lists and
-  // stats all the same, and so does every look while a file is unfinished.
-  struct stat folderNow {};
-  if (folderFd >= 0 && ::fstat(folderFd, &folderNow) == 0) {
-    const std::int64_t modified = Nanoseconds(folderNow.st_mtim);
-    const std::int64_t changed = Nanoseconds(folderNow.st_ctim);
-    if (modified == folderModifiedNs_ && changed == folderChangedNs_ && folderSettled_ && problem_.isEmpty() &&
-        !anyUnfinished_ && ++quickLooks_ < kFullLookEvery) {
-      ::close(folderFd);
-      return false;
-    }
-    quickLooks_ = 0;
-    folderModifiedNs_ = modified;
-    folderChangedNs_ = changed;
-    // Times on disk are coarse: a name added in the same tick as this
-    // listing would not move them, so only a folder quiet for a while is trusted.
-    timespec clock{};
-    ::clock_gettime(CLOCK_REALTIME, &clock);
-    folderSettled_ = Nanoseconds(clock) - modified > 2'000'000'000 && Nanoseconds(clock) - changed > 2'000'000'000;
-  } else {
-    folderSettled_ = false;
-  }
   if (folderFd < 0) {
     problem = FolderProblem(errno);
   } else if (DIR *dir = ::fdopendir(::dup(folderFd))) {
+    names.reserve(files_.size() + 16);
     // Names as bytes: one that is not UTF-8 is listed too.
-    while (const dirent *entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (IsListed(name)) names.emplace_back(std::move(name), entry->d_type);
-    }
+    while (const dirent *entry = ::readdir(dir))
+      if (IsListed(entry->d_name)) names.push_back({entry->d_name, entry->d_type, entry->d_ino});
     ::closedir(dir);
   }
   bool changed = problem != problem_;
   problem_ = problem;
 
-  // What stays unchanged moves to `now`; what is left in files_ is gone or changed.
-  std::map<std::string, Seen> now;
+  // The whole listing at every look, whatever the folder's own times say: a
+  // share need not move them when another machine adds a file. A name new,
+  // gone or on another inode shows in the listing itself; of the others
+  // only a turn's share is statted at each look, and every unfinished one,
+  // so a file rewritten in place is found within kStatTurns looks.
+  const unsigned turn = turn_++ % kStatTurns;
+  ++look_;
+  size_t stillThere = 0;
   std::vector<Pending> pending;
-  for (const auto &[name, type] : names) {
-    auto previous = files_.find(name);
+  for (const Listed &listed : names) {
+    const auto previous = files_.find(listed.name);
     if (previous == files_.end()) {
-      pending.push_back({&name, {}, false, type});
+      pending.push_back({&listed.name, {}, false, listed.type});
+      pending.back().listedInode = listed.inode;
+      continue;
+    }
+    Seen &seen = previous->second;
+    if (listed.inode == seen.listedInode && !seen.unfinished && seen.statTurn != turn) {
+      seen.look = look_;
+      ++stillThere;
       continue;
     }
     struct stat entry {};
-    if (::fstatat(folderFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
-    if (previous->second.size == entry.st_size && previous->second.modifiedNs == Nanoseconds(entry.st_mtim) &&
-        previous->second.changedNs == Nanoseconds(entry.st_ctim) && previous->second.inode == entry.st_ino &&
-        previous->second.mode == entry.st_mode) {
-      now.insert(files_.extract(previous));
+    if (::fstatat(folderFd, listed.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone since the listing
+    if (listed.inode == seen.listedInode && SameEntry(seen, entry)) {
+      seen.look = look_;
+      ++stillThere;
       continue;
     }
-    pending.push_back({&name, entry});
+    pending.push_back({&listed.name, entry});
+    pending.back().listedInode = listed.inode;
   }
-  for (const auto &[name, seen] : files_) NoteGone(name, seen);
-  changed = !files_.empty() || changed;
-  files_ = std::move(now);
-  // Counted again only at a full look: a notice's few files can only add to
-  // it, and one finished since is found by the next full look.
-  anyUnfinished_ = std::any_of(files_.begin(), files_.end(), [](const auto &file) { return file.second.unfinished; });
+  // What this look did not find unchanged is gone, or changed and read again.
+  if (stillThere != files_.size()) {
+    changed = true;
+    for (auto it = files_.begin(); it != files_.end();) {
+      if (it->second.look == look_) {
+        ++it;
+        continue;
+      }
+      NoteGone(it->first, it->second);
+      it = files_.erase(it);
+    }
+  }
   changed = ReadPending(folderFd, pending, files_) || changed;
   if (folderFd >= 0) ::close(folderFd);
   return changed;
@@ -190,28 +196,22 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
     auto previous = files_.find(name);
     if (previous != files_.end()) {
       const Seen &seen = previous->second;
-      if (there && seen.size == entry.st_size && seen.modifiedNs == Nanoseconds(entry.st_mtim) &&
-          seen.changedNs == Nanoseconds(entry.st_ctim) && seen.inode == entry.st_ino && seen.mode == entry.st_mode)
-        continue;
+      if (there && SameEntry(seen, entry)) continue;
       NoteGone(name, seen);
       files_.erase(previous);
       changed = true;
     }
-    if (there) pending.push_back({&name, entry});
+    if (there) {
+      pending.push_back({&name, entry});
+      pending.back().listedInode = entry.st_ino;
+    }
   }
   changed = ReadPending(folderFd, pending, files_) || changed;
-  // The notices stand for this change: the next look need not list the folder for it.
-  struct stat folderNow {};
-  if (::fstat(folderFd, &folderNow) == 0) {
-    folderModifiedNs_ = Nanoseconds(folderNow.st_mtim);
-    folderChangedNs_ = Nanoseconds(folderNow.st_ctim);
-    folderSettled_ = true;
-  }
   ::close(folderFd);
   return changed;
 }
 
-bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now) {
+bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, Files &now) {
   // Reading, grading again and naming are independent for each file: spread
   // over the cores, they cost little more than the reading itself.
   const auto readOne = [folderFd](Pending &file) {
@@ -241,6 +241,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
     seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
     seen.changedNs = Nanoseconds(file.entry.st_ctim);
     seen.inode = file.entry.st_ino;
+    seen.listedInode = file.listedInode;
     seen.mode = file.entry.st_mode;
     file.owner = info.st_uid;
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
@@ -312,7 +313,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, std:
   return changed;
 }
 
-bool FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now) {
+bool FolderReader::TakeIn(std::span<Pending> read, Files &now) {
   bool any = false;
   for (Pending &file : read) {
     if (file.gone) continue;
@@ -324,7 +325,7 @@ bool FolderReader::TakeIn(std::span<Pending> read, std::map<std::string, Seen> &
       seen.row.account = known->second;
     }
     NoteArrived(*file.name, seen);
-    anyUnfinished_ = anyUnfinished_ || seen.unfinished;
+    seen.statTurn = nextStatTurn_++ % kStatTurns;
     now.insert_or_assign(*file.name, std::move(seen));
   }
   return any;
@@ -341,9 +342,14 @@ std::vector<ClassRow> FolderReader::ReadRows() const {
 std::vector<ClassRow> FolderReader::Rows() const { return BuildRows(ReadRows()); }
 
 std::vector<RefusedFile> FolderReader::Refused() const {
+  // By the names' bytes, as a listing sorted by name shows them.
+  std::vector<const std::pair<const std::string, Seen> *> files;
+  for (const auto &file : files_)
+    if (!file.second.isResult) files.push_back(&file);
+  std::sort(files.begin(), files.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
   std::vector<RefusedFile> refused;
-  for (const auto &[name, seen] : files_)
-    if (!seen.isResult) refused.push_back({EscapedFileName(name), seen.reason});
+  refused.reserve(files.size());
+  for (const auto *file : files) refused.push_back({EscapedFileName(file->first), file->second.reason});
   return refused;
 }
 

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "class_rows.h"
@@ -45,13 +48,14 @@ public:
   explicit FolderReader(QString folder, AccountLookup accounts = AccountName)
       : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
 
-  // Re-lists the folder and reads what is new or changed. True when the
-  // rows or the refused files changed. A folder whose times have not moved
-  // is listed again only at every kFullLookEvery-th look.
+  // Lists the folder and reads what is new or changed. True when the rows
+  // or the refused files changed. Every look lists every name, and stats
+  // only the names whose inode moved, the unfinished ones and a turn's
+  // share of the rest: a file rewritten in place is found within
+  // kStatTurns looks.
   bool Refresh();
   // Reads only these entries, as the file system's notices name them: what
-  // a hand-in costs does not grow with the folder. The folder's times are
-  // taken as seen, so the next Refresh does not list it for this change.
+  // a hand-in costs does not grow with the folder.
   bool RefreshNames(const std::vector<std::string> &names);
   // Lets TakeChanges collect what each look finds (off by default: a
   // one-time reading keeps no second copy).
@@ -86,27 +90,31 @@ private:
     bool isResult = false;
     ClassRow row; // for a result: named, its result on the heap, shared with the table
     QString reason;
-    bool unfinished = false; // a writer may still complete it in place
+    bool unfinished = false;       // a writer may still complete it in place
+    std::uint64_t listedInode = 0; // the listing's d_ino when it was read
+    unsigned statTurn = 0;         // the look, of kStatTurns, that stats it
+    std::uint64_t look = 0;        // the last look that found it unchanged
   };
+  // By the name's bytes; a look finds each name once, in no order.
+  using Files = std::unordered_map<std::string, Seen>;
   struct Pending;
   // Reads the pending entries, on every core but one (two at least), and takes them in.
-  bool ReadPending(int folderFd, std::vector<Pending> &pending, std::map<std::string, Seen> &now);
-  bool TakeIn(std::span<Pending> read, std::map<std::string, Seen> &now); // true when any was still there
+  bool ReadPending(int folderFd, std::vector<Pending> &pending, Files &now);
+  bool TakeIn(std::span<Pending> read, Files &now); // true when any was still there
   void NoteGone(const std::string &name, const Seen &seen);
   void NoteArrived(const std::string &name, const Seen &seen);
-  // Looks that trust an unchanged folder before one lists it all again.
-  static constexpr int kFullLookEvery = 30;
+  static bool SameEntry(const Seen &seen, const struct stat &entry);
+  // Looks over which every known name is statted once.
+  static constexpr unsigned kStatTurns = 30;
   static constexpr size_t kBatchFiles = 2048;
   QString folder_;
   AccountLookup accounts_;
   QString problem_;
-  std::map<std::string, Seen> files_; // by the name's bytes
+  Files files_;
   std::map<unsigned, QString> accountCache_;
-  std::int64_t folderModifiedNs_ = -1;
-  std::int64_t folderChangedNs_ = -1;
-  bool folderSettled_ = false;
-  bool anyUnfinished_ = false;
-  int quickLooks_ = 0;
+  unsigned turn_ = 0;
+  unsigned nextStatTurn_ = 0;
+  std::uint64_t look_ = 0;
   bool tracking_ = false;
   FolderChanges changes_;
   std::function<void()> batchRead_;
