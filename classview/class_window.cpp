@@ -154,6 +154,40 @@ void FitNameColumn(QTableView *table) {
   if (table->columnWidth(ResultsTableModel::Name) > limit) table->setColumnWidth(ResultsTableModel::Name, limit);
 }
 
+// A row inserted or removed repaints only the rows it moves on screen:
+// QTableView lays out and repaints its whole viewport for every change of
+// its row count, though a hand-in sorted below the last visible row moves
+// nothing there. Its geometry (the scroll bar's range) is updated all the same.
+void RepaintOnlyMovedRows(QTableView *table) {
+  QHeaderView *rows = table->verticalHeader();
+  QObject::disconnect(rows, &QHeaderView::sectionCountChanged, table, nullptr);
+  auto first = std::make_shared<int>(-1); // the first row that moves; -1 for all
+  QAbstractItemModel *model = table->model();
+  const auto from = [first](const QModelIndex &parent, int row, int) { *first = parent.isValid() ? -1 : row; };
+  QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, table, from);
+  QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, table, from);
+  QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, table, [first] { *first = -1; });
+  QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, table, [first] { *first = -1; });
+  QObject::connect(rows, &QHeaderView::sectionCountChanged, table, [table, first](int, int) {
+    QMetaObject::invokeMethod(table, "updateGeometries");
+    QWidget *viewport = table->viewport();
+    const int row = std::exchange(*first, -1);
+    const int count = table->model()->rowCount();
+    // Where the first moved row now starts; for the last rows gone, where they started.
+    int top = -1;
+    if (row >= 0 && row < count) {
+      top = table->rowViewportPosition(row);
+    } else if (row > 0 && row == count) {
+      const int above = table->rowViewportPosition(row - 1);
+      top = above < 0 ? -1 : above + table->rowHeight(row - 1);
+    }
+    if (top < 0)
+      viewport->update(); // moved above the top, or not known: all of it
+    else if (top < viewport->height())
+      viewport->update(QRect(0, top, viewport->width(), viewport->height() - top));
+  });
+}
+
 // A test's code, minutes and grade limits as its results record them.
 struct TestTerms {
   QString code;
@@ -203,6 +237,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableResults->setTextElideMode(Qt::ElideRight);
   ui_->tableResults->setItemDelegateForColumn(ResultsTableModel::Name, new WholeTextDelegate(ui_->tableResults));
   SetUpFilters();
+  RepaintOnlyMovedRows(ui_->tableResults);
 
   watcher_.OnBatch([this](ResultsWatcher::Batch &batch) { Apply(batch); });
   watcher_.OnReadingDone([this] { ReadingDone(); });
