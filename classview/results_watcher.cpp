@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "results_watcher.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSet>
 
 #include <algorithm>
@@ -100,9 +101,18 @@ void ResultsWatcher::HandIn(Part part) {
     shared_->ready.push_back(std::move(part));
     post = !std::exchange(shared_->deliveryPosted, true);
   }
-  if (post)
-    QMetaObject::invokeMethod(
-        this, [this] { Deliver(); }, Qt::QueuedConnection);
+  if (post) QCoreApplication::postEvent(this, new QEvent(DeliveryEvent()));
+}
+
+QEvent::Type ResultsWatcher::DeliveryEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool ResultsWatcher::event(QEvent *event) {
+  if (event->type() != DeliveryEvent()) return QObject::event(event);
+  Deliver();
+  return true;
 }
 
 void ResultsWatcher::Open(const QStringList &folders, const QString &root) {

@@ -13,6 +13,7 @@
 // reading thread (marked, its names ordered, the filters' choices found),
 // which the window only swaps in.
 
+#include <QEvent>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -100,6 +101,9 @@ private:
   void Run(const std::shared_ptr<Shared> &shared);
   void Post(std::function<void()> job);
   void HandIn(Part part);
+  // The reading thread wakes the window's with an event of this type.
+  static QEvent::Type DeliveryEvent();
+  bool event(QEvent *event) override;
   void Deliver();
   void TakeNotices();
 
