@@ -7,7 +7,12 @@
 //   - a hundred thousand one-byte junk files: the longest the window's
 //     thread is kept from answering while they load (goal: under 100 ms);
 //   - a hundred thousand results: the time to the full table (goal: under
-//     2 s) and the peak memory against the files' bytes (goal: under 2x).
+//     2 s), the peak memory against the files' bytes (goal: under 2x) and
+//     the longest wait for a click meanwhile (goal: under 50 ms);
+//   - the window idle with those hundred thousand shown: the share of one
+//     core it takes (goal: under 0.3 %), over kIdleSeconds (a minute's
+//     share, measured shorter).
+// A plain POSIX read of the same files is timed in the same run, warm.
 // Prints each figure and exits 1 when one misses its goal.
 
 #include <QApplication>
@@ -15,6 +20,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,6 +53,7 @@ using kalvero::classview::ClassWindow;
 constexpr int kTableResults = 10000;
 constexpr int kArrivals = 10;
 constexpr int kManyFiles = 100000;
+constexpr int kIdleSeconds = 15;
 
 // This process's CPU time in all its threads.
 double ProcessCpuMs() {
@@ -188,6 +195,46 @@ int Stall(const char *folder, int expected, bool results) {
   return 0;
 }
 
+// The window idle with the hundred thousand shown: CPU over kIdleSeconds,
+// as a share of one core.
+int IdleShown(const char *folder) {
+  ClassWindow window;
+  window.show();
+  window.OpenFolder(QString::fromUtf8(folder));
+  if (!WaitFor([&] { return window.resultsModel().rowCount() >= kManyFiles; }, 60)) return 1;
+  RunFor(3000); // the reading's tail and the first looks settle
+  const double start = ProcessCpuMs();
+  RunFor(kIdleSeconds * 1000);
+  std::printf("idle_core_percent %.3f\n", (ProcessCpuMs() - start) / (kIdleSeconds * 10.0));
+  return 0;
+}
+
+// The floor: readdir, then open, read and close each file; the wall
+// milliseconds, the median of three.
+double PlainReadMs(const std::string &folder) {
+  std::vector<double> times;
+  std::vector<char> buffer(1 << 20);
+  for (int round = 0; round < 3; ++round) {
+    QElapsedTimer clock;
+    clock.start();
+    DIR *dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return -1;
+    long long bytes = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      for (ssize_t got = 0; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) bytes += got;
+      ::close(fd);
+    }
+    ::closedir(dir);
+    if (bytes == 0) return -1;
+    times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[1];
+}
+
 std::map<std::string, double> Figures(const std::string &text) {
   std::map<std::string, double> figures;
   std::istringstream in(text);
@@ -270,6 +317,10 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     return Arrivals(argv[2], mode == "--arrivals-shown");
   }
+  if (mode == "--idle" && argc == 3) {
+    QApplication app(argc, argv);
+    return IdleShown(argv[2]);
+  }
   if ((mode == "--junk" || mode == "--results") && argc == 3) {
     QApplication app(argc, argv);
     return Stall(argv[2], kManyFiles, mode == "--results");
@@ -309,8 +360,15 @@ int main(int argc, char **argv) {
   met = Report("peak memory / files' bytes, 10^5 results",
                manyLoad.count("peak_bytes") ? manyLoad.at("peak_bytes") / bytes : 1e9, 2) &&
         met;
-  std::printf("  (longest wait for a click while 10^5 results load: %.0f ms; files %.0f MB)\n",
-              manyLoad.count("longest_stall_ms") ? manyLoad.at("longest_stall_ms") : -1, bytes / 1e6);
+  met = Report("longest wait for a click while 10^5 results load, ms",
+               manyLoad.count("longest_stall_ms") ? manyLoad.at("longest_stall_ms") : 1e9, 50) &&
+        met;
+  const auto idle = Figures(RunSelf({"--idle", many.string()}));
+  met = Report("idle with 10^5 shown, % of a core",
+               idle.count("idle_core_percent") ? idle.at("idle_core_percent") : 1e9, 0.3) &&
+        met;
+  std::printf("  (plain POSIX read, warm: 10^4 files %.1f ms, 10^5 files %.1f ms; files %.0f MB)\n",
+              PlainReadMs(table.string()), PlainReadMs(many.string()), bytes / 1e6);
   std::printf("  (CPU time the host took from this machine meanwhile: %.0f ms)\n", StolenMs() - stolenBefore);
   for (const fs::path &folder : {table, junk, many}) fs::remove_all(folder);
   return met ? 0 : 1;

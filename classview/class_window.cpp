@@ -23,18 +23,15 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
-#include <QPromise>
 #include <QProxyStyle>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QThreadPool>
 #include <QTime>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -54,8 +51,6 @@
 namespace kalvero::classview {
 namespace {
 
-constexpr int kSoonMs = 150;
-constexpr int kPollMs = 1000;
 constexpr int kProgressMs = 200;
 // Fewer files than this are read before anyone could watch a bar.
 constexpr size_t kProgressFiles = 2000;
@@ -161,6 +156,40 @@ void FitNameColumn(QTableView *table) {
   if (table->columnWidth(ResultsTableModel::Name) > limit) table->setColumnWidth(ResultsTableModel::Name, limit);
 }
 
+// A row inserted or removed repaints only the rows it moves on screen:
+// QTableView lays out and repaints its whole viewport for every change of
+// its row count, though a hand-in sorted below the last visible row moves
+// nothing there. Its geometry (the scroll bar's range) is updated all the same.
+void RepaintOnlyMovedRows(QTableView *table) {
+  QHeaderView *rows = table->verticalHeader();
+  QObject::disconnect(rows, &QHeaderView::sectionCountChanged, table, nullptr);
+  auto first = std::make_shared<int>(-1); // the first row that moves; -1 for all
+  QAbstractItemModel *model = table->model();
+  const auto from = [first](const QModelIndex &parent, int row, int) { *first = parent.isValid() ? -1 : row; };
+  QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, table, from);
+  QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, table, from);
+  QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, table, [first] { *first = -1; });
+  QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, table, [first] { *first = -1; });
+  QObject::connect(rows, &QHeaderView::sectionCountChanged, table, [table, first](int, int) {
+    QMetaObject::invokeMethod(table, "updateGeometries");
+    QWidget *viewport = table->viewport();
+    const int row = std::exchange(*first, -1);
+    const int count = table->model()->rowCount();
+    // Where the first moved row now starts; for the last rows gone, where they started.
+    int top = -1;
+    if (row >= 0 && row < count) {
+      top = table->rowViewportPosition(row);
+    } else if (row > 0 && row == count) {
+      const int above = table->rowViewportPosition(row - 1);
+      top = above < 0 ? -1 : above + table->rowHeight(row - 1);
+    }
+    if (top < 0)
+      viewport->update(); // moved above the top, or not known: all of it
+    else if (top < viewport->height())
+      viewport->update(QRect(0, top, viewport->width(), viewport->height() - top));
+  });
+}
+
 // A test's code, minutes and grade limits as its results record them.
 struct TestTerms {
   QString code;
@@ -210,16 +239,15 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableResults->setTextElideMode(Qt::ElideRight);
   ui_->tableResults->setItemDelegateForColumn(ResultsTableModel::Name, new WholeTextDelegate(ui_->tableResults));
   SetUpFilters();
+  RepaintOnlyMovedRows(ui_->tableResults);
 
-  soon_.setSingleShot(true);
-  soon_.setInterval(kSoonMs);
-  poll_.setInterval(kPollMs);
-  connect(&soon_, &QTimer::timeout, this, &ClassWindow::Refresh);
-  connect(&poll_, &QTimer::timeout, this, &ClassWindow::Refresh);
-  if (notices_.fd() >= 0) {
-    noticed_ = std::make_unique<QSocketNotifier>(notices_.fd(), QSocketNotifier::Read);
-    connect(noticed_.get(), &QSocketNotifier::activated, this, &ClassWindow::TakeNotices);
-  }
+  watcher_.OnBatch([this](ResultsWatcher::Batch &batch) { Apply(batch); });
+  watcher_.OnReadingDone([this] { ReadingDone(); });
+  // Every look is said, also one that had nothing to read: the teacher sees the watch is alive.
+  watcher_.OnQuietLook([this] {
+    lastLook_ = QDateTime::currentDateTime();
+    ShowStatus();
+  });
   // A long reading shows how far it is; a short one never shows the bar.
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("progressReading"));
@@ -237,8 +265,6 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   connect(ui_->btnCsv, &QPushButton::clicked, this, &ClassWindow::ExportCsv);
   connect(ui_->btnXlsx, &QPushButton::clicked, this, &ClassWindow::ExportXlsx);
   connect(ui_->btnPdf, &QPushButton::clicked, this, &ClassWindow::ExportPdf);
-  connect(&reading_, &QFutureWatcher<void>::progressValueChanged, this, &ClassWindow::ShowParts);
-  connect(&reading_, &QFutureWatcher<void>::finished, this, &ClassWindow::ReadingDone);
   Show();
 }
 
@@ -248,136 +274,30 @@ void ClassWindow::OpenFolder(const QString &folder) { OpenFolders({folder}); }
 
 void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   if (folders.isEmpty()) return;
-  notices_.ForgetAll();
-  noticedNames_.clear();
-  noticedInFull_.clear();
   folders_.clear();
   for (const QString &folder : folders) folders_ << QDir(folder).absolutePath();
   folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
-  reader_ = std::make_shared<FolderSetReader>(folders_, root.isEmpty() ? QString() : folder_);
-  reader_->TrackChanges();
-  parts_ = std::make_shared<Parts>(); // what an earlier folder's reading still hands in goes elsewhere
   problem_.clear();
-  results_.SetRows({});
+  watcher_.Discard(results_.SwapIn({}));
   refused_.SetFiles({});
-  poll_.start();
+  watcher_.Open(folders_, root.isEmpty() ? QString() : folder_);
+  progressTick_.start();
   Show();
-  Refresh();
-}
-
-void ClassWindow::TakeNotices() {
-  FolderNotices::Changes changes = notices_.Take();
-  for (auto &[folder, names] : changes.names) {
-    std::vector<std::string> &pending = noticedNames_[folder];
-    pending.insert(pending.end(), names.begin(), names.end());
-  }
-  for (const QString &folder : changes.readInFull)
-    if (!noticedInFull_.contains(folder)) noticedInFull_ << folder;
-  if (!changes.names.empty() || !changes.readInFull.empty()) soon_.start();
 }
 
 void ClassWindow::Refresh() {
-  if (!reader_) return;
-  if (reading_.isRunning()) {
-    readAgain_ = true;
-    return;
-  }
-  // Local folders tell their changes; a share, or a folder that is not there
-  // yet (or was replaced), is tried again at each look. Which are local is
-  // asked on the reading thread: statfs on a hung share never returns.
-  QStringList unwatched;
-  if (notices_.fd() >= 0)
-    for (const QString &folder : folders_)
-      if (!notices_.watching(folder)) unwatched << folder;
-  // What the notices named is read alone; a look with nothing noticed
-  // looks at every folder, cheaply where its times have not moved.
-  auto names = std::exchange(noticedNames_, {});
-  auto inFull = std::exchange(noticedInFull_, {});
-  const bool noticed = !names.empty() || !inFull.isEmpty();
-  auto promise = std::make_shared<QPromise<void>>();
-  reading_.setFuture(promise->future());
-  promise->start();
-  progressTick_.start();
-  QThreadPool::globalInstance()->start([promise, reader = reader_, parts = parts_, noticed, names = std::move(names),
-                                        inFull = std::move(inFull), unwatched = std::move(unwatched)] {
-    int batches = 0;
-    const auto handIn = [&](QStringList localFolders) {
-      FolderState state;
-      state.localFolders = std::move(localFolders);
-      state.reader = reader.get();
-      state.problem = reader->problem();
-      state.changes = reader->TakeChanges();
-      FolderChanges &changes = state.changes;
-      if (changes.arrivedRows.size() + changes.goneRows.size() > kRowsChangedInPlace) {
-        // Marked here, not on the window's thread: a school year's
-        // table takes a while, and the window answers meanwhile.
-        MarkedRows table;
-        table.shown = MarkRows(reader->ReadRows(), &table.superseded);
-        state.table = std::move(table);
-        changes.arrivedRows.clear();
-        changes.goneRows.clear();
-      }
-      RefusedTableModel::Order(changes.arrivedRefused);
-      {
-        const std::lock_guard<std::mutex> hold(parts->lock);
-        parts->ready.push_back(std::move(state));
-      }
-      promise->setProgressValue(++batches);
-    };
-    QStringList local;
-    for (const QString &folder : unwatched)
-      if (!IsSharedFolder(folder)) local << folder;
-    if (!local.isEmpty()) handIn(local); // watched before the reading goes far
-    reader->OnBatchRead([&handIn] { handIn({}); });
-    if (noticed)
-      reader->RefreshNames(names, inFull);
-    else
-      reader->Refresh();
-    reader->OnBatchRead({});
-    handIn({});
-    promise->finish();
-  });
-}
-
-void ClassWindow::ShowParts() {
-  std::deque<FolderState> ready;
-  {
-    const std::lock_guard<std::mutex> hold(parts_->lock);
-    ready.swap(parts_->ready);
-  }
-  // Only a reading of the folders now open is shown; batches that came
-  // together are taken in at once, so the table is marked once for them.
-  FolderState all;
-  bool any = false;
-  for (FolderState &state : ready) {
-    if (state.reader != reader_.get()) continue;
-    all.reader = state.reader;
-    all.problem = std::move(state.problem);
-    if (state.table) {
-      // The whole table stands for every row change before it.
-      all.table = std::move(state.table);
-      all.changes.arrivedRows.clear();
-      all.changes.goneRows.clear();
-    }
-    all.changes.Append(std::move(state.changes));
-    for (const QString &folder : state.localFolders)
-      if (!notices_.watching(folder)) notices_.WatchLocal(folder);
-    any = true;
-  }
-  if (any) Apply(all);
+  if (watcher_.opened() && !watcher_.reading()) progressTick_.start();
+  watcher_.Look();
 }
 
 void ClassWindow::ReadingDone() {
-  ShowParts(); // every batch, whatever the future told
   progressTick_.stop();
   progress_->hide();
-  if (std::exchange(readAgain_, false)) Refresh();
 }
 
 void ClassWindow::ShowProgress() {
-  if (!reader_) return;
-  const FolderReader::Progress now = reader_->progress();
-  if (!reading_.isRunning() || now.toRead < kProgressFiles || now.read >= now.toRead) {
+  const FolderReader::Progress now = watcher_.progress();
+  if (!watcher_.reading() || now.toRead < kProgressFiles || now.read >= now.toRead) {
     progress_->hide();
     return;
   }
@@ -386,25 +306,27 @@ void ClassWindow::ShowProgress() {
   progress_->show();
 }
 
-void ClassWindow::Apply(FolderState &state) {
+void ClassWindow::Apply(ResultsWatcher::Batch &batch) {
   lastLook_ = QDateTime::currentDateTime();
-  FolderChanges &changes = state.changes;
-  const bool rowsChanged = state.table || !changes.arrivedRows.empty() || !changes.goneRows.empty();
+  FolderChanges &changes = batch.changes;
+  const bool rowsChanged = batch.table || !changes.arrivedRows.empty() || !changes.goneRows.empty();
   const bool refusedChanged = !changes.arrivedRefused.empty() || !changes.goneRefused.empty();
-  if (!rowsChanged && !refusedChanged && problem_ == state.problem) {
+  if (!rowsChanged && !refusedChanged && problem_ == batch.problem) {
     ShowStatus(); // every look, so the teacher sees the watch is alive
     return;
   }
-  problem_ = state.problem;
-  if (state.table) {
+  problem_ = batch.problem;
+  if (batch.table) {
+    // Worked out on the reading thread: here it is only swapped in, and
+    // the rows it replaces are freed there too.
     const bool first = results_.rows().empty();
-    results_.SetMarkedRows(std::move(*state.table));
-    FillFilterChoices();
+    watcher_.Discard(results_.SwapIn(std::move(*batch.table)));
+    if (batch.choices) FillFilterChoices(*batch.choices);
     if (first) {
       ui_->tableResults->resizeColumnsToContents();
       FitNameColumn(ui_->tableResults);
-    } else {
-      FitNewNames(results_.rows());
+    } else if (batch.choices) {
+      FitNewNames(batch.choices->namesLongestFirst);
     }
   }
   if (!changes.arrivedRows.empty() || !changes.goneRows.empty()) {
@@ -421,7 +343,7 @@ void ClassWindow::Apply(FolderState &state) {
         AddChoices(arriving);
       else
         FillFilterChoices();
-      FitNewNames(arriving);
+      FitNewNames(NamesLongestFirst(arriving));
     }
   }
   if (refusedChanged) {
@@ -494,7 +416,7 @@ void ClassWindow::ShowCounts() {
 }
 
 void ClassWindow::ShowStatus() {
-  const bool open = reader_ != nullptr;
+  const bool open = watcher_.opened();
   const std::vector<ClassRow> &rows = results_.rows();
   const std::vector<RefusedFile> &refused = refused_.files();
   ui_->btnCsv->setEnabled(!rows.empty());
@@ -567,7 +489,7 @@ void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
 }
 
 void ClassWindow::ChooseFolder() {
-  const QString start = reader_ ? folder_ : QDir::homePath();
+  const QString start = watcher_.opened() ? folder_ : QDir::homePath();
   const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Izberite mapo z rezultati"), start);
   if (!folder.isEmpty()) OpenFolder(folder);
 }
@@ -740,30 +662,26 @@ std::vector<TestTerms> TestsOf(const std::vector<ClassRow> &rows) {
 
 } // namespace
 
-void ClassWindow::FillFilterChoices() {
+void ClassWindow::FillFilterChoices() { FillFilterChoices(ChoicesOf(results_.rows())); }
+
+void ClassWindow::FillFilterChoices(const TableChoices &choices) {
   if (!filters_) return;
   Filters &f = *filters_;
-  const std::vector<ClassRow> &rows = results_.rows();
   std::vector<std::pair<QString, QString>> folders = {{QStringLiteral("vse"), {}}};
-  QStringList seen;
-  for (const ClassRow &row : rows)
-    if (!row.classFolder.isEmpty() && !seen.contains(row.classFolder)) seen << row.classFolder;
-  seen.sort();
-  for (const QString &folder : seen) folders.emplace_back(folder, folder);
+  for (const QString &folder : choices.classFolders) folders.emplace_back(folder, folder);
   Refill(f.classFolder, folders);
-  f.classFolder->setEnabled(!seen.isEmpty());
+  f.classFolder->setEnabled(!choices.classFolders.isEmpty());
 
   std::vector<std::pair<QString, QString>> tests = {{QStringLiteral("vsi"), {}},
                                                     {QStringLiteral("brez preizkusa"), QStringLiteral("-")}};
-  for (const TestTerms &test : TestsOf(rows)) tests.emplace_back(test.code, test.code);
+  for (const QString &code : choices.testCodes) tests.emplace_back(code, code);
   Refill(f.test, tests);
 
   std::vector<std::pair<QString, QString>> pupils = {{QStringLiteral("vsi"), {}}};
-  const std::vector<PupilChoice> choices = PupilChoicesOf(rows);
-  for (const PupilChoice &choice : choices) pupils.emplace_back(choice.label, choice.key);
+  for (const PupilChoice &choice : choices.pupils) pupils.emplace_back(choice.label, choice.key);
   Refill(f.pupil, pupils);
-  for (size_t i = 0; i < choices.size(); ++i)
-    f.pupil->setItemData(static_cast<int>(i) + 1, choices[i].shownName, kShownNameRole);
+  for (size_t i = 0; i < choices.pupils.size(); ++i)
+    f.pupil->setItemData(static_cast<int>(i) + 1, choices.pupils[i].shownName, kShownNameRole);
   FilterChanged();
 }
 
@@ -803,7 +721,7 @@ void ClassWindow::AddChoices(const std::vector<ClassRow> &arriving) {
 }
 
 // A new name wider than the column widens it, up to the column's limit.
-void ClassWindow::FitNewNames(const std::vector<ClassRow> &arriving) {
+void ClassWindow::FitNewNames(const std::vector<QString> &namesLongestFirst) {
   QTableView *table = ui_->tableResults;
   const QFontMetrics metrics = table->fontMetrics();
   const int limit = metrics.averageCharWidth() * kNameColumnCharacters;
@@ -814,11 +732,7 @@ void ClassWindow::FitNewNames(const std::vector<ClassRow> &arriving) {
   // Each name measured once, the longest first, until a name even of the
   // font's widest glyphs could not be wider: a school year's batch has
   // tens of thousands of rows and few names.
-  QSet<QString> distinct;
-  for (const ClassRow &row : arriving) distinct.insert(row.shownName);
-  std::vector<QString> names(distinct.begin(), distinct.end());
-  std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-  for (const QString &name : names) {
+  for (const QString &name : namesLongestFirst) {
     if (name.size() * metrics.maxWidth() + margins <= widest || widest >= limit) break;
     widest = std::max(widest, std::min(limit, metrics.horizontalAdvance(name) + margins));
   }
@@ -861,7 +775,7 @@ void ClassWindow::SetFilter(const RowFilter &filter) {
 }
 
 void ClassWindow::ChooseTree() {
-  const QString start = reader_ ? folder_ : QDir::homePath();
+  const QString start = watcher_.opened() ? folder_ : QDir::homePath();
   const QString root = QFileDialog::getExistingDirectory(
       this, QStringLiteral("Izberite mapo šolskega leta (z mapo za vsak razred ali preizkus)"), start);
   if (!root.isEmpty()) OpenFolders(FoldersOfTree(root), root);

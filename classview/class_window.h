@@ -5,12 +5,10 @@
 // per-question counts, the grade and percentage charts, the files that are
 // no results, and the CSV, .xlsx and PDF exports.
 //
-// A FolderReader does the reading, on a thread of its own, so that the
-// window appears and answers at once whatever the folder holds, and fills
-// in as the files are read. A local folder tells which names changed
-// (FolderNotices) and only those are read again, into the table in place;
-// every folder is looked at once a second besides, because a network share
-// does not report files that other machines write.
+// A ResultsWatcher does the watching and the reading, on a thread of its
+// own, so that the window appears and answers at once whatever the folder
+// holds, and fills in as the files are read; the window only shows what it
+// hands over.
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -18,8 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
-#include <QFutureWatcher>
 
 #include <array>
 #include <deque>
@@ -31,9 +27,9 @@
 
 #include "class_results.h"
 #include "class_test_actions.h"
-#include "folder_notices.h"
 #include "pupil_history.h"
 #include "results_model.h"
+#include "results_watcher.h"
 
 namespace Ui {
 class ClassWindow;
@@ -65,7 +61,7 @@ public:
   void Refresh();
 
   // Whether the folder (as opened) tells its changes, or is looked at each second only.
-  bool toldOfChanges(const QString &folder) const { return notices_.watching(folder); }
+  bool toldOfChanges(const QString &folder) const { return watcher_.watching(folder); }
   ResultsTableModel &resultsModel() { return results_; }
   RefusedTableModel &refusedModel() { return refused_; }
   // The per-question counts, brought up to date first: they are counted
@@ -90,29 +86,17 @@ public:
     saveSheetPath_ = std::move(saveSheetPath);
   }
 
-  // What one reading of the folders, or one batch of a long one, found.
-  struct FolderState {
-    const FolderSetReader *reader = nullptr; // which folders'
-    QString problem;
-    FolderChanges changes;
-    // For more rows changed than the table changes in place: the whole
-    // table, marked on the reading thread; `changes` then holds no rows.
-    std::optional<MarkedRows> table;
-    QStringList localFolders; // not watched yet, found local: the window watches them
-  };
-
 private:
-  void ShowParts();
   void ReadingDone();
-  void Apply(FolderState &state);
-  void TakeNotices();
+  void Apply(ResultsWatcher::Batch &batch);
   void ShowProgress();
   void AddChoices(const std::vector<ClassRow> &arriving);
-  void FitNewNames(const std::vector<ClassRow> &arriving);
+  void FitNewNames(const std::vector<QString> &namesLongestFirst);
   void ChooseFolder();
   void ChooseTree();
   void SetUpFilters();
   void FillFilterChoices();
+  void FillFilterChoices(const TableChoices &choices);
   void FilterChanged();
   void ShowCounts();
   void ShowStatus();
@@ -131,31 +115,15 @@ private:
   static void FillChartTable(const BarChart &chart, QTableWidget *table);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
-  std::shared_ptr<FolderSetReader> reader_; // shared with a reading under way
-  QString folder_;                          // the first folder, or the tree's root
+  QString folder_; // the first folder, or the tree's root
   QStringList folders_;
   QString problem_; // why a folder cannot be read, as the last reading said
-  // What the reading thread found, batch by batch, taken in on the window's
-  // thread; the future only wakes the window and says when it is done.
-  struct Parts {
-    std::mutex lock;
-    std::deque<FolderState> ready;
-  };
-  std::shared_ptr<Parts> parts_ = std::make_shared<Parts>();
-  QFutureWatcher<void> reading_;
-  bool readAgain_ = false; // a change came while reading
   bool countsStale_ = false;
   ResultsTableModel results_;
   RefusedTableModel refused_; // in file-name order, unsorted by the view
   QuestionsModel questions_;
   ResultsFilterModel resultsSorted_;
   QSortFilterProxyModel questionsSorted_;
-  FolderNotices notices_;
-  std::unique_ptr<QSocketNotifier> noticed_;
-  std::map<QString, std::vector<std::string>> noticedNames_; // told, not yet read
-  QStringList noticedInFull_;
-  QTimer soon_; // a burst of changes is read once
-  QTimer poll_; // network shares send no change notices
   QTimer progressTick_;
   QProgressBar *progress_ = nullptr;
   std::function<void(const QString &)> announce_;
@@ -168,6 +136,7 @@ private:
   QDateTime lastLook_;                          // when the folders were last read
   struct Filters;
   std::unique_ptr<Filters> filters_;
+  ResultsWatcher watcher_; // last: its thread stops before the models go
 };
 
 } // namespace kalvero::classview

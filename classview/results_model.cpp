@@ -38,36 +38,47 @@ void ResultsTableModel::SetRows(std::vector<ClassRow> rows) {
   SetMarkedRows(std::move(marked));
 }
 
-void ResultsTableModel::SetMarkedRows(MarkedRows rows) {
-  beginResetModel();
-  rows_ = std::move(rows.shown);
-  superseded_ = std::move(rows.superseded);
-  notMatching_ = NotMatchingCount(rows_);
-  OrderNames();
-  endResetModel();
-}
+void ResultsTableModel::SetMarkedRows(MarkedRows rows) { SwapIn(Prepare(std::move(rows))); }
 
-void ResultsTableModel::OrderNames() {
-  names_.clear();
-  nameOrder_.clear();
+// Numbers the table's distinct names in Slovenian order, and each row.
+ResultsTableModel::Prepared ResultsTableModel::Prepare(MarkedRows rows) {
+  Prepared table;
+  table.rows = std::move(rows);
   QHash<QString, const QCollatorSortKey *> distinct;
-  for (const auto *rows : {&rows_, &superseded_})
-    for (const ClassRow &row : *rows)
+  for (const auto *part : {&table.rows.shown, &table.rows.superseded})
+    for (const ClassRow &row : *part)
       if (row.sortKey && !distinct.contains(row.nameKey)) distinct.insert(row.nameKey, &*row.sortKey);
-  for (auto it = distinct.cbegin(); it != distinct.cend(); ++it) names_.push_back({*it.value(), it.key(), 0});
-  std::sort(names_.begin(), names_.end(), [](const OrderedName &a, const OrderedName &b) {
+  std::vector<OrderedName> &names = table.names;
+  names.reserve(static_cast<size_t>(distinct.size()));
+  for (auto it = distinct.cbegin(); it != distinct.cend(); ++it) names.push_back({*it.value(), it.key(), 0});
+  std::sort(names.begin(), names.end(), [](const OrderedName &a, const OrderedName &b) {
     const int byKey = a.key.compare(b.key);
     return byKey != 0 ? byKey < 0 : a.nameKey < b.nameKey;
   });
-  for (size_t i = 0; i < names_.size(); ++i) {
-    names_[i].order = static_cast<double>(i);
-    nameOrder_.insert(names_[i].nameKey, names_[i].order);
+  table.nameOrder.reserve(static_cast<qsizetype>(names.size()));
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i].order = static_cast<double>(i);
+    table.nameOrder.insert(names[i].nameKey, names[i].order);
   }
-  for (auto *rows : {&rows_, &superseded_})
-    for (ClassRow &row : *rows) row.nameOrder = nameOrder_.value(row.nameKey);
-  shownOrder_.clear();
-  shownOrder_.reserve(rows_.size());
-  for (const ClassRow &row : rows_) shownOrder_.push_back(OrderOf(row));
+  for (auto *part : {&table.rows.shown, &table.rows.superseded})
+    for (ClassRow &row : *part) row.nameOrder = table.nameOrder.value(row.nameKey);
+  table.shownOrder.reserve(table.rows.shown.size());
+  for (const ClassRow &row : table.rows.shown) table.shownOrder.push_back(OrderOf(row));
+  table.notMatching = NotMatchingCount(table.rows.shown);
+  return table;
+}
+
+MarkedRows ResultsTableModel::SwapIn(Prepared table) {
+  MarkedRows old{std::move(rows_), std::move(superseded_)};
+  beginResetModel();
+  rows_ = std::move(table.rows.shown);
+  superseded_ = std::move(table.rows.superseded);
+  shownOrder_ = std::move(table.shownOrder);
+  names_ = std::move(table.names);
+  nameOrder_ = std::move(table.nameOrder);
+  notMatching_ = table.notMatching;
+  endResetModel();
+  return old;
 }
 
 bool ResultsTableModel::PlaceName(ClassRow &row) {

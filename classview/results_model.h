@@ -37,10 +37,26 @@ public:
   enum Column { Name, Account, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, Note, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
+  struct ShownOrder;
+  struct OrderedName;
+  // A whole table worked out before it is shown (on a reading thread): its
+  // names numbered in Slovenian order, each row's small keys for the
+  // sorting view, its count of rows not matching.
+  struct Prepared {
+    MarkedRows rows;
+    std::vector<ShownOrder> shownOrder;
+    std::vector<OrderedName> names;
+    QHash<QString, double> nameOrder;
+    int notMatching = 0;
+  };
+  static Prepared Prepare(MarkedRows rows);
   // Every row read, marked afresh (MarkRows); the sorting view orders them.
   void SetRows(std::vector<ClassRow> rows);
   // A table marked elsewhere (on a reading thread), shown as it is.
   void SetMarkedRows(MarkedRows rows);
+  // A prepared table swapped in; the rows it replaces come back, for the
+  // caller to free where freeing them keeps no one waiting.
+  MarkedRows SwapIn(Prepared table);
   // Arriving and gone files change only their pupils' and runs' rows, in
   // place: new rows go at the end, the sorting view places them.
   void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
@@ -53,6 +69,11 @@ public:
     std::int64_t finished{}; // milliseconds since the epoch; the lowest for no time
     int sameTime = 0;        // the row's sameTimeRank
   };
+  struct OrderedName {
+    QCollatorSortKey key;
+    QString nameKey;
+    double order;
+  };
   const std::vector<ShownOrder> &shownOrder() const { return shownOrder_; }
   int notMatching() const { return notMatching_; } // NotMatchingCount(rows()), kept as the rows change
   // Points and percentages are shown in this locale from the stored numbers.
@@ -64,8 +85,6 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-  // Numbers the table's distinct names in Slovenian order, and each row.
-  void OrderNames();
   // A name not met before gets a number between its neighbours'; false
   // when there is no room left between them (all are numbered again).
   bool PlaceName(ClassRow &row);
@@ -75,11 +94,6 @@ private:
   std::vector<ShownOrder> shownOrder_; // one for each of rows_
   std::vector<ClassRow> superseded_;   // earlier finishes of the shown runs
   int notMatching_ = 0;
-  struct OrderedName {
-    QCollatorSortKey key;
-    QString nameKey;
-    double order;
-  };
   std::vector<OrderedName> names_; // in Slovenian order
   QHash<QString, double> nameOrder_;
   QLocale locale_ = QLocale::system();

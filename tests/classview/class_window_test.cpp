@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -663,6 +664,42 @@ private slots:
              qPrintable(QString("%1 > %2").arg(attemptEnd).arg(table->viewport()->width())));
     QVERIFY(table->columnWidth(ResultsTableModel::Name) <
             table->fontMetrics().horizontalAdvance(QString::fromStdString(result.name)));
+  }
+
+  // A hand-in sorted below the last row on screen repaints none of the
+  // table's cells; one sorted above them repaints those it moves.
+  void aHandInRepaintsOnlyTheRowsItMovesOnScreen() {
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 200);
+    ClassWindow window;
+    window.resize(1000, 600);
+    window.show();
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 200);
+    QTableView *table = window.ui().tableResults;
+    QTest::qWait(300);
+    struct Painted : QObject {
+      QRegion region;
+      bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+      }
+    } painted;
+    table->viewport()->installEventFilter(&painted);
+    const auto handIn = [&](const char *name, char run) {
+      results::QuizResult result = testing::SampleResult();
+      result.name = name;
+      result.runId = std::string(32, run);
+      QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc", run}).error);
+    };
+    handIn("Zoe Zupan", 'e');
+    QTRY_COMPARE(window.resultsModel().rowCount(), 201);
+    QTest::qWait(100);
+    QVERIFY2(painted.region.isEmpty(), "a row off screen repainted the table");
+    handIn("Aaron Abram", 'f');
+    QTRY_COMPARE(window.resultsModel().rowCount(), 202);
+    QTRY_VERIFY(painted.region.contains(QRect(0, 0, table->viewport()->width(), table->rowHeight(0))));
+    QCOMPARE(table->model()->index(0, ResultsTableModel::Name).data().toString(), QString("Aaron Abram"));
   }
 
   // The status bar names the time of every look at the folder, also when nothing changed.

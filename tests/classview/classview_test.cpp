@@ -213,31 +213,49 @@ TEST(FolderReader, ListsEachEntryThatIsNoResultWithItsReasonAndChangesNothing) {
 }
 
 // One row per character that starts a formula in some spreadsheet.
-// A quiet folder is not listed at every look: a new name moves its times
-// and is read at the next look, a file rewritten in place by the next full
-// look at the latest.
-TEST(FolderReader, AQuietFolderIsListedAgainWhenItsTimesMoveOrAtAFullLook) {
+// Every look lists the folder, whatever its own times say: a share need
+// not move them when another machine adds a file, so a new name is read at
+// the next look all the same. A file rewritten in place (the folder's times
+// stay) is found within thirty looks, whichever of many files it is.
+TEST(FolderReader, ANewNameIsReadAtTheNextLookAndAFileRewrittenInPlaceWithinThirty) {
   TemporaryDirectory folder;
   const fs::path &dir = folder.path();
-  const auto first = results::WriteResultFile(testing::SampleResult(), dir, {"pc1", 1});
-  ASSERT_FALSE(first.error);
+  std::vector<fs::path> written;
+  for (int i = 0; i < 45; ++i) {
+    results::QuizResult result = testing::SampleResult();
+    result.runId = std::string(30, 'a') + std::to_string(10 + i);
+    const auto outcome = results::WriteResultFile(result, dir, {"pc1", 1 + i});
+    ASSERT_FALSE(outcome.error);
+    written.push_back(outcome.path);
+  }
+  struct stat folderTimes {};
+  ASSERT_EQ(::stat(dir.c_str(), &folderTimes), 0);
+  // The folder's times put back as they were, as a share may leave them.
+  const auto keepFolderTimes = [&] {
+    const timespec times[2] = {folderTimes.st_atim, folderTimes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+  };
   FolderReader reader(QString::fromStdString(dir.string()));
   ASSERT_TRUE(reader.Refresh());
-  ::sleep(3);                     // the folder's times must be older than the listing's trust margin
-  EXPECT_FALSE(reader.Refresh()); // lists all, finds it settled
-  ASSERT_EQ(reader.Rows().size(), 1U);
-
-  std::ofstream(first.path, std::ios::trunc) << "{"; // in place: the folder's times stay
-  int looks = 1;
-  while (!reader.Refresh() && looks < 100) ++looks;
-  EXPECT_EQ(looks, 30);
-  EXPECT_EQ(reader.Rows().size(), 0U);
+  ASSERT_EQ(reader.Rows().size(), 45U);
+  for (int look = 0; look < 31; ++look) ASSERT_FALSE(reader.Refresh()) << "nothing changed, nothing to show anew";
 
   results::QuizResult other = testing::SampleResult();
   other.runId = std::string(32, 'b');
   ASSERT_FALSE(results::WriteResultFile(other, dir, {"pc2", 1}).error);
+  keepFolderTimes();
   EXPECT_TRUE(reader.Refresh());
-  EXPECT_EQ(reader.Rows().size(), 1U);
+  EXPECT_EQ(reader.Rows().size(), 46U);
+
+  for (const size_t which : {size_t{0}, size_t{17}, size_t{44}}) {
+    std::ofstream(written[which], std::ios::trunc) << "{"; // in place: the name and its inode stay
+    keepFolderTimes();
+    int looks = 1;
+    while (!reader.Refresh() && looks < 100) ++looks;
+    EXPECT_LE(looks, 30) << "file " << which;
+    EXPECT_EQ(reader.Refused().size(), which == 0 ? 1U : which == 17 ? 2U : 3U);
+  }
+  EXPECT_EQ(reader.Rows().size(), 43U);
 }
 
 // One finish of a run, owned by `account`.

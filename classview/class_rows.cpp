@@ -1,0 +1,276 @@
+// SPDX-License-Identifier: MIT
+#include "class_rows.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
+#include <unordered_set>
+
+#include "display_texts.h"
+
+namespace kalvero::classview {
+QCollator SlovenianCollator() {
+  QCollator collator{QLocale(QLocale::Slovenian, QLocale::Slovenia)};
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  return collator;
+}
+
+void NameRow(ClassRow &row) {
+  thread_local const QCollator collator = SlovenianCollator();
+  row.shownName = VisibleText(row.result().name);
+  row.nameKey = row.shownName.simplified().toCaseFolded();
+  row.sortKey = collator.sortKey(row.shownName);
+  row.nameHash = qHash(row.nameKey);
+  row.runHash = std::hash<std::string>{}(row.result().runId);
+}
+
+const results::QuizResult &ClassRow::result() const {
+  static const results::QuizResult none{};
+  return sharedResult ? *sharedResult : none;
+}
+
+namespace {
+
+bool FinishedBefore(const ClassRow &a, const ClassRow &b) {
+  return a.finished != b.finished ? a.finished < b.finished : a.fileName < b.fileName;
+}
+
+// Only a matching result with a run id is a finish of a run.
+bool InRun(const ClassRow &row) { return row.mismatch.isEmpty() && !row.result().runId.empty(); }
+
+// Each run once, by its last finish; the earlier ones to `superseded`.
+// Grouped by sorting rather than in a map: a school year has as many runs as rows.
+std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded) {
+  // Sorted as (hash, row) pairs side by side in memory; the texts are
+  // compared only within a hash, where they are one run's.
+  std::vector<std::pair<size_t, size_t>> byHash;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (InRun(rows[i])) byHash.emplace_back(rows[i].runHash, i);
+  const auto sameRun = [&rows](size_t a, size_t b) {
+    return rows[a].result().runId == rows[b].result().runId && rows[a].account == rows[b].account;
+  };
+  std::sort(byHash.begin(), byHash.end(), [&rows](const auto &a, const auto &b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int byId = rows[a.second].result().runId.compare(rows[b.second].result().runId);
+    return byId != 0 ? byId < 0 : rows[a.second].account < rows[b.second].account;
+  });
+  std::vector<size_t> ofRuns;
+  ofRuns.reserve(byHash.size());
+  for (const auto &[hash, row] : byHash) ofRuns.push_back(row);
+  std::vector<bool> keep(rows.size(), true);
+  for (size_t from = 0; from < ofRuns.size();) {
+    size_t to = from + 1;
+    while (to < ofRuns.size() && sameRun(ofRuns[from], ofRuns[to])) ++to;
+    size_t last = ofRuns[from];
+    for (size_t k = from + 1; k < to; ++k) {
+      const ClassRow &row = rows[ofRuns[k]];
+      const ClassRow &other = rows[last];
+      const bool later = row.result().finishNumber != other.result().finishNumber
+                             ? row.result().finishNumber > other.result().finishNumber
+                             : FinishedBefore(other, row);
+      keep[later ? last : ofRuns[k]] = false;
+      if (later) last = ofRuns[k];
+    }
+    from = to;
+  }
+  // Closed up in place: rows before the first earlier finish do not move.
+  size_t kept = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!keep[i]) {
+      if (superseded != nullptr) superseded->push_back(std::move(rows[i]));
+      continue;
+    }
+    if (kept != i) rows[kept] = std::move(rows[i]);
+    rows[kept].finishes = std::max(1, rows[kept].result().finishNumber);
+    ++kept;
+  }
+  rows.resize(kept);
+  return rows;
+}
+
+// Marks the rows of a name whose account is not the one most of its rows
+// have; with no single such account, every row of a known account.
+void MarkOtherAccounts(std::vector<ClassRow *> &group) {
+  std::map<QString, int> count;
+  for (const ClassRow *row : group)
+    if (row->account != QLatin1String("?") && !row->account.isEmpty()) ++count[row->account];
+  if (count.size() < 2) return;
+  const auto most =
+      std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+  const bool single =
+      std::count_if(count.begin(), count.end(), [&](const auto &entry) { return entry.second == most->second; }) == 1;
+  for (ClassRow *row : group)
+    if (count.contains(row->account) && (!single || row->account != most->first)) row->otherAccount = true;
+}
+
+} // namespace
+
+std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow> *superseded) {
+  for (ClassRow &row : rows)
+    if (!row.sortKey) NameRow(row);
+  rows = LastFinishOfEachRun(std::move(rows), superseded);
+  // Each name's rows side by side, by finishing time. Each name becomes a
+  // number and the sort runs over a compact table of numbers: sorting the
+  // rows themselves would fetch two rows from all over memory at each of a
+  // school year's million comparisons.
+  QHash<QString, int> nameIds;
+  nameIds.reserve(static_cast<qsizetype>(rows.size()));
+  struct Key {
+    int name;
+    qint64 finished;
+    ClassRow *row;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows.size());
+  for (auto &row : rows) {
+    row.otherAccount = false;
+    row.attempt = row.attempts = 0;
+    auto id = nameIds.find(row.nameKey);
+    if (id == nameIds.end()) id = nameIds.insert(row.nameKey, static_cast<int>(nameIds.size()));
+    // An invalid time sorts first, as QDateTime orders it.
+    keys.push_back({*id, row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN, &row});
+  }
+  const auto sameMoment = [](const Key &a, const Key &b) { return a.name == b.name && a.finished == b.finished; };
+  std::sort(keys.begin(), keys.end(),
+            [](const Key &a, const Key &b) { return a.name != b.name ? a.name < b.name : a.finished < b.finished; });
+  // Rows of one name and one moment by file name: few, so the texts are
+  // compared only there, and their ranks spare the sorting view the texts.
+  for (auto from = keys.begin(); from != keys.end();) {
+    const auto to = std::find_if(from + 1, keys.end(), [&](const Key &key) { return !sameMoment(*from, key); });
+    if (to - from > 1)
+      std::sort(from, to, [](const Key &a, const Key &b) { return a.row->fileName < b.row->fileName; });
+    for (auto it = from; it != to; ++it) it->row->sameTimeRank = static_cast<int>(it - from);
+    from = to;
+  }
+  std::vector<ClassRow *> byName;
+  byName.reserve(keys.size());
+  for (const Key &key : keys) byName.push_back(key.row);
+  for (auto from = byName.begin(); from != byName.end();) {
+    auto to = std::find_if(from, byName.end(), [&](const ClassRow *row) { return row->nameKey != (*from)->nameKey; });
+    if (to - from > 1) {
+      std::vector<ClassRow *> group(from, to);
+      MarkOtherAccounts(group);
+    }
+    // Only matching results are attempts; the others are shown, not counted.
+    const auto matching =
+        static_cast<int>(std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
+    int attempt = 0;
+    for (auto it = from; it != to; ++it)
+      if ((*it)->mismatch.isEmpty()) {
+        (*it)->attempt = ++attempt;
+        (*it)->attempts = matching;
+      }
+    from = to;
+  }
+  return rows;
+}
+
+bool ShownBefore(const ClassRow &a, const ClassRow &b) {
+  // Named rows compare by their keys: through the collator each time, the
+  // sorting would cost most of the loading of a large folder.
+  const int byName = a.sortKey && b.sortKey ? a.sortKey->compare(*b.sortKey) : 0;
+  if (byName != 0) return byName < 0;
+  return FinishedBefore(a, b);
+}
+
+std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows) {
+  for (ClassRow &row : rows)
+    if (!row.sortKey) NameRow(row);
+  // Sorted by index: a row is large, moving it in every step of the sort costs more than comparing.
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return ShownBefore(rows[a], rows[b]); });
+  std::vector<ClassRow> sorted;
+  sorted.reserve(rows.size());
+  for (const size_t i : order) sorted.push_back(std::move(rows[i]));
+  return sorted;
+}
+
+std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows) { return SortedRows(MarkRows(std::move(rows))); }
+
+RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassRow> &superseded,
+                          std::vector<ClassRow> arriving, const std::vector<EntryId> &gone) {
+  // The pupils and runs concerned, grown until every row of each is in:
+  // attempts count within a name, finishes within a run. They are found by
+  // their hashes; a row taken in by a collision brings its own name and run
+  // along, so it is marked right too, at the cost of a little more work.
+  std::unordered_set<size_t> names;
+  std::unordered_set<size_t> runs;
+  const auto concern = [&](const ClassRow &row) {
+    bool grew = names.insert(row.nameHash).second;
+    if (InRun(row)) grew = runs.insert(row.runHash).second || grew;
+    return grew;
+  };
+  const auto concerned = [&](const ClassRow &row) {
+    return names.contains(row.nameHash) || (runs.contains(row.runHash) && InRun(row));
+  };
+  for (ClassRow &row : arriving) {
+    if (!row.sortKey) NameRow(row);
+    concern(row);
+  }
+  const std::set<EntryId> goneIds(gone.begin(), gone.end());
+  const auto isGone = [&goneIds](const ClassRow &row) { return !goneIds.empty() && goneIds.contains(IdOf(row)); };
+  if (!goneIds.empty()) {
+    for (const ClassRow &row : shown)
+      if (isGone(row)) concern(row);
+    for (const ClassRow &row : superseded)
+      if (isGone(row)) concern(row);
+  }
+  std::vector<bool> shownIn(shown.size(), false);
+  std::vector<bool> supersededIn(superseded.size(), false);
+  for (bool grew = !names.empty(); grew;) {
+    grew = false;
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (!shownIn[i] && concerned(shown[i])) {
+        shownIn[i] = true;
+        grew = concern(shown[i]) || grew;
+      }
+    for (size_t i = 0; i < superseded.size(); ++i)
+      if (!supersededIn[i] && concerned(superseded[i])) {
+        supersededIn[i] = true;
+        grew = concern(superseded[i]) || grew;
+      }
+  }
+
+  RowsChange change;
+  std::vector<ClassRow> group = std::move(arriving);
+  std::map<EntryId, size_t> wasShownAt;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!shownIn[i]) continue;
+    if (isGone(shown[i])) {
+      change.removed.push_back(i);
+    } else {
+      wasShownAt.emplace(IdOf(shown[i]), i);
+      group.push_back(shown[i]);
+    }
+  }
+  std::vector<ClassRow> keptSuperseded;
+  for (size_t i = 0; i < superseded.size(); ++i) {
+    if (!supersededIn[i])
+      keptSuperseded.push_back(std::move(superseded[i]));
+    else if (!isGone(superseded[i]))
+      group.push_back(std::move(superseded[i]));
+  }
+  superseded = std::move(keptSuperseded);
+
+  std::set<size_t> stillShown;
+  for (ClassRow &row : MarkRows(std::move(group), &superseded)) {
+    const auto at = wasShownAt.find(IdOf(row));
+    if (at == wasShownAt.end()) {
+      change.inserted.push_back(std::move(row));
+    } else {
+      stillShown.insert(at->second);
+      change.changed.emplace_back(at->second, std::move(row));
+    }
+  }
+  for (const auto &[id, at] : wasShownAt)
+    if (!stillShown.contains(at)) change.removed.push_back(at);
+  std::sort(change.removed.begin(), change.removed.end());
+  return change;
+}
+
+} // namespace kalvero::classview

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "display_texts.h"
+
+#include <QChar>
+#include <QStringList>
+
+#include <pwd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <vector>
+
+namespace kalvero::classview {
+namespace {
+
+// Walks UTF-8 text: `character` gets each code point, `badByte` each byte
+// that starts no valid sequence (overlong forms and surrogates included).
+template <typename Character, typename BadByte>
+void WalkUtf8(const std::string &bytes, Character character, BadByte badByte) {
+  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U; };
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned lead = at(i);
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
+    // The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
+    const unsigned second = at(i + 1);
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length > 1 && (second < low || second > high)) length = 0;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      const unsigned next = at(i + k);
+      if (next < 0x80 || next > 0xBF) {
+        length = 0;
+        break;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (length == 0) {
+      badByte(lead);
+      ++i;
+    } else {
+      character(code);
+      i += length;
+    }
+  }
+}
+
+// Control and format characters, and whatever else draws nothing or
+// reorders its neighbours: U+202A-202E, U+2066-2069, U+200B-200F, U+FEFF ...
+bool IsInvisible(char32_t code) {
+  switch (QChar::category(code)) {
+  case QChar::Other_Control:
+  case QChar::Other_Format:
+  case QChar::Other_Surrogate:
+  case QChar::Other_PrivateUse:
+  case QChar::Other_NotAssigned:
+  case QChar::Separator_Line:
+  case QChar::Separator_Paragraph: return true;
+  default: return false;
+  }
+}
+
+// One code point, without a QString of its own for each.
+void AppendCode(QString &to, char32_t code) {
+  if (QChar::requiresSurrogates(code)) {
+    to += QChar(QChar::highSurrogate(code));
+    to += QChar(QChar::lowSurrogate(code));
+  } else {
+    to += QChar(static_cast<char16_t>(code));
+  }
+}
+
+// Printable ASCII, as nearly every name and file name is, needs no walk.
+bool IsPlainAscii(const std::string &bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+}
+
+QString HexEscape(unsigned value, int digits, char kind) {
+  return QStringLiteral("\\%1%2").arg(QLatin1Char(kind)).arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// /proc/sys/fs/overflowuid: the owner a share or a namespace shows for one it cannot map.
+unsigned OverflowOwnerId() {
+  static const unsigned id = [] {
+    unsigned value = 65534;
+    std::ifstream("/proc/sys/fs/overflowuid") >> value;
+    return value;
+  }();
+  return id;
+}
+
+} // namespace
+
+QString AccountName(unsigned ownerId) {
+  if (ownerId == OverflowOwnerId() || ownerId == static_cast<unsigned>(-1)) return QStringLiteral("?");
+  passwd entry{};
+  passwd *found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(ownerId, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return VisibleText(found->pw_name);
+  return QString::number(ownerId);
+}
+
+QString VisibleText(const std::string &utf8) {
+  if (IsPlainAscii(utf8)) return QString::fromLatin1(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  QString shown;
+  shown.reserve(static_cast<qsizetype>(utf8.size()));
+  WalkUtf8(
+      utf8,
+      [&shown](char32_t code) {
+        if (IsInvisible(code)) {
+          shown += QLatin1Char('?');
+        } else {
+          AppendCode(shown, code);
+        }
+      },
+      [&shown](unsigned) { shown += QLatin1Char('?'); });
+  return shown;
+}
+
+QString EscapedFileName(const std::string &bytes) {
+  if (IsPlainAscii(bytes) && bytes.find('\\') == std::string::npos)
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QString shown;
+  shown.reserve(static_cast<qsizetype>(bytes.size()));
+  WalkUtf8(
+      bytes,
+      [&shown](char32_t code) {
+        if (code == U'\\') {
+          shown += QStringLiteral("\\\\");
+        } else if (code < 0x80 && IsInvisible(code)) {
+          shown += HexEscape(code, 2, 'x');
+        } else if (IsInvisible(code)) {
+          shown += HexEscape(code, 4, 'u');
+        } else {
+          AppendCode(shown, code);
+        }
+      },
+      [&shown](unsigned byte) { shown += HexEscape(byte, 2, 'x'); });
+  return shown;
+}
+
+QString CountText(int count, const char *one, const char *two, const char *few, const char *many) {
+  const int last = count % 100;
+  const char *form = last == 1 ? one : last == 2 ? two : (last == 3 || last == 4) ? few : many;
+  return QString::number(count) + QLatin1Char(' ') + QString::fromUtf8(form);
+}
+
+QString DateTimeText(const QDateTime &when) {
+  return when.isValid() ? when.toString(QStringLiteral("d. M. yyyy hh:mm:ss")) : QString();
+}
+
+QString NumberText(double value, int decimals, const QLocale &locale) {
+  QLocale plain = locale;
+  plain.setNumberOptions(QLocale::OmitGroupSeparator);
+  return plain.toString(value, 'f', decimals);
+}
+
+QString PointsText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result().totals.points, 1, locale);
+}
+
+QString PercentText(const ClassRow &row, const QLocale &locale) {
+  return NumberText(row.result().totals.percent, 2, locale) + QStringLiteral(" %");
+}
+
+QString AttemptText(const ClassRow &row) {
+  return row.attempts > 1 && row.attempt > 0 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts)
+                                             : QString();
+}
+
+QString NoteText(const ClassRow &row) {
+  QStringList notes;
+  if (!row.mismatch.isEmpty()) notes << QStringLiteral("ne ujema se: ") + row.mismatch;
+  if (!row.testNote.isEmpty()) notes << row.testNote + QStringLiteral(" (ni v štetju)");
+  if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
+  if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
+  const QString typed = QString::fromStdString(row.result().name);
+  if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
+  return notes.join(QStringLiteral("; "));
+}
+} // namespace kalvero::classview

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The texts the overview shows: a writer's text made visible, file names
+// escaped, accounts, counts, dates and numbers in the teacher's locale, and
+// a row's marks.
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "class_rows.h"
+
+namespace kalvero::classview {
+
+// The owner of a file as the overview shows it.
+using AccountLookup = std::function<QString(unsigned ownerId)>;
+QString AccountName(unsigned ownerId); // getpwuid_r; "?" for the overflow id a share shows
+
+// A writer's text as the overview shows it: each control or invisible
+// format character (bidirectional marks and overrides, zero-width
+// characters, ...) and each byte that is not UTF-8 becomes "?", the rule of
+// the reports.
+QString VisibleText(const std::string &utf8);
+// A file name from the folder's listing, its bytes that are not UTF-8 and
+// its control characters written as \xNN, for the list and the terminal.
+QString EscapedFileName(const std::string &bytes);
+
+// Slovenian noun forms after a count: 1 rezultat, 2 rezultata, 3 rezultati, 5 rezultatov.
+QString CountText(int count, const char *one, const char *two, const char *few, const char *many);
+
+// The texts the table and the exports show.
+QString DateTimeText(const QDateTime &when);
+// A stored number in the teacher's locale with a fixed number of decimals,
+// never the writer's text: "12,5" under Slovenian settings, "12.5" under C.
+QString NumberText(double value, int decimals, const QLocale &locale);
+QString PointsText(const ClassRow &row, const QLocale &locale);  // one decimal, as the reports print points
+QString PercentText(const ClassRow &row, const QLocale &locale); // two decimals and " %"
+QString AttemptText(const ClassRow &row);                        // "2 od 3", empty for a single result
+// The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
+QString NoteText(const ClassRow &row);
+
+} // namespace kalvero::classview

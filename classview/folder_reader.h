@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// A results folder read into rows, without widgets.
+//
+// FolderReader lists the folder's *.json entries (hidden temporary files of
+// a writer in progress are skipped), reads each new or changed one without
+// ever waiting on it, grades each result again (results::MismatchOf) and
+// keeps every entry that is not a result with its reason. It only reads:
+// nothing in the folder is ever changed, moved or deleted. FolderSetReader
+// reads several folders as one.
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "class_rows.h"
+#include "display_texts.h"
+
+namespace kalvero::classview {
+
+// What a look at the folders found new or gone since the last TakeChanges.
+// A file changed in place is gone and new again.
+struct FolderChanges {
+  std::vector<ClassRow> arrivedRows; // named (NameRow), not yet marked (BuildRows)
+  std::vector<EntryId> goneRows;
+  std::vector<RefusedFile> arrivedRefused;
+  std::vector<EntryId> goneRefused;
+  bool empty() const {
+    return arrivedRows.empty() && goneRows.empty() && arrivedRefused.empty() && goneRefused.empty();
+  }
+  void Append(FolderChanges more);
+};
+
+class FolderReader {
+public:
+  explicit FolderReader(QString folder, AccountLookup accounts = AccountName)
+      : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
+
+  // Lists the folder and reads what is new or changed. True when the rows
+  // or the refused files changed. Every look lists every name, and stats
+  // only the names whose inode moved, the unfinished ones and a turn's
+  // share of the rest: a file rewritten in place is found within
+  // kStatTurns looks.
+  bool Refresh();
+  // Reads only these entries, as the file system's notices name them: what
+  // a hand-in costs does not grow with the folder.
+  bool RefreshNames(const std::vector<std::string> &names);
+  // Lets TakeChanges collect what each look finds (off by default: a
+  // one-time reading keeps no second copy).
+  void TrackChanges() { tracking_ = true; }
+  FolderChanges TakeChanges();
+  // Called on the reading thread after each batch of a long reading, so
+  // that the table fills in as the files are read.
+  void OnBatchRead(std::function<void()> batchRead) { batchRead_ = std::move(batchRead); }
+  // Files read so far of those the reading under way has to read; safe to
+  // ask from any thread.
+  struct Progress {
+    size_t read = 0;
+    size_t toRead = 0;
+  };
+  Progress progress() const { return {read_.load(), toRead_.load()}; }
+
+  const QString &folder() const { return folder_; }
+  // Empty while the folder can be listed, else why not.
+  const QString &problem() const { return problem_; }
+  std::vector<ClassRow> Rows() const;     // marked and sorted (BuildRows)
+  std::vector<ClassRow> ReadRows() const; // as read: named, not yet marked
+  std::vector<RefusedFile> Refused() const;
+
+private:
+  struct Seen {
+    // What the listing said when this was read: read again once it differs.
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint64_t inode = 0;
+    unsigned mode = 0;
+    bool isResult = false;
+    ClassRow row; // for a result: named, its result on the heap, shared with the table
+    QString reason;
+    bool unfinished = false;       // a writer may still complete it in place
+    std::uint64_t listedInode = 0; // the listing's d_ino when it was read
+    unsigned statTurn = 0;         // the look, of kStatTurns, that stats it
+    std::uint64_t look = 0;        // the last look that found it unchanged
+  };
+  // By the name's bytes; a look finds each name once, in no order.
+  using Files = std::unordered_map<std::string, Seen>;
+  struct Pending;
+  // Reads the pending entries, on every core but one (two at least), and takes them in.
+  bool ReadPending(int folderFd, std::vector<Pending> &pending, Files &now);
+  bool TakeIn(std::span<Pending> read, Files &now); // true when any was still there
+  void NoteGone(const std::string &name, const Seen &seen);
+  void NoteArrived(const std::string &name, const Seen &seen);
+  static bool SameEntry(const Seen &seen, const struct stat &entry);
+  // Looks over which every known name is statted once.
+  static constexpr unsigned kStatTurns = 30;
+  static constexpr size_t kBatchFiles = 2048;
+  QString folder_;
+  AccountLookup accounts_;
+  QString problem_;
+  Files files_;
+  std::map<unsigned, QString> accountCache_;
+  unsigned turn_ = 0;
+  unsigned nextStatTurn_ = 0;
+  std::uint64_t look_ = 0;
+  bool tracking_ = false;
+  FolderChanges changes_;
+  std::function<void()> batchRead_;
+  std::atomic<size_t> read_{0};
+  std::atomic<size_t> toRead_{0};
+};
+
+// Several folders read as one: a school year with a folder per class or per
+// test, or folders named one by one. Each row carries its folder.
+class FolderSetReader {
+public:
+  // `root`: the folder the rows' class folders are named from (empty: each
+  // folder by its own name).
+  FolderSetReader(const QStringList &folders, QString root = {}, const AccountLookup &accounts = AccountName);
+  bool Refresh();
+  // Only the named entries of these folders (by the folder as given); a
+  // folder in `inFull` is read whole. True when anything changed.
+  bool RefreshNames(const std::map<QString, std::vector<std::string>> &names, const QStringList &inFull);
+  void TrackChanges();
+  FolderChanges TakeChanges(); // with each row's and file's class folder
+  void OnBatchRead(const std::function<void()> &batchRead);
+  FolderReader::Progress progress() const;
+  std::vector<ClassRow> Rows() const;       // marked and sorted
+  std::vector<ClassRow> ReadRows() const;   // as read, with their class folders: not yet marked
+  std::vector<RefusedFile> Refused() const; // file names with their folder
+  // The folders, as given.
+  QStringList folders() const;
+  // Why the first folder that cannot be read cannot; named where there are several.
+  QString problem() const;
+
+private:
+  QString root_;
+  std::vector<std::unique_ptr<FolderReader>> readers_;
+};
+// `root` and every folder under it (hidden ones left out), at most three
+// levels deep, in name order.
+QStringList FoldersOfTree(const QString &root);
+
+} // namespace kalvero::classview
