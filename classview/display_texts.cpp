@@ -4,11 +4,12 @@
 #include <QChar>
 #include <QStringList>
 
-#include <pwd.h>
-
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <vector>
+
+#include "account_name.h"
 
 namespace kalvero::classview {
 namespace {
@@ -97,12 +98,8 @@ unsigned OverflowOwnerId() {
 
 QString AccountName(unsigned ownerId) {
   if (ownerId == OverflowOwnerId() || ownerId == static_cast<unsigned>(-1)) return QStringLiteral("?");
-  passwd entry{};
-  passwd *found = nullptr;
-  std::vector<char> buffer(16384);
-  if (::getpwuid_r(ownerId, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-    return VisibleText(found->pw_name);
-  return QString::number(ownerId);
+  const std::optional<std::string> login = LoginName(ownerId);
+  return login ? VisibleText(*login) : QString::number(ownerId);
 }
 
 QString VisibleText(const std::string &utf8) {
