@@ -118,13 +118,6 @@ unsigned OverflowOwnerId() {
 
 } // namespace
 
-// A cell that a spreadsheet would run as a formula gets a leading
-// apostrophe: a name typed as "=..." must stay a name.
-QString CsvText(QString text) {
-  if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front())) text.prepend(QLatin1Char('\''));
-  return QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
 QString AccountName(unsigned ownerId) {
   if (ownerId == OverflowOwnerId() || ownerId == static_cast<unsigned>(-1)) return QStringLiteral("?");
   passwd entry{};
@@ -857,32 +850,6 @@ QString NoteText(const ClassRow &row) {
   const QString typed = QString::fromStdString(row.result().name);
   if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));
-}
-
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
-  const QString separator = locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
-  QString text;
-  const QStringList header = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
-                              "Odstotek", "Ocena",        "Poskus",        "Račun",     "Opomba"};
-  QStringList cells;
-  for (const auto &title : header) cells << CsvText(title);
-  text += cells.join(separator) + QStringLiteral("\r\n");
-  for (const auto &row : rows) {
-    const auto &totals = row.result().totals;
-    cells = {CsvText(row.shownName),
-             CsvText(DateTimeText(row.finished)),
-             CsvText(VisibleText(row.result().elapsedText)),
-             QString::number(totals.correct),
-             QString::number(totals.wrong),
-             NumberText(totals.points, 1, locale),
-             NumberText(totals.percent, 2, locale),
-             QString::number(totals.grade),
-             CsvText(AttemptText(row)),
-             CsvText(row.account),
-             CsvText(NoteText(row))};
-    text += cells.join(separator) + QStringLiteral("\r\n");
-  }
-  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
 QStringList FoldersOfTree(const QString &root) {

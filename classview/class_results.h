@@ -2,7 +2,7 @@
 #pragma once
 
 // The class overview's data, without widgets: a results folder read into
-// rows, the class summary, and the CSV export.
+// rows, the class summary (the CSV export is class_csv.h).
 //
 // FolderReader lists the folder's *.json entries (hidden temporary files of
 // a writer in progress are skipped), reads each new or changed one without
@@ -267,14 +267,6 @@ QString SlotTopic(int slot);
 
 // Slovenian noun forms after a count: 1 rezultat, 2 rezultata, 3 rezultati, 5 rezultatov.
 QString CountText(int count, const char *one, const char *two, const char *few, const char *many);
-
-// The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
-// texts quoted; ";" between fields where the locale's decimal separator is
-// ","; numbers from the stored values and dates as the window shows them.
-// CsvText is one quoted text cell: one that a spreadsheet would take for a
-// formula gets a leading apostrophe.
-QString CsvText(QString text);
-QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
 
 // The texts the table and the exports show.
 QString DateTimeText(const QDateTime &when);

@@ -43,6 +43,7 @@
 #include <sstream>
 
 #include "bar_chart.h"
+#include "class_csv.h"
 #include "class_pdf.h"
 #include "class_xlsx.h"
 #include "grade_names.h"
