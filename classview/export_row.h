@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the .xlsx and the PDF summary print of one table row. They read rows
-// only through ExportRowOf, so a change of ClassRow is met here once. And
-// what the CSV and the .xlsx share to write a school year's rows fast:
-// UTF-8 texts appended to one buffer, the rows in chunks on several threads.
+// What the PDF summary prints of one table row: it reads rows only through
+// ExportRowOf. And what the CSV and the .xlsx share to write a school
+// year's rows fast, from the rows themselves: UTF-8 texts appended to one
+// buffer, the rows in chunks on several threads.
 
 #include <QDateTime>
 #include <QString>
