@@ -45,6 +45,9 @@ const CounterTarget kCounterTargets[] = {
     // 10 000 result files to finished rows against open, read and close of
     // each: 19 times at first, 6.6 with simdjson and several cores.
     {"BM_LoadClassFolder", "ratio_to_plain_read", 1.5},
+    // --csv of 10 000 results (read, rows, CSV) against the plain read: 1.66
+    // with a QString per cell, 1.31 with the bytes written straight.
+    {"BM_ExportCsvOf10k", "ratio_to_plain_read", 1.5},
     // Half a minute of looks at an unchanged folder of 10 000 files.
     {"BM_WatchIdleClassFolder", "core_percent_at_one_look_a_second", 1.0},
     // One file arriving into a table of 10 000: 0.38 s of CPU today.

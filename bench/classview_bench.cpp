@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <benchmark/benchmark.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -18,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "class_csv.h"
 #include "class_results.h"
+#include "class_xlsx.h"
 #include "folder_notices.h"
 #include "result_check.h"
 #include "result_file.h"
@@ -146,6 +151,77 @@ void BM_LoadClassFolder(benchmark::State &state) {
   state.counters["rows_ms"] = 1000 * building / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A hundred thousand results, as a school's years: the ten thousand copied
+// under new names, each with a run of its own, so that each is a row.
+const QString &ManyFolder() {
+  static const QString folder = [] {
+    const fs::path path = NewTemporaryFolder();
+    int copy = 0;
+    for (int round = 0; copy < 10 * kClassFiles; ++round)
+      for (const auto &entry : fs::directory_iterator(ClassFolder().toStdString())) {
+        if (entry.path().extension() != ".json" || copy >= 10 * kClassFiles) continue;
+        std::ifstream in(entry.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\"runId\": \"");
+        if (at == std::string::npos) continue;
+        char id[9];
+        std::snprintf(id, sizeof id, "%08x", copy++);
+        text.replace(at + 10, 8, id);
+        std::ofstream(path / (entry.path().stem().string() + "_" + std::to_string(round) + ".json")) << text;
+      }
+    std::atexit([] { fs::remove_all(ManyFolder().toStdString()); });
+    return QString::fromStdString(path.string());
+  }();
+  return folder;
+}
+
+enum class Export { Csv, Xlsx };
+
+// What `kalvero-razred --csv` or `--xlsx` does after its start: read the
+// folder as its export reads it (rows marked and sorted), then write the
+// file's bytes. ratio_to_plain_read is against PlainRead in the same
+// iterations, warm; the goal is at most 1.5.
+void ExportFolder(benchmark::State &state, const QString &folder, int files, Export kind) {
+  const QLocale slovenian(QLocale::Slovenian, QLocale::Slovenia);
+  PlainRead(folder.toStdString()); // warm
+  double plain = 0;
+  double reading = 0;
+  double writing = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder.toStdString())); });
+    std::vector<kalvero::classview::ClassRow> rows;
+    reading += Seconds([&] {
+      kalvero::classview::FolderSetReader reader({folder});
+      reader.Refresh();
+      benchmark::DoNotOptimize(reader.Refused());
+      rows = reader.Rows();
+    });
+    QByteArray bytes;
+    writing += Seconds([&] {
+      bytes = kind == Export::Csv ? kalvero::classview::ClassCsv(rows, slovenian)
+                                  : kalvero::classview::ClassXlsx(rows, QDateTime::currentDateTime());
+    });
+    if (static_cast<int>(rows.size()) != files || bytes.isEmpty()) {
+      state.SkipWithError("not every file became a row");
+      break;
+    }
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["ratio_to_plain_read"] = (reading + writing) / plain;
+  state.counters["plain_read_ms"] = 1000 * plain / iterations;
+  state.counters["read_ms"] = 1000 * reading / iterations;
+  state.counters["write_ms"] = 1000 * writing / iterations;
+}
+
+void BM_ExportCsvOf10k(benchmark::State &state) { ExportFolder(state, ClassFolder(), kClassFiles, Export::Csv); }
+void BM_ExportXlsxOf10k(benchmark::State &state) { ExportFolder(state, ClassFolder(), kClassFiles, Export::Xlsx); }
+void BM_ExportCsvOf100k(benchmark::State &state) { ExportFolder(state, ManyFolder(), 10 * kClassFiles, Export::Csv); }
+void BM_ExportXlsxOf100k(benchmark::State &state) { ExportFolder(state, ManyFolder(), 10 * kClassFiles, Export::Xlsx); }
+BENCHMARK(BM_ExportCsvOf10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportXlsxOf10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportCsvOf100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportXlsxOf100k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A folder looked at again with nothing new, once a second as the window
 // does: the share of one core it takes (goal: under 1 %).

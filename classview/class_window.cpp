@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QProxyStyle>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
@@ -37,14 +36,19 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <string_view>
+#include <system_error>
 
 #include "bar_chart.h"
+#include "class_csv.h"
 #include "class_pdf.h"
 #include "class_test_actions.h"
 #include "class_xlsx.h"
 #include "grade_names.h"
 #include "new_test_dialog.h"
+#include "safe_files.h"
 #include "test_definition.h"
 #include "ui_class_window.h"
 
@@ -507,16 +511,6 @@ void ClassWindow::Announce(const QString &text) {
   box.exec();
 }
 
-void ClassWindow::SaveBytes(const QString &path, const QByteArray &bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("Datoteke %1 ni bilo mogoče shraniti: %2")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
-  else
-    Announce(QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path));
-}
-
 namespace {
 
 // A name the teacher typed, with the export's suffix; never a .json, so an
@@ -527,27 +521,100 @@ QString ExportPath(QString path, const QString &suffix) {
   return path;
 }
 
-// The save dialog, in the home folder with today's name; empty if cancelled.
-QString AskExportPath(QWidget *parent, const QString &title, const QString &filter, const QString &suffix) {
-  const QString suggested =
-      QDir::home().filePath(QStringLiteral("razred-%1.%2").arg(QDate::currentDate().toString(Qt::ISODate), suffix));
-  return ExportPath(QFileDialog::getSaveFileName(parent, title, suggested, filter), suffix);
+// Today's name in the home folder, for the save dialog to start from.
+QString SuggestedPath(const char *stem, const QString &suffix) {
+  return QDir::home().filePath(
+      QStringLiteral("%1-%2.%3").arg(QLatin1String(stem), QDate::currentDate().toString(Qt::ISODate), suffix));
+}
+
+// What an export takes where the filter hides rows, "12 od 40 vrstic, kot
+// jih kaže filter"; empty where it takes them all.
+QString ShownRowsText(size_t shown, size_t all) {
+  if (shown == all) return {};
+  return QStringLiteral("%1 od %2 %3, kot jih kaže filter")
+      .arg(shown)
+      .arg(all)
+      .arg(all % 100 == 1 ? QStringLiteral("vrstice") : QStringLiteral("vrstic"));
+}
+
+QString TitleWith(const QString &title, const QString &rowsText) {
+  return rowsText.isEmpty() ? title : title + QStringLiteral(" – ") + rowsText;
 }
 
 } // namespace
 
+std::optional<ClassWindow::ExportTarget> ClassWindow::AskExportPath(QWidget *parent, const QString &title,
+                                                                    const QString &filter, const QString &suffix,
+                                                                    QString suggested) {
+  for (;;) {
+    // The dialog asks nothing of a name that exists: the suffix may yet be
+    // added, and the question must be about the file that is written.
+    const QString path = ExportPath(
+        QFileDialog::getSaveFileName(parent, title, suggested, filter, nullptr, QFileDialog::DontConfirmOverwrite),
+        suffix);
+    if (path.isEmpty()) return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return ExportTarget{path, false};
+    QMessageBox question(QMessageBox::Warning, title,
+                         QStringLiteral("Datoteka »%1« že obstaja.\nAli jo želite zamenjati?").arg(info.fileName()),
+                         QMessageBox::Yes | QMessageBox::No, parent);
+    question.setTextFormat(Qt::PlainText);
+    question.button(QMessageBox::Yes)->setText(QStringLiteral("&Zamenjaj"));
+    question.button(QMessageBox::No)->setText(QStringLiteral("&Drugo ime …"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes) return ExportTarget{path, true};
+    suggested = path;
+  }
+}
+
+// Through the one publisher: a new name never takes another's file, even
+// one that appeared after the question; a confirmed one is replaced whole.
+// Either way the file has the ordinary mode of a new file (the umask's).
+void ClassWindow::SaveBytes(const ExportTarget &target, const QByteArray &bytes, const QString &rowsText) {
+  const std::filesystem::path file(QFile::encodeName(target.path).toStdString());
+  const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const Published published = target.replace ? ReplaceFileAtomically(file, view) : PublishNewFile(file, view);
+  const QString shown = QDir::toNativeSeparators(target.path);
+  if (!published.error) {
+    Announce(QStringLiteral("Shranjeno: ") + shown +
+             (rowsText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(rowsText)));
+    return;
+  }
+  const StepError &error = published.error;
+  const QString why = error.step == Step::CreateFile && error.code == std::errc::file_exists
+                          ? QStringLiteral("medtem je nastala datoteka s tem imenom, ki je izvoz ne zamenja")
+                      : error.step == Step::ProtectedFile ? QStringLiteral("datoteka je zaščitena pred pisanjem")
+                                                          : QString::fromLocal8Bit(error.code.message());
+  QMessageBox::warning(this, windowTitle(), QStringLiteral("Datoteke %1 ni bilo mogoče shraniti: %2").arg(shown, why));
+}
+
+// The rows the filter shows, in the table's own order.
+std::vector<ClassRow> ClassWindow::ShownRows() const {
+  const RowFilter &filter = resultsSorted_.filter();
+  std::vector<ClassRow> shown;
+  for (const ClassRow &row : results_.rows())
+    if (PassesFilter(row, filter)) shown.push_back(row);
+  return SortedRows(std::move(shown));
+}
+
 void ClassWindow::ExportCsv() {
-  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico CSV"),
-                                     QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"));
-  if (!path.isEmpty()) SaveBytes(path, ClassCsv(SortedRows(results_.rows()), QLocale::system()));
+  const std::vector<ClassRow> rows = ShownRows();
+  const QString told = ShownRowsText(rows.size(), results_.rows().size());
+  const auto target = AskExportPath(this, TitleWith(QStringLiteral("Izvozi preglednico CSV"), told),
+                                    QStringLiteral("Preglednica CSV (*.csv)"), QStringLiteral("csv"),
+                                    SuggestedPath("razred", QStringLiteral("csv")));
+  if (target) SaveBytes(*target, ClassCsv(rows, QLocale::system()), told);
 }
 
 void ClassWindow::ExportXlsx() {
-  const QString path = AskExportPath(this, QStringLiteral("Izvozi preglednico XLSX"),
-                                     QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"));
-  if (path.isEmpty()) return;
+  const std::vector<ClassRow> rows = ShownRows();
+  const QString told = ShownRowsText(rows.size(), results_.rows().size());
+  const auto target = AskExportPath(this, TitleWith(QStringLiteral("Izvozi preglednico XLSX"), told),
+                                    QStringLiteral("Preglednica Excel (*.xlsx)"), QStringLiteral("xlsx"),
+                                    SuggestedPath("razred", QStringLiteral("xlsx")));
+  if (!target) return;
   try {
-    SaveBytes(path, ClassXlsx(SortedRows(results_.rows()), QDateTime::currentDateTime()));
+    SaveBytes(*target, ClassXlsx(rows, QDateTime::currentDateTime()), told);
   } catch (const XlsxError &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Preglednice XLSX ni bilo mogoče sestaviti: ") +
@@ -556,12 +623,17 @@ void ClassWindow::ExportXlsx() {
 }
 
 void ClassWindow::ExportPdf() {
-  const QString path = AskExportPath(this, QStringLiteral("Izvozi pregled PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
-                                     QStringLiteral("pdf"));
-  if (path.isEmpty()) return;
+  const std::vector<ClassRow> rows = ShownRows();
+  const QString told = ShownRowsText(rows.size(), results_.rows().size());
+  const auto target =
+      AskExportPath(this, TitleWith(QStringLiteral("Izvozi pregled PDF"), told), QStringLiteral("Dokument PDF (*.pdf)"),
+                    QStringLiteral("pdf"), SuggestedPath("razred", QStringLiteral("pdf")));
+  if (!target) return;
   try {
-    SaveBytes(path, ClassSummaryPdf(SortedRows(results_.rows()), folder_, QDateTime::currentDateTime(),
-                                    static_cast<int>(refused_.files().size()), NotMatchingCount(results_.rows())));
+    SaveBytes(*target,
+              ClassSummaryPdf(rows, folder_, QDateTime::currentDateTime(), static_cast<int>(refused_.files().size()),
+                              NotMatchingCount(rows)),
+              told);
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),
                          QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
@@ -836,15 +908,12 @@ void ClassWindow::ShowHistory() {
   pdf->setObjectName(QStringLiteral("btnHistoryPdf"));
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   connect(pdf, &QPushButton::clicked, &dialog, [this, &history, &dialog] {
-    const QString path = ExportPath(
-        QFileDialog::getSaveFileName(
-            &dialog, QStringLiteral("Izvozi zgodovino učenca PDF"),
-            QDir::home().filePath(QStringLiteral("zgodovina-%1.pdf").arg(QDate::currentDate().toString(Qt::ISODate))),
-            QStringLiteral("Dokument PDF (*.pdf)")),
-        QStringLiteral("pdf"));
-    if (path.isEmpty()) return;
+    const auto target =
+        AskExportPath(&dialog, QStringLiteral("Izvozi zgodovino učenca PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
+                      QStringLiteral("pdf"), SuggestedPath("zgodovina", QStringLiteral("pdf")));
+    if (!target) return;
     try {
-      SaveBytes(path, PupilHistoryPdf(history, QDateTime::currentDateTime()));
+      SaveBytes(*target, PupilHistoryPdf(history, QDateTime::currentDateTime()));
     } catch (const std::exception &error) {
       QMessageBox::warning(&dialog, windowTitle(),
                            QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +

@@ -109,7 +109,18 @@ private:
   void ExportXlsx();
   void ExportPdf();
   void Show();
-  void SaveBytes(const QString &path, const QByteArray &bytes);
+  // Where an export goes, and whether the teacher confirmed replacing the file there.
+  struct ExportTarget {
+    QString path;
+    bool replace = false;
+  };
+  // The save dialog; the suffix is added before the question whether an
+  // existing file may be replaced, which goes back to the dialog on No.
+  std::optional<ExportTarget> AskExportPath(QWidget *parent, const QString &title, const QString &filter,
+                                            const QString &suffix, QString suggested);
+  // `rowsText` says which rows went, where the filter hid some.
+  void SaveBytes(const ExportTarget &target, const QByteArray &bytes, const QString &rowsText = {});
+  std::vector<ClassRow> ShownRows() const; // the rows the filter shows, sorted as the exports write them
   void Announce(const QString &text);
   void SetUpChartTables();
   static void FillChartTable(const BarChart &chart, QTableWidget *table);

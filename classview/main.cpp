@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "class_csv.h"
 #include "class_results.h"
 #include "class_test_command_line.h"
 #include "class_window.h"

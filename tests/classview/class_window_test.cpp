@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -111,6 +113,55 @@ std::pair<QColor, QColor> FocusRing(QWidget *window, QWidget *widget) {
 }
 
 const QStringList kTables = {"tableResults", "tableQuestions", "tableRefused", "chartGradesTable", "chartPercentTable"};
+
+// Answers the save dialogs and the questions of an export as the teacher
+// would, one step each: a name typed into the dialog ("" cancels it),
+// "?yes" or "?no" to the question whether a file may be replaced. Records
+// the dialogs' titles and the questions' texts.
+class ExportAnswers {
+public:
+  explicit ExportAnswers(QStringList steps) : steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start(10);
+  }
+  QStringList titles;
+  QStringList questions;
+  bool done() const { return steps_.isEmpty(); }
+
+private:
+  void Answer() {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    const QString step = steps_.isEmpty() ? QStringLiteral("?(none)") : steps_.front();
+    if (auto *question = qobject_cast<QMessageBox *>(modal); question && !steps_.isEmpty() && step.startsWith('?')) {
+      steps_.pop_front();
+      questions << question->text();
+      question->button(step == "?yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(modal);
+               dialog && !steps_.isEmpty() && !step.startsWith('?')) {
+      steps_.pop_front();
+      titles << dialog->windowTitle();
+      if (step.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      name->setText(step);
+      QTest::keyClick(name, Qt::Key_Return);
+    } else if (auto *unexpected = qobject_cast<QDialog *>(modal)) {
+      // Not in the script: closed, so that the test fails instead of waiting.
+      questions << QStringLiteral("unexpected: ") + unexpected->windowTitle();
+      unexpected->reject();
+    }
+  }
+  QStringList steps_;
+  QTimer timer_;
+};
+
+QByteArray FileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
 
 } // namespace
 
@@ -738,6 +789,121 @@ private slots:
     window.Refresh();
     QTest::qWait(300);
     QCOMPARE(window.ui().tableRefused->model()->rowCount(), 0);
+  }
+
+  // An export onto a name that exists: the suffix is added first, the
+  // question is about that file, and only a confirmed name is replaced
+  // (whole, with a new file's ordinary mode). Names relative to the
+  // dialog's folder, which is the results folder here.
+  void anExportNeverReplacesAFileUnasked_data() {
+    QTest::addColumn<QString>("existing"); // made first, holding "old"
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("written"); // "" for none
+    QTest::addColumn<QStringList>("asked");
+    const QString asked = QStringLiteral("Datoteka »razred.csv« že obstaja.\nAli jo želite zamenjati?");
+    QTest::newRow("a new name gets its suffix") << "" << QStringList{"razred"} << "razred.csv" << QStringList{};
+    QTest::newRow("typed without the suffix, refused")
+        << "razred.csv" << QStringList{"razred", "?no", ""} << "" << QStringList{asked};
+    QTest::newRow("typed without the suffix, confirmed")
+        << "razred.csv" << QStringList{"razred", "?yes"} << "razred.csv" << QStringList{asked};
+    QTest::newRow("typed whole, confirmed")
+        << "razred.csv" << QStringList{"razred.csv", "?yes"} << "razred.csv" << QStringList{asked};
+    QTest::newRow("refused, then a new name")
+        << "razred.csv" << QStringList{"razred", "?no", "drugi"} << "drugi.csv" << QStringList{asked};
+    QTest::newRow("another suffix's file is not the one written")
+        << "razred.txt" << QStringList{"razred.txt"} << "razred.txt.csv" << QStringList{};
+  }
+  void anExportNeverReplacesAFileUnasked() {
+    QFETCH(QString, existing);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, written);
+    QFETCH(QStringList, asked);
+    QTemporaryDir results;
+    QTemporaryDir exports;
+    WriteTwoPupils(results.path());
+    if (!existing.isEmpty()) {
+      QFile old(exports.filePath(existing));
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write("old");
+      old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ClassWindow window;
+    window.OpenFolder(results.path());
+    QTRY_VERIFY(window.resultsModel().rowCount() > 0);
+    QStringList told;
+    window.SetAnnouncer([&told](const QString &text) { told << text; });
+    // The dialog starts in the home folder: the names are typed with the folder.
+    for (QString &step : steps)
+      if (!step.isEmpty() && !step.startsWith('?')) step = exports.filePath(step);
+    ExportAnswers answers(steps);
+    const mode_t umask = ::umask(022);
+    window.ui().btnCsv->click();
+    ::umask(umask);
+    QVERIFY(answers.done());
+    QCOMPARE(answers.questions, asked);
+    if (!existing.isEmpty() && existing != written) QCOMPARE(FileBytes(exports.filePath(existing)), QByteArray("old"));
+    if (written.isEmpty()) {
+      QCOMPARE(told, QStringList{});
+      return;
+    }
+    const QString path = exports.filePath(written);
+    QCOMPARE(told, QStringList{QStringLiteral("Shranjeno: ") + QDir::toNativeSeparators(path)});
+    QVERIFY(FileBytes(path).startsWith("\xEF\xBB\xBF\"Ime\""));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, 0644U);
+    QCOMPARE(QDir(exports.path()).entryList(QDir::Files | QDir::Hidden).size(),
+             existing.isEmpty() || existing == written ? 1 : 2); // no temporary left
+  }
+
+  // The window's exports take the rows the filter shows, and say so in the
+  // dialog's title and the message; the command line takes them all.
+  void anExportTakesTheRowsTheFilterShows_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("CSV") << "btnCsv"
+                         << "Izvozi preglednico CSV"
+                         << "csv";
+    QTest::newRow("XLSX") << "btnXlsx"
+                          << "Izvozi preglednico XLSX"
+                          << "xlsx";
+    QTest::newRow("PDF") << "btnPdf"
+                         << "Izvozi pregled PDF"
+                         << "pdf";
+  }
+  void anExportTakesTheRowsTheFilterShows() {
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    QFETCH(QString, suffix);
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 5);
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 6); // one pupil did it twice
+    const auto &rows = window.resultsModel().rows();
+    const auto luka =
+        std::find_if(rows.begin(), rows.end(), [](const ClassRow &row) { return row.shownName.startsWith("Luka"); });
+    QVERIFY(luka != rows.end());
+    RowFilter filter;
+    filter.pupil = PupilKeyOf(*luka);
+    const QString lukaName = luka->shownName;
+    window.SetFilter(filter);
+    QCOMPARE(window.resultsFilter().rowCount(), 1);
+    QStringList told;
+    window.SetAnnouncer([&told](const QString &text) { told << text; });
+    const QString path = folder.filePath("izvoz." + suffix);
+    ExportAnswers answers({path});
+    window.findChild<QPushButton *>(button)->click();
+    QVERIFY(answers.done());
+    const QString said = QStringLiteral("1 od 6 vrstic, kot jih kaže filter");
+    QCOMPARE(answers.titles, QStringList{title + QStringLiteral(" – ") + said});
+    QCOMPARE(told, QStringList{QStringLiteral("Shranjeno: %1 (%2)").arg(QDir::toNativeSeparators(path), said)});
+    if (suffix == "csv") {
+      const QList<QByteArray> lines = FileBytes(path).split('\n');
+      QCOMPARE(lines.size(), 3); // the header, Luka's row, the empty end
+      QVERIFY2(lines[1].startsWith("\"" + lukaName.toUtf8() + "\""), lines[1].constData());
+    }
   }
 
   void aMissingFolderIsSaidAndNothingBreaks() {

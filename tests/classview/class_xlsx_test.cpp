@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The .xlsx as a teacher's spreadsheet reads it: LibreOffice Calc opens it
-// headless (language sl-SI) and saves it as flat OpenDocument, whose cells
-// say their type, value and shown text. What Calc does not keep when it
+// The .xlsx as a teacher's spreadsheet reads it, written under the C locale
+// and a Slovenian one: LibreOffice Calc opens it headless (language sl-SI)
+// and saves it as flat OpenDocument, whose cells say their type, value and
+// shown text. What Calc does not keep when it
 // saves without a window (the frozen header row, the column widths) is
 // read from the workbook's own sheet.
 
@@ -12,6 +13,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,7 +79,26 @@ const char *const kNames[] = {
     "=1+1", "0012", "TRUE",          "12.5.2026", "Žiga Čebašek 7.a", "Иван Петров", "Σωκράτης Νικολάου",
     "-5",   "@ana", "_x0041_ ostane"};
 
-TEST(ClassXlsx, EveryCellOfItsOwnTypeAsCalcReadsIt) {
+// The C library's locale while the workbook is written, as Qt sets it from
+// LANG: a Slovenian one formats numbers with a decimal comma, which the
+// workbook must not take.
+class ClassXlsxUnder : public ::testing::TestWithParam<const char *> {
+protected:
+  void SetUp() override {
+    previous_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, GetParam()), nullptr)
+        << GetParam() << " is missing (scripts/install-deps.sh generates it)";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
+
+private:
+  std::string previous_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, ClassXlsxUnder, ::testing::Values("C", "sl_SI.UTF-8"),
+                         [](const auto &info) { return std::string(info.param[0] == 'C' ? "C" : "Slovenian"); });
+
+TEST_P(ClassXlsxUnder, EveryCellOfItsOwnTypeAsCalcReadsIt) {
   if (RunProgram({"sh", "-c", "command -v soffice"}).exitCode != 0)
     GTEST_SKIP() << "soffice is missing (scripts/install-deps.sh --test installs libreoffice-calc-nogui)";
   std::vector<ClassRow> rows;

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 
+#include "class_csv.h"
 #include "class_pdf.h"
 #include "class_results.h"
 #include "odd_entries.h"

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
+// texts quoted; ";" between fields where the locale's decimal separator is
+// ","; numbers from the stored values and dates as the window shows them.
+// The rows are written as UTF-8 bytes straight into one buffer, a school
+// year's on several threads.
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <vector>
+
+#include "class_rows.h"
+
+namespace kalvero::classview {
+
+// One quoted text cell: one that a spreadsheet would take for a formula
+// gets a leading apostrophe.
+QString CsvText(QString text);
+QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
+
+} // namespace kalvero::classview
