@@ -48,6 +48,7 @@
 #include "class_xlsx.h"
 #include "grade_names.h"
 #include "new_test_dialog.h"
+#include "pupil_history_dialog.h"
 #include "safe_files.h"
 #include "test_definition.h"
 #include "ui_class_window.h"
@@ -857,57 +858,8 @@ void ClassWindow::ShowHistory() {
   const QString key = filters_->pupil->currentData().toString();
   if (key.isEmpty()) return;
   const PupilHistory history = HistoryOf(results_.rows(), key);
-  QDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("historyDialog"));
-  dialog.setWindowTitle(QStringLiteral("Zgodovina učenca: ") + history.label);
-  auto *layout = new QVBoxLayout(&dialog);
-  auto *chart = new BarChart(&dialog);
-  chart->setObjectName(QStringLiteral("historyChart"));
-  QStringList labels;
-  std::vector<int> percents;
-  for (const ClassRow &row : history.rows) {
-    if (!row.mismatch.isEmpty()) continue;
-    labels << row.finished.toString(QStringLiteral("d. M."));
-    percents.push_back(qRound(row.result().totals.percent));
-  }
-  chart->SetData(QStringLiteral("Odstotek skozi čas"), labels, percents);
-  layout->addWidget(chart, 1);
-  auto *table = new QTableWidget(static_cast<int>(history.rows.size()), 5, &dialog);
-  table->setObjectName(QStringLiteral("historyTable"));
-  table->setAccessibleName(QStringLiteral("Rezultati učenca"));
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setHorizontalHeaderLabels({"Datum in čas", "Preizkus", "Odstotek", "Ocena", "Opomba"});
-  table->verticalHeader()->hide();
-  table->horizontalHeader()->setStretchLastSection(true);
-  for (int i = 0; i < table->rowCount(); ++i) {
-    const ClassRow &row = history.rows[static_cast<size_t>(i)];
-    const QStringList cells = {DateTimeText(row.finished),
-                               row.result().test ? QString::fromStdString(row.result().test->code) : QString(),
-                               VisibleText(row.result().totals.percentText) + QStringLiteral(" %"),
-                               QString::number(row.result().totals.grade), NoteText(row)};
-    for (int c = 0; c < cells.size(); ++c) table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-  }
-  table->resizeColumnsToContents();
-  layout->addWidget(table, 1);
-  QStringList kinds;
-  for (int kind = 0; kind < kKindCount; ++kind) {
-    const int asked = history.asked.at(static_cast<size_t>(kind));
-    const int right = history.right.at(static_cast<size_t>(kind));
-    kinds << QStringLiteral("%1: %2 od %3").arg(KindName(kind)).arg(right).arg(asked);
-  }
-  auto *kindsLabel = new QLabel(QStringLiteral("Pravilno po vrsti nalog – ") + kinds.join(QStringLiteral(", ")) +
-                                    QStringLiteral("\nPreizkusi: ") +
-                                    (history.tests.isEmpty() ? QStringLiteral("–") : history.tests.join(", ")),
-                                &dialog);
-  kindsLabel->setObjectName(QStringLiteral("historyKinds"));
-  kindsLabel->setWordWrap(true);
-  kindsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(kindsLabel);
-  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  QPushButton *pdf = buttons->addButton(QStringLiteral("Izvozi PDF …"), QDialogButtonBox::ActionRole);
-  pdf->setObjectName(QStringLiteral("btnHistoryPdf"));
-  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  connect(pdf, &QPushButton::clicked, &dialog, [this, &history, &dialog] {
+  PupilHistoryDialog dialog(history, this);
+  connect(&dialog, &PupilHistoryDialog::pdfRequested, &dialog, [this, &history, &dialog] {
     const auto target =
         AskExportPath(&dialog, QStringLiteral("Izvozi zgodovino učenca PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
                       QStringLiteral("pdf"), SuggestedPath("zgodovina", QStringLiteral("pdf")));
@@ -920,8 +872,6 @@ void ClassWindow::ShowHistory() {
                                QString::fromLocal8Bit(error.what()));
     }
   });
-  layout->addWidget(buttons);
-  dialog.resize(760, 560);
   if (historyShown_)
     historyShown_(dialog);
   else
