@@ -46,8 +46,9 @@ int main(int argc, char *argv[]) {
   QApplication application(qtArgc, argv);
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
   if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty()) Warn(warning);
-  const kalvero::FolderChoice folders =
-      kalvero::ChooseFolders(kalvero::GatherFolderInputs(line.reportDir, line.resultsDir));
+  // The settings files are read once, here.
+  kalvero::QuizStart start = kalvero::PrepareQuizStart(line);
+  const kalvero::FolderChoice &folders = start.folders;
   for (const std::string &warning : folders.warnings) Warn(warning);
 
   kalvero::WindowSettings settings;
@@ -56,12 +57,12 @@ int main(int argc, char *argv[]) {
   settings.reportFolder = folders.reportFolder;
   settings.pdfFolder = folders.pdfFolder;
   settings.resultsFolder = folders.resultsFolder;
-  kalvero::ClassTestChoice test = kalvero::ChooseQuizTest(line, folders.resultsFolder);
+  kalvero::ClassTestChoice &test = start.test;
   kalvero::WindowSources sources;
   settings.test = std::move(test.test);
   settings.testProblem = std::move(test.problem);
   // How the quiz looks: high contrast, and a scale that never outgrows the screen.
-  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  const kalvero::ViewSettings &view = start.view;
   settings.highContrast = line.highContrast || view.highContrast;
   settings.scale = view.scale;
   settings.fitToScreen = view.scaleSet || qEnvironmentVariableIsSet("QT_SCALE_FACTOR");

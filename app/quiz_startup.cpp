@@ -8,10 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QStandardPaths>
 
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -20,29 +18,6 @@
 #include "settings_text.h"
 
 namespace kalvero {
-
-namespace {
-
-SettingsFile ReadSettingsFile(QSettings &settings) {
-  SettingsFile file;
-  file.path = QDir::toNativeSeparators(settings.fileName()).toStdString();
-  switch (settings.status()) {
-  case QSettings::NoError: break;
-  case QSettings::AccessError: file.readError = "ni je mogoče odpreti"; return file;
-  case QSettings::FormatError: file.readError = "to ni nastavitvena datoteka"; return file;
-  }
-  const auto read = [&settings](const char *key) -> std::optional<std::string> {
-    const std::optional<QString> text = SettingText(settings, QString::fromLatin1(key));
-    if (!text) return std::nullopt;
-    return QFile::encodeName(*text).toStdString();
-  };
-  file.reportFolder = read(kReportFolderKey);
-  file.pdfFolder = read(kPdfFolderKey);
-  file.resultsFolder = read(kResultsFolderKey);
-  return file;
-}
-
-} // namespace
 
 void SetIdentity() {
   QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
@@ -62,21 +37,24 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
        QStringLiteral("Poročilo output.html zapiše v <mapa>, pred vsako mapo iz nastavitev.")},
       {"results-dir", '\0', QStringLiteral("mapa"),
        QStringLiteral("Ob vsakem zaključku pusti v <mapa> datoteko z rezultatom, za pregled razreda "
-                      "kalvero-razred; pred nastavitvijo results/folder.")},
+                      "kalvero-razred; pred nastavitvijo %1.")
+           .arg(QLatin1String(kResultsFolderKey))},
       {"high-contrast",
        '\0',
        {},
-       QStringLiteral("Kviz v visokem kontrastu: svetlo besedilo na črni podlagi (kot nastavitev "
-                      "view/contrast=high).")},
+       QStringLiteral("Kviz v visokem kontrastu: svetlo besedilo na črni podlagi (kot nastavitev %1=high).")
+           .arg(QLatin1String(kContrastKey))},
       {"test", '\0', QStringLiteral("koda"),
        QStringLiteral("Reši preizkus s to kodo: vsi z isto kodo dobijo ista vprašanja; pred preizkusom v mapi z "
-                      "rezultati in nastavitvijo test/code.")},
+                      "rezultati in nastavitvijo %1.")
+           .arg(QLatin1String(kTestCodeKey))},
   };
   form.epilogue = QStringLiteral("Poročilo output.html gre v prvo od teh map: mapa iz --report-dir; mapa iz\n"
-                                 "nastavitve reports/folder (najprej uporabnikova datoteka\n"
+                                 "nastavitve %1 (najprej uporabnikova datoteka\n"
                                  "~/.config/Kalvero/Kalvero.conf, nato sistemska /etc/xdg/Kalvero/Kalvero.conf);\n"
                                  "mapa programa, če je uporabnikova; uporabnikova podatkovna mapa\n"
-                                 "~/.local/share/Kalvero/Kalvero. Več pove man kalvero.\n");
+                                 "~/.local/share/Kalvero/Kalvero. Več pove man kalvero.\n")
+                      .arg(QLatin1String(kReportFolderKey));
   const ParsedCommandLine parsed = ParseCommandLine(form, arguments);
   CommandLine line;
   line.run = parsed.run;
@@ -90,19 +68,14 @@ CommandLine ReadCommandLine(const std::vector<std::string> &arguments) {
   return line;
 }
 
-std::vector<SettingsFile> ReadSettingsFiles() {
-  const std::unique_ptr<QSettings> user = OpenSettingsFile(QSettings::UserScope);
-  const std::unique_ptr<QSettings> system = OpenSettingsFile(QSettings::SystemScope);
-  return {ReadSettingsFile(*user), ReadSettingsFile(*system)};
-}
-
-FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir) {
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir,
+                                const SettingsFiles &settings) {
   FolderInputs inputs;
   inputs.commandLine = std::move(reportDir);
   inputs.resultsDir = std::move(resultsDir);
   // As bytes: a folder name that is not valid UTF-8 must survive.
   inputs.currentFolder = QFile::encodeName(QDir::currentPath()).toStdString();
-  inputs.settings = ReadSettingsFiles();
+  inputs.settings = settings.files;
   inputs.executableFolder = ExecutableFolder();
   inputs.dataFolder =
       QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
@@ -116,13 +89,18 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
   return inputs;
 }
 
-ViewSettings ReadViewSettings() {
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir) {
+  return GatherFolderInputs(std::move(reportDir), std::move(resultsDir), ReadSettingsFiles());
+}
+
+ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   ViewSettings view;
-  const std::optional<QString> contrast = FirstSettingText(QStringLiteral("view/contrast"));
-  view.highContrast = contrast && contrast->compare(QStringLiteral("high"), Qt::CaseInsensitive) == 0;
-  if (const std::optional<QString> text = FirstSettingText(QStringLiteral("view/scale"))) {
+  const std::optional<std::string> contrast = settings.First(&SettingsFile::contrast);
+  view.highContrast =
+      contrast && QString::fromStdString(*contrast).compare(QStringLiteral("high"), Qt::CaseInsensitive) == 0;
+  if (const std::optional<std::string> text = settings.First(&SettingsFile::scale)) {
     bool isNumber = false;
-    const double scale = text->toDouble(&isNumber);
+    const double scale = QString::fromStdString(*text).toDouble(&isNumber);
     // Outside 0.5 to 3 the window would be unusable: such a value is ignored.
     if (isNumber && scale >= 0.5 && scale <= 3.0) {
       view.scale = scale;
@@ -132,11 +110,13 @@ ViewSettings ReadViewSettings() {
   return view;
 }
 
-ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder) {
+ViewSettings ReadViewSettings() { return ReadViewSettings(ReadSettingsFiles()); }
+
+ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
+                               const SettingsFiles &settings) {
   ClassTestSources sources;
   sources.commandLineCode = line.testCode;
-  if (const std::optional<QString> code = FirstSettingText(QStringLiteral("test/code")))
-    sources.settingCode = code->toStdString();
+  sources.settingCode = settings.First(&SettingsFile::testCode);
   if (resultsFolder.empty()) {
     sources.folderDefinition.problem = DefinitionProblem::Missing;
   } else {
@@ -145,6 +125,15 @@ ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::p
   }
   sources.groups = CurrentGroupIds();
   return ChooseClassTest(sources);
+}
+
+QuizStart PrepareQuizStart(const CommandLine &line) {
+  const SettingsFiles settings = ReadSettingsFiles();
+  QuizStart start;
+  start.folders = ChooseFolders(GatherFolderInputs(line.reportDir, line.resultsDir, settings));
+  start.test = ChooseQuizTest(line, start.folders.resultsFolder, settings);
+  start.view = ReadViewSettings(settings);
+  return start;
 }
 
 bool IsOwnFolder(const std::filesystem::path &folder) {

@@ -12,6 +12,7 @@
 #include "class_test_terms.h"
 #include "command_line.h"
 #include "report_folder.h"
+#include "settings_files.h"
 
 namespace kalvero {
 
@@ -35,9 +36,10 @@ struct CommandLine {
 // The quiz's options; needs no application object and no display.
 CommandLine ReadCommandLine(const std::vector<std::string> &arguments);
 
-// The user's settings file, then the system-wide one.
-std::vector<SettingsFile> ReadSettingsFiles();
-
+// The folders' inputs with what the settings files said; without them, the
+// files are read for it.
+FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir,
+                                const SettingsFiles &settings);
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
 
 // How the quiz looks, from the settings: view/contrast=high and view/scale
@@ -47,11 +49,23 @@ struct ViewSettings {
   double scale = 1.0;
   bool scaleSet = false; // view/scale given: the window is fitted to the screen
 };
-ViewSettings ReadViewSettings();
+ViewSettings ReadViewSettings(const SettingsFiles &settings);
+ViewSettings ReadViewSettings(); // reads the settings files for it
 
 // The class test this quiz runs under: the command line's code, the
 // results folder's definition, the setting test/code (class_test_terms.h).
-ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder);
+ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
+                               const SettingsFiles &settings);
+
+// Everything the quiz takes from its settings before the window, with the
+// settings files read once: the folders and their warnings, the class test,
+// the look.
+struct QuizStart {
+  FolderChoice folders;
+  ClassTestChoice test;
+  ViewSettings view;
+};
+QuizStart PrepareQuizStart(const CommandLine &line);
 
 // The program's folder takes output.html only when it is the user's own:
 // writable, owned by the user, and the user is not root. A folder that

@@ -86,9 +86,7 @@ Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &wa
 FolderChoice ChooseFolders(const FolderInputs &inputs) {
   FolderChoice choice;
   for (const SettingsFile &file : inputs.settings)
-    if (!file.readError.empty())
-      choice.warnings.push_back("nastavitvene datoteke " + Quoted(file.path) + " ni mogoče prebrati (" +
-                                file.readError + "), zato se ne uporabi");
+    if (!file.readError.empty()) choice.warnings.push_back(UnreadableSettingsWarning(file));
   if (const std::optional<Path> pdf =
           FolderSetting(inputs.settings, &SettingsFile::pdfFolder, kPdfFolderKey, choice.warnings))
     choice.pdfFolder = *pdf;

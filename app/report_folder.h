@@ -22,26 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "settings_files.h"
+
 namespace kalvero {
-
-inline constexpr char kReportFolderKey[] = "reports/folder";
-inline constexpr char kPdfFolderKey[] = "pdf/folder";
-inline constexpr char kResultsFolderKey[] = "results/folder";
-
-// What one settings file holds for us.
-struct SettingsFile {
-  std::string path;      // for warnings
-  std::string readError; // not empty: the file exists but could not be read
-  std::optional<std::string> reportFolder;
-  std::optional<std::string> pdfFolder;
-  std::optional<std::string> resultsFolder;
-};
 
 struct FolderInputs {
   std::optional<std::string> commandLine; // --report-dir, as typed
   std::optional<std::string> resultsDir;  // --results-dir, as typed
   std::filesystem::path currentFolder;    // a relative --report-dir is taken from here
-  std::vector<SettingsFile> settings;     // the user's first, then the system-wide one
+  std::vector<SettingsFile> settings;     // the user's first, then the system-wide one (SettingsFiles)
   std::filesystem::path executableFolder;
   std::filesystem::path dataFolder; // QStandardPaths::AppDataLocation
   // Writable and the user's own: a folder of root's is never written into.

@@ -10,58 +10,23 @@
 #include <vector>
 
 #include "account_name.h"
+#include "visible_text.h"
 
 namespace kalvero::classview {
 namespace {
 
 // Walks UTF-8 text: `character` gets each code point, `badByte` each byte
-// that starts no valid sequence (overlong forms and surrogates included).
+// that starts no valid sequence.
 template <typename Character, typename BadByte>
 void WalkUtf8(const std::string &bytes, Character character, BadByte badByte) {
-  const auto at = [&bytes](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U; };
-  for (size_t i = 0; i < bytes.size();) {
-    const unsigned lead = at(i);
-    size_t length = lead < 0x80                    ? 1
-                    : lead >= 0xC2 && lead <= 0xDF ? 2
-                    : lead >= 0xE0 && lead <= 0xEF ? 3
-                    : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                   : 0;
-    // The second byte's range shuts out overlong forms, surrogates and code points past U+10FFFF.
-    const unsigned second = at(i + 1);
-    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (length > 1 && (second < low || second > high)) length = 0;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const unsigned next = at(i + k);
-      if (next < 0x80 || next > 0xBF) {
-        length = 0;
-        break;
-      }
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (length == 0) {
-      badByte(lead);
-      ++i;
-    } else {
-      character(code);
-      i += length;
-    }
-  }
-}
-
-// Control and format characters, and whatever else draws nothing or
-// reorders its neighbours: U+202A-202E, U+2066-2069, U+200B-200F, U+FEFF ...
-bool IsInvisible(char32_t code) {
-  switch (QChar::category(code)) {
-  case QChar::Other_Control:
-  case QChar::Other_Format:
-  case QChar::Other_Surrogate:
-  case QChar::Other_PrivateUse:
-  case QChar::Other_NotAssigned:
-  case QChar::Separator_Line:
-  case QChar::Separator_Paragraph: return true;
-  default: return false;
+  const std::string_view text(bytes);
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Character read = ReadUtf8Character(text.substr(i));
+    if (read.valid)
+      character(read.code);
+    else
+      badByte(static_cast<unsigned char>(text[i]));
+    i += read.length;
   }
 }
 
@@ -104,19 +69,7 @@ QString AccountName(unsigned ownerId) {
 
 QString VisibleText(const std::string &utf8) {
   if (IsPlainAscii(utf8)) return QString::fromLatin1(utf8.data(), static_cast<qsizetype>(utf8.size()));
-  QString shown;
-  shown.reserve(static_cast<qsizetype>(utf8.size()));
-  WalkUtf8(
-      utf8,
-      [&shown](char32_t code) {
-        if (IsInvisible(code)) {
-          shown += QLatin1Char('?');
-        } else {
-          AppendCode(shown, code);
-        }
-      },
-      [&shown](unsigned) { shown += QLatin1Char('?'); });
-  return shown;
+  return QString::fromStdString(kalvero::VisibleText(utf8));
 }
 
 QString EscapedFileName(const std::string &bytes) {
@@ -129,9 +82,9 @@ QString EscapedFileName(const std::string &bytes) {
       [&shown](char32_t code) {
         if (code == U'\\') {
           shown += QStringLiteral("\\\\");
-        } else if (code < 0x80 && IsInvisible(code)) {
+        } else if (code < 0x80 && IsHiddenCharacter(code)) {
           shown += HexEscape(code, 2, 'x');
-        } else if (IsInvisible(code)) {
+        } else if (IsHiddenCharacter(code)) {
           shown += HexEscape(code, 4, 'u');
         } else {
           AppendCode(shown, code);

@@ -130,7 +130,7 @@ int main(int argc, char *argv[]) {
   for (const std::string &argument : line.arguments)
     if (!argument.empty()) folders << QFile::decodeName(QByteArray::fromStdString(argument));
   if (folders.isEmpty())
-    if (const auto setting = kalvero::FirstSettingText(QStringLiteral("results/folder"));
+    if (const auto setting = kalvero::FirstSettingText(QString::fromLatin1(kalvero::kResultsFolderKey));
         setting && !setting->isEmpty())
       folders << *setting;
   const bool tree = line.isSet("tree");

@@ -19,16 +19,6 @@ int ValueOf(char c) {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The length of the UTF-8 sequence that starts with `lead` (1 for a stray
-// continuation byte, so reading always moves on).
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF8) return 1;
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 // Blanks and dashes people put between groups, also as a word processor or
 // a PDF writes them: NO-BREAK SPACE, the dashes U+2010 to U+2015, MINUS SIGN.
 bool IsSeparator(std::string_view character) {
@@ -36,27 +26,6 @@ bool IsSeparator(std::string_view character) {
   if (character == "\xC2\xA0" || character == "\xE2\x88\x92") return true;
   return character.size() == 3 && character[0] == '\xE2' && character[1] == '\x80' &&
          static_cast<unsigned char>(character[2]) >= 0x90 && static_cast<unsigned char>(character[2]) <= 0x95;
-}
-
-// Control characters, C1 controls, the invisible and direction marks
-// (U+200B-U+200F, U+202A-U+202E, U+2066-U+2069) and bytes that are no UTF-8
-// as "?", so a message shows what was typed and nothing can hide or reorder
-// it, nor reach a terminal as a command.
-std::string Visible(std::string_view character) {
-  const auto byte = [&character](std::size_t i) { return static_cast<unsigned char>(character[i]); };
-  if (character.size() == 1 && (byte(0) < 0x20 || byte(0) >= 0x7F)) return "?";
-  for (std::size_t i = 1; i < character.size(); ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return "?";
-  }
-  if (character.size() != SequenceLength(byte(0))) return "?"; // cut short by the end of the text
-  if (character.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0) return "?";
-  if (character.size() == 3 && byte(0) == 0xE2) {
-    const bool marks =
-        byte(1) == 0x80 && ((byte(2) >= 0x8B && byte(2) <= 0x8F) || (byte(2) >= 0xAA && byte(2) <= 0xAE));
-    const bool isolates = byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
-    if (marks || isolates) return "?";
-  }
-  return std::string(character);
 }
 
 // "1 znak", "2 znaka", "3 znake", "5 znakov".
@@ -100,7 +69,7 @@ CodeReading ReadTestCode(std::string_view typed) {
   CodeReading reading;
   std::array<int, kTestCodeLength> values{};
   for (std::size_t i = 0; i < typed.size();) {
-    const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(typed[i])), typed.size() - i);
+    const std::size_t length = ReadUtf8Character(typed.substr(i)).length;
     const std::string_view character = typed.substr(i, length);
     i += length;
     if (IsSeparator(character)) continue;
@@ -108,7 +77,7 @@ CodeReading ReadTestCode(std::string_view typed) {
     if (value < 0) {
       if (reading.problem == CodeProblem::None) {
         reading.problem = CodeProblem::BadCharacter;
-        reading.character = Visible(character);
+        reading.character = VisibleText(character);
       }
     } else if (reading.characterCount < kTestCodeLength) {
       values[static_cast<std::size_t>(reading.characterCount)] = value;
@@ -143,19 +112,6 @@ TestCode NewTestCode(const RandomBelow &randomValue) {
   std::array<int, kTestCodeBodyLength> values{};
   for (int &value : values) value = draw(kAlphabetSize);
   return TestCode::FromValues(values);
-}
-
-std::string VisibleText(std::string_view text, int maxCharacters) {
-  std::string visible;
-  int count = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(text[i])), text.size() - i);
-    if (count == maxCharacters) return visible + "…";
-    visible += Visible(text.substr(i, length));
-    i += length;
-    ++count;
-  }
-  return visible;
 }
 
 std::string VisibleCodeText(std::string_view typed) { return VisibleText(typed, 24); }

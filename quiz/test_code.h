@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "visible_text.h" // VisibleText, for the messages that name a code or a file
+
 namespace kalvero {
 
 inline constexpr std::string_view kTestCodeAlphabet = "23456789ACDEFHJKMNPRTUV";
@@ -76,9 +78,6 @@ TestCode NewTestCode(const RandomBelow &randomValue = {});
 // typed (control characters shown as "?", cut to a sensible length).
 std::string CodeProblemMessage(const CodeReading &reading, std::string_view typed);
 
-// Text as it may appear in a message: control characters and invisible or
-// direction marks as "?", cut after `maxCharacters` characters with "…".
-std::string VisibleText(std::string_view text, int maxCharacters);
 // A typed code in a message: at most 24 characters.
 std::string VisibleCodeText(std::string_view typed);
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "visible_text.h"
+
 namespace kalvero {
 namespace {
 
@@ -25,46 +27,50 @@ private:
   iconv_t cd_;
 };
 
-// How many bytes the character starting at `text` spans, so an
-// unconvertible one turns into a single "?". A broken sequence counts only
-// the bytes that belong to it.
-std::size_t SequenceLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4;
-  std::size_t taken = 1;
-  while (taken < length && taken < text.size() && (static_cast<unsigned char>(text[taken]) & 0xC0) == 0x80) ++taken;
-  return taken;
-}
-
-} // namespace
-
-std::string Cp1250Text(std::string_view utf8) {
-  thread_local Converter converter;
-  iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
-
+// Well-formed UTF-8 in cp1250, each character it lacks as one "?".
+void AppendConverted(iconv_t cd, std::string_view utf8, std::string &out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   // cp1250 never takes more bytes than UTF-8 does.
-  std::string out(utf8.size(), '\0');
+  const std::size_t start = out.size();
+  out.resize(start + utf8.size());
   char *in = const_cast<char *>(utf8.data());
   std::size_t inLeft = utf8.size();
-  char *to = out.data();
-  std::size_t toLeft = out.size();
+  char *to = out.data() + start;
+  std::size_t toLeft = utf8.size();
   while (inLeft > 0) {
-    if (iconv(converter.get(), &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno != EILSEQ && errno != EINVAL) throw std::system_error(errno, std::generic_category(), "iconv");
-    // A character cp1250 lacks, a broken sequence, or one cut off at the end.
-    const std::size_t skip = SequenceLength({in, inLeft});
+    if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1)) break;
+    if (errno != EILSEQ) throw std::system_error(errno, std::generic_category(), "iconv");
+    const std::size_t skip = ReadUtf8Character({in, inLeft}).length;
     in += skip;
     inLeft -= skip;
     *to++ = '?';
     --toLeft;
   }
   out.resize(out.size() - toLeft);
+}
+
+} // namespace
+
+std::string Cp1250Text(std::string_view utf8) {
+  thread_local Converter converter;
+  std::string out;
+  out.reserve(utf8.size());
+  // Each run of well-formed UTF-8 goes to iconv; between runs, each byte
+  // that is not UTF-8 is one "?".
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t end = i;
+    while (end < utf8.size()) {
+      const Utf8Character character = ReadUtf8Character(utf8.substr(end));
+      if (!character.valid) break;
+      end += character.length;
+    }
+    AppendConverted(converter.get(), utf8.substr(i, end - i), out);
+    if (end < utf8.size()) {
+      out += '?';
+      ++end;
+    }
+    i = end;
+  }
   return out;
 }
 

@@ -19,6 +19,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
   desktop-file-utils appstream clang-format clang-tidy
+  # Unicode's character data: the hidden characters' table is checked against it
+  unicode-data
   # the README's pictures from the running program (scripts/make-docs.sh)
   x11-apps netpbm python3
   # --- lab install: the .deb and its checks, the Wayland run (weston

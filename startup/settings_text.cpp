@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "settings_text.h"
 
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
+
+#include <atomic>
 
 namespace kalvero {
 
@@ -18,6 +22,37 @@ QString Unquoted(const QByteArray &value) {
 }
 
 bool WriteNothing(QIODevice & /*device*/, const QSettings::SettingsMap & /*map*/) { return false; }
+
+std::atomic<int> userOpenings{0};
+std::atomic<int> systemOpenings{0};
+
+SettingsFile ReadSettingsFile(const QSettings &settings) {
+  SettingsFile file;
+  file.path = QDir::toNativeSeparators(settings.fileName()).toStdString();
+  switch (settings.status()) {
+  case QSettings::NoError: break;
+  case QSettings::AccessError: file.readError = "ni je mogoče odpreti"; return file;
+  case QSettings::FormatError: file.readError = "to ni nastavitvena datoteka"; return file;
+  }
+  // Folders as the file system's bytes, the other values as UTF-8.
+  const auto folder = [&settings](const char *key) -> std::optional<std::string> {
+    const std::optional<QString> text = SettingText(settings, QString::fromLatin1(key));
+    if (!text) return std::nullopt;
+    return QFile::encodeName(*text).toStdString();
+  };
+  const auto text = [&settings](const char *key) -> std::optional<std::string> {
+    const std::optional<QString> value = SettingText(settings, QString::fromLatin1(key));
+    if (!value) return std::nullopt;
+    return value->toStdString();
+  };
+  file.reportFolder = folder(kReportFolderKey);
+  file.pdfFolder = folder(kPdfFolderKey);
+  file.resultsFolder = folder(kResultsFolderKey);
+  file.contrast = text(kContrastKey);
+  file.scale = text(kScaleKey);
+  file.testCode = text(kTestCodeKey);
+  return file;
+}
 
 QSettings::Format AsWritten() {
   static const QSettings::Format format =
@@ -49,7 +84,19 @@ std::unique_ptr<QSettings> OpenSettingsFile(QSettings::Scope scope) {
   auto settings = std::make_unique<QSettings>(AsWritten(), scope, QString::fromLatin1(kOrganisationName),
                                               QString::fromLatin1(kSettingsName));
   settings->setFallbacksEnabled(false);
+  ++(scope == QSettings::UserScope ? userOpenings : systemOpenings);
   return settings;
+}
+
+int SettingsFileOpenings(QSettings::Scope scope) {
+  return scope == QSettings::UserScope ? userOpenings.load() : systemOpenings.load();
+}
+
+SettingsFiles ReadSettingsFiles() {
+  SettingsFiles files;
+  for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+    files.files.push_back(ReadSettingsFile(*OpenSettingsFile(scope)));
+  return files;
 }
 
 std::optional<QString> SettingText(const QSettings &settings, const QString &key) {

@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 
+#include "settings_files.h"
+#include "settings_keys.h"
+
 namespace kalvero {
 
 inline constexpr char kOrganisationName[] = "Kalvero";
@@ -21,11 +24,19 @@ inline constexpr char kSettingsName[] = "Kalvero";
 // One settings file, user or system scope, without fallbacks to the other.
 std::unique_ptr<QSettings> OpenSettingsFile(QSettings::Scope scope);
 
+// How many times this process has opened the file of a scope. For the
+// tests: a start opens each file once.
+int SettingsFileOpenings(QSettings::Scope scope);
+
+// The user's file, then the system-wide one, each opened once, with every
+// key the quiz reads.
+SettingsFiles ReadSettingsFiles();
+
 // The value of group/key as written in the file; nothing when absent.
 std::optional<QString> SettingText(const QSettings &settings, const QString &key);
 
 // The first value of the key in the user's file, then the system-wide one;
-// a file that cannot be read is passed over.
+// a file that cannot be read is passed over. Opens both files on each call.
 std::optional<QString> FirstSettingText(const QString &key);
 
 // Reads INI text into a map of "group/key" to the value as written: blanks

@@ -393,6 +393,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    "b",
                                    "a?b"},
                       EncodingCase{"CutOffAtTheEnd", "ab\xc4", "ab?"}, EncodingCase{"InvalidByte", "\xff\xfe", "??"},
+                      EncodingCase{"CutThreeByteSequence",
+                                   "a\xe2\x82"
+                                   "b",
+                                   "a??b"},
+                      EncodingCase{"OverlongSlash", "\xc0\xaf", "??"},
+                      EncodingCase{"EncodedSurrogate", "\xed\xa0\x80", "???"},
+                      EncodingCase{"BeyondTheLastCodePoint", "\xf4\x90\x80\x80", "????"},
+                      EncodingCase{"BadBytesAmongLetters", "\xc4\x8d\x80\xc5\xa1\xe2\x82\xac", "\xe8?\x9a\x80"},
                       EncodingCase{"Empty", "", ""}),
     testing::RowName());
 
