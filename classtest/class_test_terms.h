@@ -20,8 +20,8 @@
 #include <sys/types.h>
 
 #include "class_test.h"
-#include "test_code.h"
-#include "test_definition.h"
+#include "class_test_code.h"
+#include "class_test_definition.h"
 #include "time_allowance.h"
 
 namespace kalvero {

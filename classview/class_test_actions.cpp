@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <ctime>
 
+#include "class_test_definition.h"
+#include "class_test_sheets.h"
 #include "iso_date_time.h"
 #include "pdf_document.h"
 #include "prepare_tasks.h"
-#include "test_definition.h"
-#include "test_sheets.h"
 
 namespace kalvero {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "test_code.h"
-#include "test_definition.h"
+#include "class_test_code.h"
+#include "class_test_definition.h"
 
 namespace kalvero {
 namespace {

@@ -45,12 +45,12 @@
 #include "class_csv.h"
 #include "class_pdf.h"
 #include "class_test_actions.h"
+#include "class_test_definition.h"
 #include "class_xlsx.h"
 #include "grade_names.h"
 #include "new_test_dialog.h"
 #include "pupil_history_dialog.h"
 #include "safe_files.h"
-#include "test_definition.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {

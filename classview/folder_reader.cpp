@@ -21,10 +21,10 @@
 #include <thread>
 #include <variant>
 
+#include "class_test_definition.h"
 #include "display_texts.h"
 #include "result_check.h"
 #include "result_file.h"
-#include "test_definition.h"
 
 namespace kalvero::classview {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "checking.h"
-#include "test_code.h"
+#include "class_test_code.h"
 
 namespace kalvero {
 

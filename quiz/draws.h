@@ -10,7 +10,7 @@
 #include <random>
 #include <utility>
 
-#include "test_code.h"
+#include "class_test_code.h"
 
 namespace kalvero {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "checking.h"
+#include "class_test_code.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
-#include "test_code.h"
 
 namespace kalvero::results {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "test_code.h"
+#include "class_test_code.h"
 
 namespace kalvero {
 

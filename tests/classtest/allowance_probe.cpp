@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "test_definition.h"
+#include "class_test_definition.h"
 #include "time_allowance.h"
 
 int main(int argc, char **argv) {

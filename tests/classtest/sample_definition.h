@@ -3,7 +3,7 @@
 
 // A class test with every field set, and its file exactly.
 
-#include "test_definition.h"
+#include "class_test_definition.h"
 
 namespace kalvero::testing {
 

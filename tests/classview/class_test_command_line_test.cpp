@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "class_test_command_line.h"
+#include "class_test_definition.h"
 #include "number_formats.h"
 #include "row_names.h"
 #include "run_program.h"
 #include "sample_definition.h"
-#include "test_definition.h"
 
 namespace kalvero {
 namespace {

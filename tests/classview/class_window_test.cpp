@@ -28,6 +28,7 @@
 #include <fstream>
 
 #include "bar_chart.h"
+#include "class_test_result.h"
 #include "class_window.h"
 #include "contrast.h"
 #include "example_quiz.h"
@@ -36,7 +37,6 @@
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
-#include "test_result.h"
 #include "ui_class_window.h"
 
 namespace kalvero::classview {

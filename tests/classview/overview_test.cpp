@@ -16,6 +16,8 @@
 
 #include "class_pdf.h"
 #include "class_results.h"
+#include "class_test_code.h"
+#include "class_test_result.h"
 #include "genuine_result.h"
 #include "number_formats.h"
 #include "prepare_tasks.h"
@@ -23,8 +25,6 @@
 #include "result_check.h"
 #include "result_file.h"
 #include "run_program.h"
-#include "test_code.h"
-#include "test_result.h"
 
 namespace kalvero::classview {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Prints the twelve questions and correct answers of a class test's code,
 // one slot a line, as another process, another locale or another machine
-// makes them. Usage: test_code_probe [--host NAME] [--point] CODE
+// makes them. Usage: class_test_code_probe [--host NAME] [--point] CODE
 // --host renames the machine first (in a UTS namespace of its own, as root);
 // --point writes the numbers with a decimal point instead of a comma.
 
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "class_test_code.h"
 #include "draws.h"
 #include "prepare_tasks.h"
-#include "test_code.h"
 
 int main(int argc, char **argv) {
   // Whatever the environment's locale would change, it may change here.
@@ -35,7 +35,7 @@ int main(int argc, char **argv) {
     }
   }
   if (typed == nullptr) {
-    std::fputs("usage: test_code_probe [--host NAME] [--point] CODE\n", stderr);
+    std::fputs("usage: class_test_code_probe [--host NAME] [--point] CODE\n", stderr);
     return 2;
   }
   const kalvero::CodeReading reading = kalvero::ReadTestCode(typed);

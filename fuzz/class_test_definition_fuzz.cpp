@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "test_definition.h"
+#include "class_test_definition.h"
 
 namespace {
 

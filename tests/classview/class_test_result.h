@@ -9,10 +9,10 @@
 #include <string>
 
 #include "checking.h"
+#include "class_test_code.h"
 #include "genuine_result.h"
 #include "number_formats.h"
 #include "prepare_tasks.h"
-#include "test_code.h"
 
 namespace kalvero::testing {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_code.h"
+#include "class_test_code.h"
 
 #include <algorithm>
 #include <random>

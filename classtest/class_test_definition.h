@@ -38,9 +38,9 @@
 
 #include "account_name.h"
 #include "class_test.h"
+#include "class_test_code.h"
 #include "iso_date_time.h"
 #include "step_error.h"
-#include "test_code.h"
 
 namespace kalvero {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_sheets.h"
+#include "class_test_sheets.h"
 
 #include "pdf_layout.h"
 #include "pdf_sheet.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <system_error>
 
+#include "class_test_definition.h"
 #include "error_codes.h"
 #include "row_names.h"
 #include "run_program.h"
 #include "sample_definition.h"
-#include "test_definition.h"
 #include "time_allowance.h"
 
 namespace kalvero {

@@ -18,9 +18,9 @@
 #include <string>
 
 #include "class_test.h"
+#include "class_test_code.h"
 #include "quiz_tasks.h"
 #include "report.h"
-#include "test_code.h"
 
 namespace kalvero {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "class_test_code.h"
 #include "draws.h"
 #include "number_formats.h"
 #include "prepare_tasks.h"
 #include "row_names.h"
 #include "run_program.h"
-#include "test_code.h"
 
 namespace kalvero {
 namespace {

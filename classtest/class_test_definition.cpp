@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "test_definition.h"
+#include "class_test_definition.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

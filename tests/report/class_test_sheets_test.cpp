@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "class_test_sheets.h"
 #include "number_formats.h"
 #include "pdf_words.h"
 #include "prepare_tasks.h"
 #include "run_program.h"
-#include "test_sheets.h"
 
 namespace kalvero {
 namespace {
