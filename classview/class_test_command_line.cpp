@@ -54,7 +54,7 @@ std::optional<Terms> TermsOf(const ParsedCommandLine &line, std::ostream &err) {
     const std::optional<GradeLimits> limits = ParseGradeLimits(*grades);
     if (!limits) {
       Refuse(err, "--grades potrebuje štiri naraščajoča cela števila od 0 do 100, ločena z vejicami (na primer " +
-                      std::string(kUsualGradeLimitsText) + "), ne »" + Shown(*grades) + "«.");
+                      GradeLimitsText() + "), ne »" + Shown(*grades) + "«.");
       return std::nullopt;
     }
     terms.gradeLimits = *limits;
@@ -176,7 +176,7 @@ CommandLineForm ClassViewCommandLineForm(const QString &version) {
        QStringLiteral("Skupina Unix, katere člani dobijo več časa.")},
       {"extra-time-factor", '\0', QStringLiteral("F"), QStringLiteral("Kolikokrat več časa dobijo (npr. 1,5 ali 2).")},
       {"grades", '\0', QStringLiteral("meje"),
-       QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto %1.").arg(QLatin1String(kUsualGradeLimitsText))},
+       QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto %1.").arg(QString::fromStdString(GradeLimitsText()))},
       {"key", '\0', QStringLiteral("koda"),
        QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
       {"paper", '\0', QStringLiteral("koda"),

@@ -31,7 +31,7 @@ NewTestDialog::NewTestDialog(QWidget *parent) : QDialog(parent) {
   factor_->setSingleStep(0.5);
   factor_->setValue(1.5);
   form->addRow(QStringLiteral("&Kolikokrat več časa:"), factor_);
-  grades_ = new QLineEdit(QString::fromLatin1(kUsualGradeLimitsText), this);
+  grades_ = new QLineEdit(QString::fromStdString(GradeLimitsText()), this);
   grades_->setObjectName(QStringLiteral("newTestGrades"));
   form->addRow(QStringLiteral("&Meje ocen 2–5 (%):"), grades_);
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -56,7 +56,7 @@ std::variant<NewTestRequest, QString> NewTestDialog::Request(const std::filesyst
     if (!parsed)
       return QStringLiteral("Meje ocen morajo biti štiri naraščajoča cela števila od 0 do 100, ločena z vejicami (na "
                             "primer %1).")
-          .arg(QLatin1String(kUsualGradeLimitsText));
+          .arg(QString::fromStdString(GradeLimitsText()));
     request.gradeLimits = *parsed;
   }
   return request;

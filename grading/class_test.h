@@ -21,8 +21,6 @@ inline constexpr int kMaxTestMinutes = 600;
 inline constexpr double kMaxExtraTimeFactor = 4; // and always above 1
 // The longest a pupil may ever have: the longest test with the most extra time.
 inline constexpr std::int64_t kMaxTestSeconds = static_cast<std::int64_t>(kMaxExtraTimeFactor * kMaxTestMinutes * 60);
-// The grade limits of a quiz or a test that sets none, as text.
-inline constexpr std::string_view kUsualGradeLimitsText = "45,64,78,90";
 
 struct ExtraTime {
   std::string group; // a Unix group name
@@ -72,6 +70,7 @@ std::optional<int> ParseTestMinutes(std::string_view text);
 std::optional<double> ParseExtraTimeFactor(std::string_view text);
 // "45,64,78,90": four increasing whole percentages.
 std::optional<GradeLimits> ParseGradeLimits(std::string_view text);
-std::string GradeLimitsText(const GradeLimits &limits);
+// "45,64,78,90"; without limits, those of a quiz or a test that sets none.
+std::string GradeLimitsText(const GradeLimits &limits = {});
 
 } // namespace kalvero
