@@ -135,11 +135,28 @@ template <typename S> struct Table {
   bool (*consistent)(const S &) = nullptr;
   std::string_view blamed{};
   std::uint64_t required = 0; // one bit per field a file of this version must have
+  // The fields by key, as the writer puts them: the fast reader looks
+  // first where the last key found leads.
+  std::array<std::uint8_t, 64> sorted{};
 
   constexpr Table(std::span<const Field<S>> all, bool (*check)(const S &) = nullptr, std::string_view names = {})
       : fields(all), consistent(check), blamed(names) {
-    for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t i = 0; i < all.size(); ++i) {
       if (all[i].required && all[i].since <= kFormatVersion) required |= std::uint64_t{1} << i;
+      std::size_t at = i;
+      for (; at > 0 && all[sorted[at - 1]].key > all[i].key; --at) sorted[at] = sorted[at - 1];
+      sorted[at] = static_cast<std::uint8_t>(i);
+    }
+  }
+  // The field of `key`, or fields.size(); `next` is where in `sorted` to look first.
+  std::size_t Find(std::string_view key, std::size_t &next) const {
+    if (next < fields.size() && fields[sorted[next]].key == key) return sorted[next++];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[sorted[i]].key != key) continue;
+      next = i + 1;
+      return sorted[i];
+    }
+    return fields.size();
   }
 };
 
@@ -233,7 +250,7 @@ template <typename S> QJsonObject WriteObject(const Table<S> &table, const S &fr
 
 // Qt's reader: false when the value is not one the field may hold.
 template <typename S>
-bool ReadFieldQt(const Field<S> &field, const QJsonValue &value, const QString &path, int version, int place, S &to,
+bool ReadFieldQt(const Field<S> &field, const QJsonValue &value, const QString &prefix, int version, int place, S &to,
                  Reader &read) {
   const auto inRange = [&](double number) { return number >= field.low && number <= field.High(place); };
   switch (field.kind) {
@@ -264,7 +281,7 @@ bool ReadFieldQt(const Field<S> &field, const QJsonValue &value, const QString &
     to.*std::get<bool S::*>(field.to) = value.toBool();
     return true;
   case Kind::Place: return value.isDouble() && value.toDouble() == place;
-  case Kind::Object: return std::get<Nested<S>>(field.to).readQt(value, path, version, to, read);
+  case Kind::Object: return std::get<Nested<S>>(field.to).readQt(value, Path(prefix, field.key), version, to, read);
   case Kind::Texts:
   case Kind::Numbers:
   case Kind::RisingWholes: break;
@@ -305,11 +322,11 @@ void ReadQt(const Table<S> &table, const QJsonObject &object, const QString &pre
   for (const Field<S> &field : table.fields) {
     if (!InForce(field.since, version)) continue;
     const QJsonValue value = object.value(QLatin1String(field.key.data(), static_cast<qsizetype>(field.key.size())));
-    const QString path = Path(prefix, field.key);
+    // The path is worded only for an object inside or a complaint.
     if (value.isUndefined()) {
-      if (field.required) read.Missing(path);
-    } else if (!ReadFieldQt(field, value, path, version, place, to, read)) {
-      read.Invalid(path);
+      if (field.required) read.Missing(Path(prefix, field.key));
+    } else if (!ReadFieldQt(field, value, prefix, version, place, to, read)) {
+      read.Invalid(Path(prefix, field.key));
     }
   }
   if (!read.failure && table.consistent != nullptr && !table.consistent(to)) read.Invalid(Path(prefix, table.blamed));
@@ -384,9 +401,9 @@ template <typename S> bool ReadFast(const Table<S> &table, simdjson::dom::elemen
   simdjson::dom::object object;
   if (value.get_object().get(object) != simdjson::SUCCESS) return false;
   std::uint64_t seen = 0;
+  std::size_t next = 0;
   for (const auto member : object) {
-    std::size_t i = 0;
-    while (i < table.fields.size() && table.fields[i].key != member.key) ++i;
+    const std::size_t i = table.Find(member.key, next);
     if (i == table.fields.size()) continue; // a field of a later version, or of no use to this one
     const std::uint64_t bit = std::uint64_t{1} << i;
     if ((seen & bit) != 0) return false; // written twice: the Qt reader would take the last
