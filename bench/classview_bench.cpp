@@ -126,10 +126,11 @@ void BM_ReadResultFiles(benchmark::State &state) {
     plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder)); });
     reading += Seconds([&] {
       DIR *dir = ::opendir(folder.c_str());
+      std::string buffer;
       results = 0;
       while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        const auto read = kalvero::results::ReadResultFileAt(::dirfd(dir), entry->d_name);
+        const auto read = kalvero::results::ReadResultFileAt(::dirfd(dir), entry->d_name, buffer);
         results += std::holds_alternative<kalvero::results::QuizResult>(read.content) ? 1 : 0;
       }
       ::closedir(dir);

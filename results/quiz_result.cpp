@@ -323,20 +323,28 @@ QByteArray ResultJson(const QuizResult &result) {
 // tree. It takes only a version 2 file in which every field is as the
 // writer writes it; anything else, from a broken byte to a field out of
 // range or written twice, goes to the Qt reader, which words the reason.
-std::optional<QuizResult> ParseQuizResultFast(std::string_view bytes) {
+bool ReadQuizResultFast(std::string_view bytes, QuizResult &into, bool padded) {
+  static_assert(kFastReaderPadding >= simdjson::SIMDJSON_PADDING);
   // Escapes (lone surrogates, NUL) and a byte-order mark are the Qt reader's
   // to judge; the writer writes neither.
-  if (bytes.find("\\u") != std::string_view::npos || bytes.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+  if (bytes.find("\\u") != std::string_view::npos || bytes.starts_with("\xEF\xBB\xBF")) return false;
+  // One parser for each reading thread, made for a file of a few kilobytes
+  // and grown only for a larger one: its room is allocated once, not at
+  // each file.
   thread_local simdjson::dom::parser parser = [] {
     simdjson::dom::parser made;
     // Shallow on purpose: a deep file is no result and the Qt reader says so.
-    if (made.allocate(1 << 20, 16) != simdjson::SUCCESS) return simdjson::dom::parser(0);
+    if (made.allocate(64 * 1024, 16) != simdjson::SUCCESS) return simdjson::dom::parser(0);
     return made;
   }();
   simdjson::dom::element root;
-  if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS) return std::nullopt;
+  if (parser.parse(bytes.data(), bytes.size(), !padded).get(root) != simdjson::SUCCESS) return false;
+  return fields::ReadFast(kRoot, root, -1, into) && into.formatVersion == kFormatVersion;
+}
+
+std::optional<QuizResult> ParseQuizResultFast(std::string_view bytes) {
   std::optional<QuizResult> result(std::in_place);
-  if (!fields::ReadFast(kRoot, root, -1, *result) || result->formatVersion != kFormatVersion) return std::nullopt;
+  if (!ReadQuizResultFast(bytes, *result)) return std::nullopt;
   return result;
 }
 
