@@ -127,7 +127,7 @@ template <typename S> struct Field {
   double High(int place) const { return place == kSplitSlot && splitHigh > 0 ? splitHigh : high; }
 };
 
-// The fields of one object; `consistent` is what they must say together,
+// The fields of one object, at most 64; `consistent` is what they must say together,
 // checked last, and `blamed` the field a failure of it names.
 template <typename S> struct Table {
   using Record = S;
