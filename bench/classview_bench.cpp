@@ -19,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "class_csv.h"
@@ -117,6 +118,35 @@ void BM_ReadClassFolderPlainPosix(benchmark::State &state) {
   for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(PlainRead(folder));
 }
 BENCHMARK(BM_ReadClassFolderPlainPosix)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every file of the folder read and parsed as the overview's reading
+// threads do it, on this one thread, against PlainRead in the same
+// iterations (ratio_to_plain_read). Timed without a target.
+void BM_ReadResultFiles(benchmark::State &state) {
+  const std::string folder = ClassFolder().toStdString();
+  double reading = 0;
+  double plain = 0;
+  int results = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    plain += Seconds([&] { benchmark::DoNotOptimize(PlainRead(folder)); });
+    reading += Seconds([&] {
+      DIR *dir = ::opendir(folder.c_str());
+      std::string buffer;
+      results = 0;
+      while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const auto read = kalvero::results::ReadResultFileAt(::dirfd(dir), entry->d_name, buffer);
+        results += std::holds_alternative<kalvero::results::QuizResult>(read.content) ? 1 : 0;
+      }
+      ::closedir(dir);
+    });
+  }
+  if (results != kClassFiles) state.SkipWithError("not every file was read as a result");
+  state.counters["ratio_to_plain_read"] = reading / plain;
+  state.counters["plain_read_ms"] = 1000 * plain / static_cast<double>(state.iterations());
+  state.counters["read_ms"] = 1000 * reading / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReadResultFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the overview does on opening a folder: read and check every file,
 // build the rows with repeated names marked, fill the table's model.

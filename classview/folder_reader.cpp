@@ -216,11 +216,12 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
   // over the cores, they cost little more than the reading itself.
   const auto readOne = [folderFd](Pending &file) {
     const char *name = file.name->c_str();
+    thread_local std::string bytes; // each reading thread's, reused for every file it reads
     results::ReadResult read{results::ParseFailure{}, false, std::nullopt};
     const auto stat = [&] { return ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) == 0; };
     if (!file.statted && file.type == DT_REG) {
       // Listed as a regular file: opened at once, and its fstat stands for the listing's.
-      read = results::ReadResultFileAt(folderFd, name);
+      read = results::ReadResultFileAt(folderFd, name, bytes);
       if (read.info)
         file.entry = *read.info;
       else if (!stat())
@@ -229,7 +230,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
       if (!file.statted && !stat()) file.gone = true;
       // Only a regular file is opened at all: a FIFO, a device or a link never is.
       else if (S_ISREG(file.entry.st_mode))
-        read = results::ReadResultFileAt(folderFd, name);
+        read = results::ReadResultFileAt(folderFd, name, bytes);
       else
         read.content = results::ParseFailure{results::NotRegularReason(file.entry.st_mode)};
     }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -127,5 +128,10 @@ std::variant<QuizResult, ParseFailure> ParseQuizResult(const QByteArray &bytes);
 // twice, an escape).
 std::variant<QuizResult, ParseFailure> ParseQuizResultWithQt(const QByteArray &bytes);
 std::optional<QuizResult> ParseQuizResultFast(std::string_view bytes);
+// The fast reader into `into`, a default QuizResult, left part-read when it
+// returns false. `padded`: at least kFastReaderPadding readable bytes follow
+// `bytes` (a buffer's spare room), which spares copying them first.
+inline constexpr std::size_t kFastReaderPadding = 64;
+bool ReadQuizResultFast(std::string_view bytes, QuizResult &into, bool padded = false);
 
 } // namespace kalvero::results

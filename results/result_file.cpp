@@ -2,6 +2,7 @@
 #include "result_file.h"
 
 #include "file_names.h"
+#include "small_file.h"
 
 #include <QFile>
 
@@ -106,52 +107,37 @@ std::string NotRegularReason(unsigned mode) {
   return "To ni navadna datoteka.";
 }
 
-ReadResult ReadResultFileAt(int folderFd, const char *name) {
+ReadResult ReadResultFileAt(int folderFd, const char *name, std::string &buffer) {
   ReadResult read{ParseFailure{"Datoteke ni mogoče prebrati."}, false, std::nullopt};
-  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer.
-  const int fd = ::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    struct stat entry {};
-    if (errno == ELOOP && ::fstatat(folderFd, name, &entry, AT_SYMLINK_NOFOLLOW) == 0) {
-      read.content = ParseFailure{NotRegularReason(entry.st_mode)};
-      read.info = entry;
-    }
+  const SmallFileRead file = ReadSmallFileAt(folderFd, name, static_cast<std::size_t>(kMaxResultFileBytes), buffer);
+  read.opened = file.opened;
+  read.info = file.status;
+  if (!file.opened) {
+    // A link is told apart by its own lstat; whatever else failed to open has no status to show.
+    if (file.problem == SmallFileProblem::SymbolicLink && file.status)
+      read.content = ParseFailure{NotRegularReason(file.status->st_mode)};
     return read;
   }
-  struct stat info {};
-  QByteArray bytes;
-  if (::fstat(fd, &info) == 0) {
-    read.opened = true;
-    read.info = info;
-    if (!S_ISREG(info.st_mode)) {
-      read.content = ParseFailure{NotRegularReason(info.st_mode)};
-    } else if (info.st_size > kMaxResultFileBytes) {
-      read.content = ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
-    } else {
-      bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
-      qsizetype got = 0;
-      while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          if (n < 0) got = -1;
-          break;
-        }
-        got += n;
-      }
-      // A file that grew past the limit while being read is no result either.
-      if (got > kMaxResultFileBytes)
-        read.content = ParseFailure{"Datoteka je prevelika, da bi bila rezultat."};
-      else if (got >= 0)
-        read.content = ParseQuizResult(bytes.left(got));
-    }
+  switch (file.problem) {
+  case SmallFileProblem::None: {
+    // Room for the fast reader's padding after the bytes, so that it need
+    // not copy them; once the buffer has grown, it stays.
+    if (buffer.capacity() - buffer.size() < kFastReaderPadding) buffer.reserve(buffer.size() + kFastReaderPadding);
+    const std::string_view bytes(buffer);
+    if (!ReadQuizResultFast(bytes, read.content.emplace<QuizResult>(), true))
+      read.content = ParseQuizResultWithQt(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    break;
   }
-  ::close(fd);
+  case SmallFileProblem::NotRegular: read.content = ParseFailure{NotRegularReason(file.status->st_mode)}; break;
+  case SmallFileProblem::TooLarge: read.content = ParseFailure{"Datoteka je prevelika, da bi bila rezultat."}; break;
+  default: break;
+  }
   return read;
 }
 
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path) {
-  return ReadResultFileAt(AT_FDCWD, path.c_str()).content;
+  std::string buffer;
+  return ReadResultFileAt(AT_FDCWD, path.c_str(), buffer).content;
 }
 
 } // namespace kalvero::results

@@ -85,8 +85,9 @@ struct ReadResult {
 };
 // Why an entry of this file type (st_mode) is no result: a folder, a FIFO, ...
 std::string NotRegularReason(unsigned mode);
-// `name` in the folder open as `folderFd` (AT_FDCWD: a path).
-ReadResult ReadResultFileAt(int folderFd, const char *name);
+// `name` in the folder open as `folderFd` (AT_FDCWD: a path), its bytes read
+// into `buffer`, which a reader of many files reuses (ReadSmallFileAt).
+ReadResult ReadResultFileAt(int folderFd, const char *name, std::string &buffer);
 std::variant<QuizResult, ParseFailure> ReadResultFile(const std::filesystem::path &path);
 
 } // namespace kalvero::results
