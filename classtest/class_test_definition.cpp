@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "safe_files.h"
+#include "small_file.h"
 
 namespace kalvero {
 namespace {
@@ -177,36 +178,24 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
   const Descriptor folderFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat folderStatus {};
   if (folderFd.get() < 0 || ::fstat(folderFd.get(), &folderStatus) != 0) return Unreadable(errno);
-  const std::string name(kTestDefinitionFileName);
-  const Descriptor fd(::openat(folderFd.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) {
-    const int error = errno;
-    if (error == ENOENT) return Refused(DefinitionProblem::Missing);
-    if (error == ELOOP) return Refused(DefinitionProblem::SymbolicLink);
-    // A socket cannot be opened at all; it is no definition either.
-    if (error == ENXIO) return Refused(DefinitionProblem::NotRegularFile);
-    return Unreadable(error);
+  std::string bytes;
+  const SmallFileRead read =
+      ReadSmallFileAt(folderFd.get(), std::string(kTestDefinitionFileName).c_str(), kTestDefinitionMaxBytes, bytes);
+  switch (read.problem) {
+  case SmallFileProblem::Missing: return Refused(DefinitionProblem::Missing);
+  case SmallFileProblem::SymbolicLink: return Refused(DefinitionProblem::SymbolicLink);
+  case SmallFileProblem::NotRegular: return Refused(DefinitionProblem::NotRegularFile);
+  case SmallFileProblem::Unreadable: return Unreadable(read.error.value());
+  case SmallFileProblem::None:
+  case SmallFileProblem::TooLarge: break;
   }
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) return Unreadable(errno);
-  if (!S_ISREG(status.st_mode)) return Refused(DefinitionProblem::NotRegularFile);
+  // Who wrote it counts before how large it is.
+  const struct stat &status = *read.status;
   if (status.st_uid != folderStatus.st_uid && status.st_uid != 0) {
     return Refused(DefinitionProblem::UntrustedOwner, AccountName(status.st_uid));
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Refused(DefinitionProblem::WritableByOthers);
-  if (static_cast<std::size_t>(status.st_size) > kTestDefinitionMaxBytes) return Refused(DefinitionProblem::TooLarge);
-
-  std::string bytes(kTestDefinitionMaxBytes + 1, '\0');
-  std::size_t size = 0;
-  while (size < bytes.size()) {
-    const ssize_t got = ::read(fd.get(), bytes.data() + size, bytes.size() - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Unreadable(errno);
-    if (got == 0) break;
-    size += static_cast<std::size_t>(got);
-  }
-  if (size > kTestDefinitionMaxBytes) return Refused(DefinitionProblem::TooLarge);
-  bytes.resize(size);
+  if (read.problem == SmallFileProblem::TooLarge) return Refused(DefinitionProblem::TooLarge);
   return ParseTestDefinition(bytes);
 }
 
