@@ -195,13 +195,6 @@ void RepaintOnlyMovedRows(QTableView *table) {
   });
 }
 
-// A test's code, minutes and grade limits as its results record them.
-struct TestTerms {
-  QString code;
-  int minutes = 0;
-  std::array<int, 4> gradeLimits{};
-};
-
 } // namespace
 
 struct ClassWindow::Filters {
@@ -721,16 +714,13 @@ void Refill(QComboBox *box, const std::vector<std::pair<QString, QString>> &choi
   box->setCurrentIndex(at >= 0 ? at : 0);
 }
 
-std::vector<TestTerms> TestsOf(const std::vector<ClassRow> &rows) {
-  std::vector<TestTerms> tests;
-  for (const ClassRow &row : rows) {
-    if (!row.result().test || !row.mismatch.isEmpty()) continue;
-    const QString code = QString::fromStdString(row.result().test->code);
-    if (std::none_of(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; }))
-      tests.push_back({code, row.result().test->minutes, row.result().test->gradeLimits});
-  }
-  std::sort(tests.begin(), tests.end(), [](const TestTerms &a, const TestTerms &b) { return a.code < b.code; });
-  return tests;
+// The test of `code` as its results record it: its limit and grade limits.
+std::optional<ClassTest> TestOfCode(const std::vector<ClassRow> &rows, const QString &code) {
+  const std::string wanted = code.toStdString();
+  for (const ClassRow &row : rows)
+    if (row.result().test && row.mismatch.isEmpty() && row.result().test->code == wanted)
+      return results::ClassTestOf(*row.result().test);
+  return std::nullopt;
 }
 
 } // namespace
@@ -969,9 +959,8 @@ void ClassWindow::NewTest() {
 
 void ClassWindow::SaveTestSheet(TestSheet sheet) {
   const QString code = filters_->test->currentData().toString();
-  const std::vector<TestTerms> tests = TestsOf(results_.rows());
-  const auto test = std::find_if(tests.begin(), tests.end(), [&](const TestTerms &t) { return t.code == code; });
-  if (test == tests.end()) return;
+  const std::optional<ClassTest> test = TestOfCode(results_.rows(), code);
+  if (!test) return;
   const bool key = sheet == TestSheet::AnswerKey;
   const QString suggested = QDir::home().filePath(
       QStringLiteral("%1-%2.pdf").arg(key ? QStringLiteral("resitve") : QStringLiteral("preizkus"), code));
@@ -988,9 +977,7 @@ void ClassWindow::SaveTestSheet(TestSheet sheet) {
   if (path.isEmpty()) return;
   TestSheetRequest request;
   request.sheet = sheet;
-  request.test.code = ReadTestCode(code.toStdString()).code;
-  if (test->minutes > 0) request.test.minutes = test->minutes;
-  request.test.gradeLimits.percent = test->gradeLimits;
+  request.test = *test;
   request.file = QFile::encodeName(path).toStdString();
   const TestActionResult written = WriteTestSheet(request, TestContext());
   if (const QString problem = SheetProblem(written); !problem.isEmpty()) {

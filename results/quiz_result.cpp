@@ -18,6 +18,9 @@
 #include <optional>
 #include <string_view>
 
+#include "class_test.h"
+#include "iso_date_time.h"
+
 namespace kalvero::results {
 namespace {
 
@@ -34,16 +37,6 @@ bool IsOneCharacter(const std::string &text) {
   if (text.size() == 1) return static_cast<unsigned char>(text[0]) < 0x80;
   const QString character = Q(text);
   return !character.isEmpty() && character.toUcs4().size() == 1 && character.toStdString() == text;
-}
-
-// Digits at [from, from + count), or -1.
-int Digits(const std::string &text, size_t from, size_t count) {
-  int value = 0;
-  for (size_t i = from; i < from + count; ++i) {
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
 }
 
 // Scanning one token at `i`: whole (i moves past it), cut off by the end of
@@ -185,60 +178,51 @@ bool IsCutJson(std::string_view s) {
 
 } // namespace
 
+TestRecord TestRecordOf(const TestSitting &sitting, bool handedInByLimit) {
+  TestRecord record;
+  record.code = sitting.test.code.Text();
+  record.minutes = sitting.test.minutes.value_or(0);
+  record.limitSeconds = sitting.allowance.limited ? sitting.allowance.seconds : 0;
+  record.extraTimeGranted = sitting.allowance.extraTimeGranted;
+  record.gradeLimits = sitting.test.gradeLimits.percent;
+  record.handedInByLimit = handedInByLimit;
+  record.definitionCreated = sitting.test.created;
+  return record;
+}
+
+std::optional<ClassTest> ClassTestOf(const TestRecord &record) {
+  const CodeReading code = ReadTestCode(record.code);
+  if (code.problem != CodeProblem::None) return std::nullopt;
+  ClassTest test;
+  test.code = code.code;
+  if (record.minutes > 0) test.minutes = record.minutes;
+  test.gradeLimits.percent = record.gradeLimits;
+  test.created = record.definitionCreated;
+  return test;
+}
+
 std::string IsoDateTimeText(const QDateTime &when) {
-  // A local time prints no offset in Qt::ISODate; its offset-from-UTC twin does.
-  return when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+  const int offset = when.offsetFromUtc();
+  const QDateTime at = when.toOffsetFromUtc(offset);
+  const QDate date = at.date();
+  const QTime time = at.time();
+  return kalvero::IsoDateTimeText(
+      {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), offset});
 }
 
 namespace {
 
-struct Moment {
-  int year, month, day, hour, minute, second;
-  int offset; // seconds east of UTC
-};
-
-// By hand rather than QDateTime::fromString: a class of thousands of files
-// reads two of these per file, and Qt's general parser costs most of that.
-std::optional<Moment> MomentOf(const std::string &text) {
-  const bool shapeOk =
-      text.size() >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':';
-  if (!shapeOk) return {};
-  Moment moment{Digits(text, 0, 4),
-                Digits(text, 5, 2),
-                Digits(text, 8, 2),
-                Digits(text, 11, 2),
-                Digits(text, 14, 2),
-                Digits(text, 17, 2),
-                0};
-  for (const int part : {moment.year, moment.month, moment.day, moment.hour, moment.minute, moment.second})
-    if (part < 0) return {}; // -1 would pass as a year before Christ
-  if (text.size() == 20 && text[19] == 'Z') {
-    moment.offset = 0;
-  } else if (text.size() == 25 && (text[19] == '+' || text[19] == '-') && text[22] == ':') {
-    const int hours = Digits(text, 20, 2);
-    const int minutes = Digits(text, 23, 2);
-    if (hours < 0 || hours > 14 || minutes < 0 || minutes > 59) return {};
-    moment.offset = (text[19] == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
-  } else {
-    return {};
-  }
-  if (!QDate::isValid(moment.year, moment.month, moment.day) ||
-      !QTime::isValid(moment.hour, moment.minute, moment.second))
-    return {};
-  return moment;
-}
-
 // The readers' check, without making a QDateTime. The zone must be
 // written: a file from a machine with another zone still sorts right.
-bool IsDateTimeWithZone(const std::string &text) { return MomentOf(text).has_value(); }
+bool IsDateTimeWithZone(const std::string &text) { return IsIsoDateTimeWithZone(text); }
 
 } // namespace
 
 QDateTime IsoDateTimeWithZone(const std::string &text) {
-  const std::optional<Moment> m = MomentOf(text);
+  const std::optional<IsoDateTime> m = ParseIsoDateTime(text);
   if (!m) return {};
   return QDateTime(QDate(m->year, m->month, m->day), QTime(m->hour, m->minute, m->second), Qt::OffsetFromUTC,
-                   m->offset);
+                   m->offsetSeconds);
 }
 
 namespace {
@@ -286,8 +270,8 @@ constexpr Table<Totals> kTotals{kTotalsFields, CountsAddUp, "wrong"};
 
 constexpr Field<TestRecord> kTestFields[] = {
     fields::Text("code", &TestRecord::code),
-    fields::Whole("minutes", &TestRecord::minutes, 1, 600).Optional(),
-    fields::Whole("limitSeconds", &TestRecord::limitSeconds, 0, 4 * 600 * 60),
+    fields::Whole("minutes", &TestRecord::minutes, kMinTestMinutes, kMaxTestMinutes).Optional(),
+    fields::Whole("limitSeconds", &TestRecord::limitSeconds, 0, kMaxTestSeconds),
     fields::Flag("extraTimeGranted", &TestRecord::extraTimeGranted),
     fields::RisingWholes("gradeLimits", &TestRecord::gradeLimits, 0, 100),
     fields::Flag("handedInByLimit", &TestRecord::handedInByLimit),

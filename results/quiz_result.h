@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "class_test.h"
 #include "quiz_tasks.h"
 
 namespace kalvero::results {
@@ -71,12 +72,18 @@ struct TestRecord {
   int minutes = 0;               // the test's own limit; 0: none
   std::int64_t limitSeconds = 0; // this pupil's limit, extra time included; 0: none
   bool extraTimeGranted = false;
-  std::array<int, 4> gradeLimits{45, 64, 78, 90}; // percent for grades 2 to 5
-  bool handedInByLimit = false;                   // finished by the program when the time ran out
-  std::string definitionCreated;                  // the definition's moment; empty for a bare code
+  std::array<int, 4> gradeLimits = GradeLimits{}.percent; // percent for grades 2 to 5
+  bool handedInByLimit = false;                           // finished by the program when the time ran out
+  std::string definitionCreated;                          // the definition's moment; empty for a bare code
 
   bool operator==(const TestRecord &) const = default;
 };
+
+// The file's record of a test as one pupil sat it, and the test a record
+// belongs to: the one place the two shapes meet. A record whose code is not
+// a valid one belongs to no test.
+TestRecord TestRecordOf(const TestSitting &sitting, bool handedInByLimit);
+std::optional<ClassTest> ClassTestOf(const TestRecord &record);
 
 struct QuizResult {
   int formatVersion = kFormatVersion;

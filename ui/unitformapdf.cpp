@@ -434,16 +434,7 @@ void TfrmKalvero::HandInByLimit() {
 
 std::optional<results::TestRecord> TfrmKalvero::TestRecordOfRun() const {
   if (!settings_.test) return std::nullopt;
-  const TestSitting &sitting = *settings_.test;
-  results::TestRecord record;
-  record.code = sitting.test.code.Text();
-  record.minutes = sitting.test.minutes.value_or(0);
-  record.limitSeconds = sitting.allowance.limited ? sitting.allowance.seconds : 0;
-  record.extraTimeGranted = sitting.allowance.extraTimeGranted;
-  record.gradeLimits = sitting.test.gradeLimits.percent;
-  record.handedInByLimit = handedIn_;
-  record.definitionCreated = sitting.test.created;
-  return record;
+  return results::TestRecordOf(*settings_.test, handedIn_);
 }
 
 void TfrmKalvero::btnTstClick() {

@@ -283,5 +283,37 @@ TEST(ResultFormat, AValueOutOfRangeIsRefusedByBothReadersAndOneAtTheEdgeReadByBo
   }
 }
 
+// A test as one pupil sat it, as the file records it, and back.
+TEST(TestRecord, OfASittingAndBack) {
+  TestSitting sitting;
+  sitting.test.code = ReadTestCode("345-678D").code;
+  sitting.test.minutes = 30;
+  sitting.test.extraTime = ExtraTime{"dodatni-cas", 1.5};
+  sitting.test.gradeLimits = {{50, 62, 76, 88}};
+  sitting.test.created = "2026-12-20T08:00:00+01:00";
+  sitting.test.createdBy = "mojca.kovač";
+  sitting.allowance = {.limited = true, .seconds = 2700, .extraTimeGranted = true};
+  const TestRecord record = TestRecordOf(sitting, true);
+  EXPECT_EQ(record, (TestRecord{"345-678D", 30, 2700, true, {50, 62, 76, 88}, true, "2026-12-20T08:00:00+01:00"}));
+
+  const std::optional<ClassTest> test = ClassTestOf(record);
+  ASSERT_TRUE(test);
+  EXPECT_EQ(test->code.Text(), "345-678D");
+  EXPECT_EQ(test->minutes, 30);
+  EXPECT_EQ(test->gradeLimits, (GradeLimits{{50, 62, 76, 88}}));
+  EXPECT_EQ(test->created, "2026-12-20T08:00:00+01:00");
+  // Who made it and the extra-time group are the definition's, not the result's.
+  EXPECT_FALSE(test->extraTime);
+  EXPECT_EQ(test->createdBy, "");
+}
+
+TEST(TestRecord, ABareCodeHasNoLimitAndACodeThatIsNoneNoTest) {
+  TestSitting bare;
+  bare.test.code = ReadTestCode("ACD-EFHF").code;
+  EXPECT_EQ(TestRecordOf(bare, false), (TestRecord{"ACD-EFHF", 0, 0, false, {45, 64, 78, 90}, false, ""}));
+  EXPECT_FALSE(ClassTestOf(TestRecordOf(bare, false))->minutes);
+  EXPECT_EQ(ClassTestOf(TestRecord{"345-678E", 0, 0, false, {45, 64, 78, 90}, false, ""}), std::nullopt);
+}
+
 } // namespace
 } // namespace kalvero::results
