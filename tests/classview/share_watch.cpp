@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -42,9 +42,8 @@ qint64 WaitForRows(const ResultsTableModel &model, int rows, int limitMs) {
   clock.start();
   while (model.rowCount() < rows) {
     if (clock.elapsed() > limitMs) return -1;
-    QEventLoop loop;
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
   }
   return clock.elapsed();
 }
