@@ -8,7 +8,6 @@
 #include <climits>
 #include <map>
 #include <set>
-#include <unordered_set>
 
 #include "display_texts.h"
 
@@ -198,15 +197,37 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
   // attempts count within a name, finishes within a run. They are found by
   // their hashes; a row taken in by a collision brings its own name and run
   // along, so it is marked right too, at the cost of a little more work.
-  std::unordered_set<size_t> names;
-  std::unordered_set<size_t> runs;
+  // A hand-in concerns a name or two: sorted vectors of hashes, and the
+  // rows' hashes side by side, spare each of thousands of rows a hash
+  // table's look-up and the rows' own memory at every pass.
+  std::vector<size_t> names;
+  std::vector<size_t> runs;
+  const auto add = [](std::vector<size_t> &set, size_t hash) {
+    const auto at = std::lower_bound(set.begin(), set.end(), hash);
+    if (at != set.end() && *at == hash) return false;
+    set.insert(at, hash);
+    return true;
+  };
+  const auto has = [](const std::vector<size_t> &set, size_t hash) {
+    return std::binary_search(set.begin(), set.end(), hash);
+  };
   const auto concern = [&](const ClassRow &row) {
-    bool grew = names.insert(row.nameHash).second;
-    if (InRun(row)) grew = runs.insert(row.runHash).second || grew;
+    bool grew = add(names, row.nameHash);
+    if (InRun(row)) grew = add(runs, row.runHash) || grew;
     return grew;
   };
-  const auto concerned = [&](const ClassRow &row) {
-    return names.contains(row.nameHash) || (runs.contains(row.runHash) && InRun(row));
+  struct Hashes {
+    size_t name;
+    size_t run;
+  };
+  const auto hashesOf = [](const std::vector<ClassRow> &rows) {
+    std::vector<Hashes> hashes;
+    hashes.reserve(rows.size());
+    for (const ClassRow &row : rows) hashes.push_back({row.nameHash, row.runHash});
+    return hashes;
+  };
+  const auto concerned = [&](const Hashes &hashes, const ClassRow &row) {
+    return has(names, hashes.name) || (has(runs, hashes.run) && InRun(row));
   };
   for (ClassRow &row : arriving) {
     if (!row.sortKey) NameRow(row);
@@ -220,17 +241,19 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
     for (const ClassRow &row : superseded)
       if (isGone(row)) concern(row);
   }
+  const std::vector<Hashes> shownHashes = hashesOf(shown);
+  const std::vector<Hashes> supersededHashes = hashesOf(superseded);
   std::vector<bool> shownIn(shown.size(), false);
   std::vector<bool> supersededIn(superseded.size(), false);
   for (bool grew = !names.empty(); grew;) {
     grew = false;
     for (size_t i = 0; i < shown.size(); ++i)
-      if (!shownIn[i] && concerned(shown[i])) {
+      if (!shownIn[i] && concerned(shownHashes[i], shown[i])) {
         shownIn[i] = true;
         grew = concern(shown[i]) || grew;
       }
     for (size_t i = 0; i < superseded.size(); ++i)
-      if (!supersededIn[i] && concerned(superseded[i])) {
+      if (!supersededIn[i] && concerned(supersededHashes[i], superseded[i])) {
         supersededIn[i] = true;
         grew = concern(superseded[i]) || grew;
       }
