@@ -176,13 +176,43 @@ bool ShownBefore(const ClassRow &a, const ClassRow &b) {
   return FinishedBefore(a, b);
 }
 
+std::vector<ShownKey> ShownKeysOf(const std::vector<ClassRow> &rows) {
+  std::vector<ShownKey> keys(rows.size());
+  const bool named = std::all_of(rows.begin(), rows.end(), [](const ClassRow &row) { return row.sortKey.has_value(); });
+  // The names are ranked once each: a table has far fewer names than rows.
+  QHash<QString, int> rankOf;
+  if (named) {
+    std::vector<const ClassRow *> distinct;
+    for (const ClassRow &row : rows)
+      if (!rankOf.contains(row.shownName)) {
+        rankOf.insert(row.shownName, 0);
+        distinct.push_back(&row);
+      }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const ClassRow *a, const ClassRow *b) { return a->sortKey->compare(*b->sortKey) < 0; });
+    int rank = 0;
+    for (size_t i = 0; i < distinct.size(); ++i) {
+      if (i > 0 && distinct[i - 1]->sortKey->compare(*distinct[i]->sortKey) != 0) ++rank;
+      rankOf[distinct[i]->shownName] = rank;
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ClassRow &row = rows[i];
+    keys[i].name = named ? rankOf.value(row.shownName) : 0;
+    keys[i].finished = row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN;
+  }
+  return keys;
+}
+
 std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows) {
   for (ClassRow &row : rows)
     if (!row.sortKey) NameRow(row);
+  const std::vector<ShownKey> keys = ShownKeysOf(rows);
   // Sorted by index: a row is large, moving it in every step of the sort costs more than comparing.
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return ShownBefore(rows[a], rows[b]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return ShownBefore(keys[a], rows[a], keys[b], rows[b]); });
   std::vector<ClassRow> sorted;
   sorted.reserve(rows.size());
   for (const size_t i : order) sorted.push_back(std::move(rows[i]));
