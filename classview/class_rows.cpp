@@ -8,7 +8,6 @@
 #include <climits>
 #include <map>
 #include <set>
-#include <unordered_set>
 
 #include "display_texts.h"
 
@@ -177,13 +176,43 @@ bool ShownBefore(const ClassRow &a, const ClassRow &b) {
   return FinishedBefore(a, b);
 }
 
+std::vector<ShownKey> ShownKeysOf(const std::vector<ClassRow> &rows) {
+  std::vector<ShownKey> keys(rows.size());
+  const bool named = std::all_of(rows.begin(), rows.end(), [](const ClassRow &row) { return row.sortKey.has_value(); });
+  // The names are ranked once each: a table has far fewer names than rows.
+  QHash<QString, int> rankOf;
+  if (named) {
+    std::vector<const ClassRow *> distinct;
+    for (const ClassRow &row : rows)
+      if (!rankOf.contains(row.shownName)) {
+        rankOf.insert(row.shownName, 0);
+        distinct.push_back(&row);
+      }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const ClassRow *a, const ClassRow *b) { return a->sortKey->compare(*b->sortKey) < 0; });
+    int rank = 0;
+    for (size_t i = 0; i < distinct.size(); ++i) {
+      if (i > 0 && distinct[i - 1]->sortKey->compare(*distinct[i]->sortKey) != 0) ++rank;
+      rankOf[distinct[i]->shownName] = rank;
+    }
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ClassRow &row = rows[i];
+    keys[i].name = named ? rankOf.value(row.shownName) : 0;
+    keys[i].finished = row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN;
+  }
+  return keys;
+}
+
 std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows) {
   for (ClassRow &row : rows)
     if (!row.sortKey) NameRow(row);
+  const std::vector<ShownKey> keys = ShownKeysOf(rows);
   // Sorted by index: a row is large, moving it in every step of the sort costs more than comparing.
   std::vector<size_t> order(rows.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return ShownBefore(rows[a], rows[b]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return ShownBefore(keys[a], rows[a], keys[b], rows[b]); });
   std::vector<ClassRow> sorted;
   sorted.reserve(rows.size());
   for (const size_t i : order) sorted.push_back(std::move(rows[i]));
@@ -198,15 +227,37 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
   // attempts count within a name, finishes within a run. They are found by
   // their hashes; a row taken in by a collision brings its own name and run
   // along, so it is marked right too, at the cost of a little more work.
-  std::unordered_set<size_t> names;
-  std::unordered_set<size_t> runs;
+  // A hand-in concerns a name or two: sorted vectors of hashes, and the
+  // rows' hashes side by side, spare each of thousands of rows a hash
+  // table's look-up and the rows' own memory at every pass.
+  std::vector<size_t> names;
+  std::vector<size_t> runs;
+  const auto add = [](std::vector<size_t> &set, size_t hash) {
+    const auto at = std::lower_bound(set.begin(), set.end(), hash);
+    if (at != set.end() && *at == hash) return false;
+    set.insert(at, hash);
+    return true;
+  };
+  const auto has = [](const std::vector<size_t> &set, size_t hash) {
+    return std::binary_search(set.begin(), set.end(), hash);
+  };
   const auto concern = [&](const ClassRow &row) {
-    bool grew = names.insert(row.nameHash).second;
-    if (InRun(row)) grew = runs.insert(row.runHash).second || grew;
+    bool grew = add(names, row.nameHash);
+    if (InRun(row)) grew = add(runs, row.runHash) || grew;
     return grew;
   };
-  const auto concerned = [&](const ClassRow &row) {
-    return names.contains(row.nameHash) || (runs.contains(row.runHash) && InRun(row));
+  struct Hashes {
+    size_t name;
+    size_t run;
+  };
+  const auto hashesOf = [](const std::vector<ClassRow> &rows) {
+    std::vector<Hashes> hashes;
+    hashes.reserve(rows.size());
+    for (const ClassRow &row : rows) hashes.push_back({row.nameHash, row.runHash});
+    return hashes;
+  };
+  const auto concerned = [&](const Hashes &hashes, const ClassRow &row) {
+    return has(names, hashes.name) || (has(runs, hashes.run) && InRun(row));
   };
   for (ClassRow &row : arriving) {
     if (!row.sortKey) NameRow(row);
@@ -220,17 +271,19 @@ RowsChange PlanRowsChange(const std::vector<ClassRow> &shown, std::vector<ClassR
     for (const ClassRow &row : superseded)
       if (isGone(row)) concern(row);
   }
+  const std::vector<Hashes> shownHashes = hashesOf(shown);
+  const std::vector<Hashes> supersededHashes = hashesOf(superseded);
   std::vector<bool> shownIn(shown.size(), false);
   std::vector<bool> supersededIn(superseded.size(), false);
   for (bool grew = !names.empty(); grew;) {
     grew = false;
     for (size_t i = 0; i < shown.size(); ++i)
-      if (!shownIn[i] && concerned(shown[i])) {
+      if (!shownIn[i] && concerned(shownHashes[i], shown[i])) {
         shownIn[i] = true;
         grew = concern(shown[i]) || grew;
       }
     for (size_t i = 0; i < superseded.size(); ++i)
-      if (!supersededIn[i] && concerned(superseded[i])) {
+      if (!supersededIn[i] && concerned(supersededHashes[i], superseded[i])) {
         supersededIn[i] = true;
         grew = concern(superseded[i]) || grew;
       }

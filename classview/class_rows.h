@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -84,6 +85,23 @@ struct MarkedRows {
 // By name (Slovenian order), then by finishing time, then by file name.
 bool ShownBefore(const ClassRow &a, const ClassRow &b);
 std::vector<ClassRow> SortedRows(std::vector<ClassRow> rows);
+// ShownBefore's name and time as numbers, made once for each row, so that
+// a sort compares numbers, not collation keys and zoned times: the name's
+// rank among the rows' names in Slovenian order (rows named alike, case
+// aside, share it) and the finish in milliseconds since the epoch (the
+// lowest for no time, which QDateTime orders first). Rows not named
+// (NameRow) compare as of one name, as ShownBefore compares them.
+struct ShownKey {
+  int name = 0;
+  std::int64_t finished = 0;
+};
+std::vector<ShownKey> ShownKeysOf(const std::vector<ClassRow> &rows);
+// ShownBefore through the rows' keys; the file names only where both are equal.
+inline bool ShownBefore(const ShownKey &a, const ClassRow &rowA, const ShownKey &b, const ClassRow &rowB) {
+  if (a.name != b.name) return a.name < b.name;
+  if (a.finished != b.finished) return a.finished < b.finished;
+  return rowA.fileName < rowB.fileName;
+}
 
 // How a table of shown rows changes for arriving and gone files, touching
 // only the rows of the pupils and runs concerned: a hand-in into a table of

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -195,6 +196,79 @@ void RepaintOnlyMovedRows(QTableView *table) {
   });
 }
 
+// A scroll bar that keeps what it drew and shows it again while nothing it
+// shows has changed. The table's scroll area lays its bars out again, and
+// so repaints both, at every change of the row count; a hand-in into a long
+// table leaves the slider where it was, and the style's gradients would
+// cost more to paint again than the rest of the hand-in.
+class SteadyScrollBar : public QScrollBar {
+public:
+  using QScrollBar::QScrollBar;
+
+protected:
+  void paintEvent(QPaintEvent *event) override {
+    // Under the mouse or held, the style marks the part in hand: drawn afresh.
+    if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+      drawn_.reset();
+      QScrollBar::paintEvent(event);
+      return;
+    }
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    const Look look = LookOf(option);
+    if (!drawn_ || !(drawn_->look == look)) {
+      const qreal ratio = devicePixelRatioF();
+      QPixmap pixmap(size() * ratio);
+      pixmap.setDevicePixelRatio(ratio);
+      pixmap.fill(Qt::transparent);
+      QPainter painter(&pixmap);
+      style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+      painter.end();
+      drawn_ = Drawn{look, std::move(pixmap)};
+    }
+    QPainter(this).drawPixmap(0, 0, drawn_->pixmap);
+  }
+
+private:
+  // All the style draws from: the bar's state and palette, and the places
+  // of its parts, which the range and value decide.
+  struct Look {
+    const QStyle *style = nullptr;
+    QRect rect;
+    QStyle::State state;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    qint64 palette = 0;
+    qreal ratio = 1;
+    bool upsideDown = false;
+    std::array<QRect, 5> parts{};
+    bool empty = false;
+    bool atStart = false;
+    bool atEnd = false;
+    bool operator==(const Look &) const = default;
+  };
+  struct Drawn {
+    Look look;
+    QPixmap pixmap;
+  };
+  Look LookOf(const QStyleOptionSlider &option) const {
+    Look look{
+        style(),          option.rect, option.state, option.direction, option.palette.cacheKey(), devicePixelRatioF(),
+        option.upsideDown};
+    const std::array<QStyle::SubControl, 5> parts = {QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarAddPage,
+                                                     QStyle::SC_ScrollBarSubPage, QStyle::SC_ScrollBarAddLine,
+                                                     QStyle::SC_ScrollBarSubLine};
+    for (size_t i = 0; i < parts.size(); ++i)
+      look.parts.at(i) = style()->subControlRect(QStyle::CC_ScrollBar, &option, parts.at(i), this);
+    look.empty = option.minimum == option.maximum;
+    look.atStart = option.sliderValue == option.minimum;
+    look.atEnd = option.sliderValue == option.maximum;
+    return look;
+  }
+  std::optional<Drawn> drawn_;
+};
+
 } // namespace
 
 struct ClassWindow::Filters {
@@ -219,6 +293,9 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
     QApplication::setStyle(style);
   }
   SetUpKeysAndName(ui_->tableResults, QStringLiteral("Rezultati učencev"));
+  // The table takes them, and drops its own.
+  ui_->tableResults->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
+  ui_->tableResults->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
   SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
   SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));
   SetUpChartTables();
@@ -764,7 +841,8 @@ void ClassWindow::AddChoices(const std::vector<ClassRow> &arriving) {
     FillFilterChoices();
     return;
   }
-  const QCollator collator = SlovenianCollator();
+  // Made once: a collator is costly to open, and this runs on the window's thread alone.
+  static const QCollator collator = SlovenianCollator();
   const QSignalBlocker quiet(f.pupil);
   for (const PupilChoice &choice : PupilChoicesOf(arriving)) {
     if (f.pupil->findData(choice.key) >= 0) continue;

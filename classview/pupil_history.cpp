@@ -35,8 +35,10 @@ QString PupilKeyOf(const ClassRow &row) {
 std::vector<PupilChoice> PupilChoicesOf(const std::vector<ClassRow> &rows) {
   // Each pupil by their first row in the table's order. The pupils are
   // found first and only they are sorted: a school year has many more rows.
-  const auto before = [&rows](size_t a, size_t b) {
-    return ShownBefore(rows[a], rows[b]) || (!ShownBefore(rows[b], rows[a]) && a < b);
+  const std::vector<ShownKey> keys = ShownKeysOf(rows);
+  const auto before = [&rows, &keys](size_t a, size_t b) {
+    if (ShownBefore(keys[a], rows[a], keys[b], rows[b])) return true;
+    return !ShownBefore(keys[b], rows[b], keys[a], rows[a]) && a < b;
   };
   QHash<QString, size_t> firstOf;
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -751,6 +752,60 @@ private slots:
     QTRY_COMPARE(window.resultsModel().rowCount(), 202);
     QTRY_VERIFY(painted.region.contains(QRect(0, 0, table->viewport()->width(), table->rowHeight(0))));
     QCOMPARE(table->model()->index(0, ResultsTableModel::Name).data().toString(), QString("Aaron Abram"));
+  }
+
+  // The results table's scroll bars, kept between paints, show what the
+  // style draws for their place: as a plain bar beside them, at the top,
+  // after a hand-in that grows the range, and at the bottom.
+  void theTablesScrollBarsShowWhereTheTableIs() {
+    QTemporaryDir folder;
+    testing::WriteSampleClass(folder.path().toStdString(), 200);
+    ClassWindow window;
+    window.resize(600, 400);
+    window.show();
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 200);
+    QTableView *table = window.ui().tableResults;
+    QScrollBar *bar = table->verticalScrollBar();
+    QTest::qWait(100);
+    const auto plain = [&] {
+      QScrollBar same(Qt::Vertical, table);
+      same.setRange(bar->minimum(), bar->maximum());
+      same.setPageStep(bar->pageStep());
+      same.setValue(bar->value());
+      same.resize(bar->size());
+      return same.grab().toImage();
+    };
+    const QImage top = bar->grab().toImage();
+    QCOMPARE(top, plain());
+    results::QuizResult result = testing::SampleResult();
+    result.name = "Zoe Zupan";
+    result.runId = std::string(32, 'e');
+    QVERIFY(!results::WriteResultFile(result, folder.path().toStdString(), {"pc", 1}).error);
+    const int range = bar->maximum();
+    QTRY_COMPARE(window.resultsModel().rowCount(), 201);
+    QCOMPARE(bar->maximum(), range + 1);
+    QCOMPARE(bar->grab().toImage(), plain());
+    bar->setValue(bar->maximum() / 3);
+    const QImage third = bar->grab().toImage();
+    QCOMPARE(third, plain());
+    bar->setValue(2 * bar->maximum() / 3); // the slider moves between the ends
+    QVERIFY(bar->grab().toImage() != third);
+    QCOMPARE(bar->grab().toImage(), plain());
+    bar->setValue(bar->maximum());
+    const QImage bottom = bar->grab().toImage();
+    QVERIFY(bottom != top);
+    QCOMPARE(bottom, plain());
+    table->setColumnWidth(ResultsTableModel::Name, 2 * table->viewport()->width()); // wider than the screen
+    QScrollBar *across = table->horizontalScrollBar();
+    QTRY_VERIFY(across->isVisible());
+    across->setValue(across->maximum());
+    QScrollBar sameAcross(Qt::Horizontal, table);
+    sameAcross.setRange(across->minimum(), across->maximum());
+    sameAcross.setPageStep(across->pageStep());
+    sameAcross.setValue(across->value());
+    sameAcross.resize(across->size());
+    QCOMPARE(across->grab().toImage(), sameAcross.grab().toImage());
   }
 
   // The status bar names the time of every look at the folder, also when nothing changed.

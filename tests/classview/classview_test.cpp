@@ -81,6 +81,52 @@ TEST(ClassRows, SortByNameThenTimeAndMarkSeveralResultsOfOneName) {
   EXPECT_EQ(DateTimeText(rows[4].finished), "20. 12. 2026 11:30:05");
 }
 
+// A row of `name` finished at `finished` (none where empty), in `file`.
+ClassRow NamedAt(const char *name, const char *finished, const char *file) {
+  auto result = testing::SampleResult();
+  result.name = name;
+  result.finished = finished;
+  ClassRow row;
+  row.sharedResult = std::make_shared<const results::QuizResult>(std::move(result));
+  row.fileName = file;
+  row.finished = QDateTime::fromString(finished, Qt::ISODate);
+  return row;
+}
+
+// The exports' order, and the pupils' in the filter: names in Slovenian
+// order (č after c, š after s, ž after z), case aside; one name's rows by
+// the moment they finished, whatever the zone, no time first; rows
+// finished at the same moment by file name.
+TEST(ClassRows, SortedRowsAndPupilsFollowSlovenianNamesThenTimesThenFiles) {
+  const std::vector<ClassRow> rows = {
+      NamedAt("Žan", "2026-12-20T10:00:00+01:00", "zan.json"),
+      NamedAt("Dan", "2026-12-20T10:00:00+01:00", "dan.json"),
+      NamedAt("ana", "2026-12-20T10:05:00+01:00", "a-3.json"),
+      NamedAt("Bor", "2026-12-20T10:30:00+01:00", "bor-3.json"),
+      NamedAt("Šola", "2026-12-20T10:00:00+01:00", "sola.json"),
+      NamedAt("Čebašek", "2026-12-20T10:00:00+01:00", "cebasek.json"),
+      NamedAt("ANA", "2026-12-20T10:05:00+01:00", "a-2.json"),
+      NamedAt("Tina", "2026-12-20T10:00:00+01:00", "tina.json"),
+      NamedAt("Bor", "2026-12-20T11:00:00+02:00", "bor-2.json"),
+      NamedAt("Zala", "2026-12-20T10:00:00+01:00", "zala.json"),
+      NamedAt("Cene", "2026-12-20T10:00:00+01:00", "cene.json"),
+      NamedAt("Ana", "2026-12-20T10:00:00+01:00", "a-1.json"),
+      NamedAt("Sara", "2026-12-20T10:00:00+01:00", "sara.json"),
+      NamedAt("Bor", "", "bor-1.json"),
+  };
+  QStringList files;
+  for (const ClassRow &row : SortedRows(rows)) files << row.fileName;
+  EXPECT_EQ(files,
+            (QStringList{"a-1.json", "a-2.json", "a-3.json", "bor-1.json", "bor-2.json", "bor-3.json", "cene.json",
+                         "cebasek.json", "dan.json", "sara.json", "sola.json", "tina.json", "zala.json", "zan.json"}));
+  std::vector<ClassRow> named = rows;
+  for (ClassRow &row : named) NameRow(row);
+  QStringList pupils;
+  for (const PupilChoice &choice : PupilChoicesOf(named)) pupils << choice.label;
+  // Each pupil by their first row: "Ana" finished first of the three.
+  EXPECT_EQ(pupils, (QStringList{"Ana", "Bor", "Cene", "Čebašek", "Dan", "Sara", "Šola", "Tina", "Zala", "Žan"}));
+}
+
 TEST(ClassSummary, CountsTheLatestResultOfEachName) {
   const ClassSummary summary = SummaryOf(SampleRows());
   EXPECT_EQ(summary.pupils, 4);
