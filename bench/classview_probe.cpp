@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "class_window.h"
+#include "folder_reader.h"
 #include "result_file.h"
 #include "sample_class.h"
 #include "sample_result.h"
@@ -313,6 +314,7 @@ int main(int argc, char **argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--write" && argc == 4) return WriteOne(argv[2], std::atoi(argv[3]));
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  kalvero::classview::TuneAllocatorForReading(); // as the program's start
   if ((mode == "--arrivals" || mode == "--arrivals-shown") && argc == 3) {
     QApplication app(argc, argv);
     return Arrivals(argv[2], mode == "--arrivals-shown");

@@ -22,7 +22,7 @@ void NameRow(ClassRow &row) {
   thread_local const QCollator collator = SlovenianCollator();
   row.shownName = VisibleText(row.result().name);
   row.nameKey = row.shownName.simplified().toCaseFolded();
-  row.sortKey = collator.sortKey(row.shownName);
+  row.sortKey = std::make_shared<const QCollatorSortKey>(collator.sortKey(row.shownName));
   row.nameHash = qHash(row.nameKey);
   row.runHash = std::hash<std::string>{}(row.result().runId);
 }
@@ -178,7 +178,7 @@ bool ShownBefore(const ClassRow &a, const ClassRow &b) {
 
 std::vector<ShownKey> ShownKeysOf(const std::vector<ClassRow> &rows) {
   std::vector<ShownKey> keys(rows.size());
-  const bool named = std::all_of(rows.begin(), rows.end(), [](const ClassRow &row) { return row.sortKey.has_value(); });
+  const bool named = std::all_of(rows.begin(), rows.end(), [](const ClassRow &row) { return row.sortKey != nullptr; });
   // The names are ranked once each: a table has far fewer names than rows.
   QHash<QString, int> rankOf;
   if (named) {

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,9 @@ struct ClassRow {
   // Set by NameRow, once per file.
   QString shownName; // the name with invisible and control characters as "?"
   QString nameKey;   // the shown name with blanks evened and case folded: one pupil's rows share it
-  std::optional<QCollatorSortKey> sortKey; // the shown name in Slovenian order
+  // The shown name in Slovenian order. Shared: QCollatorSortKey has no move,
+  // and a row moved in a sort would copy it and free it again.
+  std::shared_ptr<const QCollatorSortKey> sortKey;
   // Hashes of the name key and the run id, for finding a pupil's and a
   // run's rows among thousands without comparing texts.
   size_t nameHash = 0;

@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,8 +139,11 @@ bool FolderReader::Refresh() {
   ++look_;
   size_t stillThere = 0;
   std::vector<Pending> pending;
+  // A first look reads every name: room for them all at once, rather than
+  // a large Pending moved at each growth.
+  if (files_.empty()) pending.reserve(names.size());
   for (const Listed &listed : names) {
-    const auto previous = files_.find(listed.name);
+    const auto previous = files_.empty() ? files_.end() : files_.find(listed.name);
     if (previous == files_.end()) {
       pending.push_back({&listed.name, {}, false, listed.type});
       pending.back().listedInode = listed.inode;
@@ -266,6 +270,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
   };
   read_ = 0;
   toRead_ = pending.size();
+  now.reserve(now.size() + pending.size());
   // Batches that double: the table fills in at once, and a school year is
   // handed over a few times rather than fifty. The threads read on while
   // a finished batch is taken in.
@@ -342,6 +347,14 @@ std::vector<ClassRow> FolderReader::ReadRows() const {
 
 std::vector<ClassRow> FolderReader::Rows() const { return BuildRows(ReadRows()); }
 
+std::vector<ClassRow> FolderReader::TakeReadRows() {
+  std::vector<ClassRow> rows;
+  rows.reserve(files_.size());
+  for (auto &[name, seen] : files_)
+    if (seen.isResult) rows.push_back(std::move(seen.row));
+  return rows;
+}
+
 std::vector<RefusedFile> FolderReader::Refused() const {
   // By the names' bytes, as a listing sorted by name shows them.
   std::vector<const std::pair<const std::string, Seen> *> files;
@@ -352,6 +365,17 @@ std::vector<RefusedFile> FolderReader::Refused() const {
   refused.reserve(files.size());
   for (const auto *file : files) refused.push_back({EscapedFileName(file->first), file->second.reason});
   return refused;
+}
+
+void TuneAllocatorForReading() {
+  // A reading thread's malloc arena grows a page at a time, each step an
+  // mprotect that takes the address space's lock against every other
+  // thread's page faults: a large pad grows it in few steps, and a high
+  // trim threshold keeps what one batch freed for the next.
+  constexpr int kTopPad = 16 << 20;
+  constexpr int kTrimThreshold = 256 << 20;
+  ::mallopt(M_TOP_PAD, kTopPad);
+  ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
 QStringList FoldersOfTree(const QString &root) {
@@ -454,6 +478,20 @@ FolderChanges FolderSetReader::TakeChanges() {
 std::vector<ClassRow> FolderSetReader::Rows() const {
   // Attempts and accounts across all folders: a pupil is one through the year.
   return BuildRows(ReadRows());
+}
+
+std::vector<ClassRow> FolderSetReader::TakeRows() {
+  std::vector<ClassRow> rows;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    std::vector<ClassRow> taken = reader->TakeReadRows();
+    for (ClassRow &row : taken) row.classFolder = classFolder;
+    if (rows.empty())
+      rows = std::move(taken);
+    else
+      std::move(taken.begin(), taken.end(), std::back_inserter(rows));
+  }
+  return BuildRows(std::move(rows));
 }
 
 std::vector<ClassRow> FolderSetReader::ReadRows() const {

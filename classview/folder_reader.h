@@ -77,6 +77,10 @@ public:
   const QString &problem() const { return problem_; }
   std::vector<ClassRow> Rows() const;     // marked and sorted (BuildRows)
   std::vector<ClassRow> ReadRows() const; // as read: named, not yet marked
+  // ReadRows moved out, for a reading done once (an export): no copy of a
+  // school year's rows. The reader keeps its files without their rows, so
+  // it is not to look again.
+  std::vector<ClassRow> TakeReadRows();
   std::vector<RefusedFile> Refused() const;
 
 private:
@@ -139,6 +143,7 @@ public:
   FolderReader::Progress progress() const;
   std::vector<ClassRow> Rows() const;       // marked and sorted
   std::vector<ClassRow> ReadRows() const;   // as read, with their class folders: not yet marked
+  std::vector<ClassRow> TakeRows();         // Rows() moved out of the readers, as TakeReadRows
   std::vector<RefusedFile> Refused() const; // file names with their folder
   // The folders, as given.
   QStringList folders() const;
@@ -149,6 +154,10 @@ private:
   QString root_;
   std::vector<std::unique_ptr<FolderReader>> readers_;
 };
+// glibc's malloc set for reading a folder of thousands on many threads;
+// called at the program's start, before any thread.
+void TuneAllocatorForReading();
+
 // `root` and every folder under it (hidden ones left out), at most three
 // levels deep, in name order.
 QStringList FoldersOfTree(const QString &root);

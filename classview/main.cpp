@@ -53,26 +53,37 @@ QString RootOf(const QStringList &folders, bool tree) {
   return tree && folders.size() == 1 ? folders.front() : QString();
 }
 
+// An export's reading, left to the end of the process and never freed:
+// freeing a school year's results one by one costs more than writing the
+// file. Held here, so that a leak checker sees it still reachable.
+struct ExportReading {
+  kalvero::classview::FolderSetReader reader;
+  std::vector<kalvero::classview::ClassRow> rows;
+};
+ExportReading *exportReading = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
 // The rows of the folders for an export, the entries passed over named on
 // standard error; nothing where the folders cannot be read.
-std::optional<std::vector<kalvero::classview::ClassRow>> ReadForExport(const QStringList &folders, bool tree) {
+const std::vector<kalvero::classview::ClassRow> *ReadForExport(const QStringList &folders, bool tree) {
   const QStringList read = FoldersToRead(folders, tree);
-  kalvero::classview::FolderSetReader reader(read, RootOf(folders, tree));
+  exportReading = new ExportReading{kalvero::classview::FolderSetReader(read, RootOf(folders, tree)), {}};
+  kalvero::classview::FolderSetReader &reader = exportReading->reader;
   reader.Refresh();
   if (!reader.problem().isEmpty()) {
     kalvero::PrintLine(stderr, kProgram,
                        read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
                                         : reader.problem());
-    return std::nullopt;
+    return nullptr;
   }
   for (const auto &file : reader.Refused())
     kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(file.fileName, file.reason));
-  return reader.Rows();
+  exportReading->rows = reader.TakeRows();
+  return &exportReading->rows;
 }
 
 int WriteCsv(const QStringList &folders, bool tree) {
-  const auto rows = ReadForExport(folders, tree);
-  if (!rows) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
+  const auto *rows = ReadForExport(folders, tree);
+  if (rows == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
   const QByteArray csv = kalvero::classview::ClassCsv(*rows, QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
@@ -81,8 +92,8 @@ int WriteCsv(const QStringList &folders, bool tree) {
 }
 
 int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
-  const auto rows = ReadForExport(folders, tree);
-  if (!rows) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
+  const auto *rows = ReadForExport(folders, tree);
+  if (rows == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
   QByteArray bytes;
   try {
     bytes = kalvero::classview::ClassXlsx(*rows, QDateTime::currentDateTime());
@@ -116,6 +127,7 @@ int RunTestCommand(const kalvero::ParsedCommandLine &line) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+  kalvero::classview::TuneAllocatorForReading();
   const kalvero::ParsedCommandLine line = kalvero::ParseCommandLine(
       kalvero::ClassViewCommandLineForm(QStringLiteral(KALVERO_VERSION)), kalvero::ArgumentsOf(argc, argv));
   if (!line.run) {
