@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -366,7 +367,7 @@ std::array<double, kColumnCount> Widths(const std::vector<SheetPiece> &parts,
 // A width in characters as the sheet stores it: whole pixels of a 7-pixel
 // digit with 5 of padding, in 256ths of a character.
 double StoredWidth(double width) {
-  const int pixels = width < 1 ? static_cast<int>(width * 12 + 0.5) : static_cast<int>(width * 7 + 0.5) + 5;
+  const long pixels = width < 1 ? std::lround(width * 12) : std::lround(width * 7) + 5;
   return static_cast<double>(static_cast<int>(pixels / 7.0 * 256.0)) / 256.0;
 }
 
@@ -588,7 +589,7 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
   size_t deflated = 0;
   for (const SheetPiece &piece : sheet) deflated += piece.deflated.size();
   QByteArray book;
-  book.reserve(static_cast<qsizetype>(deflated + 8192));
+  book.reserve(static_cast<qsizetype>(deflated) + 8192);
   ZipWriter zip(book);
   zip.Add("[Content_Types].xml", SmallPart(ContentTypes()));
   zip.Add("_rels/.rels", SmallPart(PackageRelationships()));

@@ -195,6 +195,7 @@ TEST(ClassXlsx, AnEmptyTableIsTheHeaderAlone) {
 // checks out whole, every part is well-formed XML and the rows come in order.
 TEST(ClassXlsx, ManyRowsAreOneSoundArchiveWithTheRowsInOrder) {
   std::vector<ClassRow> rows;
+  rows.reserve(5000);
   for (int i = 0; i < 5000; ++i)
     rows.push_back(
         MadeRow({"Učenec " + std::to_string(i), "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4}));
