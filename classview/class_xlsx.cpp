@@ -2,18 +2,18 @@
 #include "class_xlsx.h"
 
 #include <QDate>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTime>
+#include <QTimeZone>
 
-#include <xlsxwriter.h>
-
-#include <clocale>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,11 +25,16 @@
 namespace kalvero::classview {
 namespace {
 
-constexpr lxw_row_t kMaxDataRows = LXW_ROW_MAX - 1; // below the header
-constexpr qsizetype kMaxTextChars = 32767;          // a cell's limit
+constexpr size_t kMaxSheetRows = 1048576;          // Excel's last row
+constexpr size_t kMaxDataRows = kMaxSheetRows - 1; // below the header
+constexpr qsizetype kMaxTextChars = 32767;         // a cell's limit
+constexpr size_t kMaxCellCodePoints = 32767;
 constexpr double kMaxWidth = 60;
+// Fast enough to keep pace with the rows; a sheet of names and small
+// numbers still shrinks about tenfold.
+constexpr int kSheetLevel = Z_BEST_SPEED;
 
-enum Col : lxw_col_t {
+enum Col : uint8_t {
   Name,
   Finished,
   Elapsed,
@@ -47,18 +52,24 @@ constexpr std::array<const char *, kColumnCount> kTitles = {"Ime",      "Datum i
                                                             "Napačnih", "Točke",        "Odstotek",      "Ocena",
                                                             "Poskus",   "Račun",        "Opomba"};
 
-// A reader turns "_x0041_" in a cell's text into "A"; its underscore is
-// written as such an escape itself, so the text comes back as typed.
-std::string CellText(const QString &text) {
-  static const QRegularExpression escape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-  QString out = text.left(kMaxTextChars);
-  out.replace(escape, QStringLiteral("_x005F_\\1"));
-  return out.toStdString();
-}
+// The cell formats, as xl/styles.xml numbers them.
+enum Style : uint8_t {
+  HeaderStyle = 1,
+  TextStyle,
+  DateStyle,
+  DurationStyle,
+  WholeStyle,
+  OneDecimalStyle,
+  TwoDecimalsStyle
+};
+constexpr std::array<Style, kColumnCount> kColumnStyles = {TextStyle,  DateStyle,       DurationStyle,    WholeStyle,
+                                                           WholeStyle, OneDecimalStyle, TwoDecimalsStyle, WholeStyle,
+                                                           TextStyle,  TextStyle,       TextStyle};
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// CellText's escape on UTF-8 bytes, NUL-terminated at the end of `out`.
+// A reader turns "_x0041_" in a cell's text into "A"; its underscore is
+// written as such an escape itself, so the text comes back as typed.
 void AppendCellText(std::string &out, std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     if (utf8[i] == '_' && i + 6 < utf8.size() && utf8[i + 1] == 'x' && IsHex(utf8[i + 2]) && IsHex(utf8[i + 3]) &&
@@ -70,7 +81,6 @@ void AppendCellText(std::string &out, std::string_view utf8) {
       out.push_back(utf8[i++]);
     }
   }
-  out.push_back('\0');
 }
 
 // UTF-16 units of valid UTF-8: one for each code point, two past U+FFFF.
@@ -82,6 +92,11 @@ size_t Utf16Length(std::string_view utf8) {
     units += value >= 0xF0 ? 1 : 0;
   }
   return units;
+}
+
+size_t CodePoints(std::string_view utf8) {
+  return static_cast<size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
 // Whether QString::fromStdString gives these bytes back unchanged: UTF-8
@@ -113,97 +128,227 @@ bool ComesBackWhole(std::string_view bytes) {
   return true;
 }
 
-void Check(lxw_error error) {
-  if (error != LXW_NO_ERROR) throw XlsxError(std::string("napaka knjižnice libxlsxwriter: ") + lxw_strerror(error));
+template <typename Integer> void AppendInteger(std::string &out, Integer value) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  out.append(digits.data(), end);
 }
 
-// The cells of a chunk of rows, made ready on a thread of its own: the
-// texts one after another in one buffer, each ended by a NUL.
-struct PreparedRows {
-  static constexpr size_t kNone = std::string::npos;
-  struct Row {
-    size_t name = kNone;
-    size_t attempt = kNone;
-    size_t account = kNone;
-    size_t note = kNone;
-    bool hasFinished = false;
-    lxw_datetime finished{};
-  };
-  std::string texts;
-  std::vector<Row> rows;
+// A number as "%.16G" writes it, whatever the locale: "12.5", "80",
+// "1.157407407407407E-05".
+void AppendNumber(std::string &out, double value) {
+  std::array<char, 32> digits{};
+  const auto end =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general, 16).ptr;
+  for (char *c = digits.data(); c != end; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  out.append(digits.data(), end);
+}
+
+// "B17": the column's letter and the 1-based row.
+void AppendReference(std::string &out, Col column, size_t row) {
+  out.push_back(static_cast<char>('A' + column));
+  AppendInteger(out, row);
+}
+
+// Element text: the markup's three characters as entities, and the control
+// characters XML cannot hold (all but tab and line feed) as "_x000D_".
+void AppendEscaped(std::string &out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c > '>' || (c >= ' ' && c != '&' && c != '<' && c != '>') || c == '\t' || c == '\n') continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else {
+      out += "_x00";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+      out.push_back('_');
+    }
+  }
+  out.append(text.substr(plain));
+}
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// A text cell of its own (inline) string. `scratch` is the caller's buffer.
+void AppendTextCell(std::string &xml, std::string &scratch, Col column, size_t row, Style style,
+                    std::string_view utf8) {
+  utf8 = utf8.substr(0, utf8.find('\0')); // the cell's text ends at a NUL, as it always has
+  scratch.clear();
+  AppendCellText(scratch, utf8);
+  if (CodePoints(scratch) > kMaxCellCodePoints)
+    throw XlsxError("besedilo celice je daljše od 32 767 znakov, kolikor jih celica sprejme");
+  xml += "<c r=\"";
+  AppendReference(xml, column, row);
+  xml += "\" s=\"";
+  AppendInteger(xml, static_cast<int>(style));
+  if (scratch.empty()) {
+    xml += "\"/>";
+    return;
+  }
+  xml += IsXmlSpace(scratch.front()) || IsXmlSpace(scratch.back()) ? R"(" t="inlineStr"><is><t xml:space="preserve">)"
+                                                                   : R"(" t="inlineStr"><is><t>)";
+  AppendEscaped(xml, scratch);
+  xml += "</t></is></c>";
+}
+
+void AppendNumberCell(std::string &xml, Col column, size_t row, Style style, double value) {
+  xml += "<c r=\"";
+  AppendReference(xml, column, row);
+  xml += "\" s=\"";
+  AppendInteger(xml, static_cast<int>(style));
+  xml += "\"><v>";
+  AppendNumber(xml, value);
+  xml += "</v></c>";
+}
+
+// The day and time as a serial number of the 1900 date system, Excel's
+// phantom 29 February 1900 counted; before 1900 the days go negative.
+double ExcelSerial(const QDateTime &moment) {
+  const QDate date = moment.date();
+  const QTime time = moment.time();
+  const double seconds = time.hour() * 3600.0 + time.minute() * 60.0 + time.second();
+  const int year = date.year();
+  const int month = date.month();
+  const int day = date.day();
+  if (year == 1899 && month == 12 && day == 31) return seconds / 86400;
+  static constexpr std::array<int, 12> kMonthDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  long long days = day;
+  for (int m = 1; m < month; ++m) days += kMonthDays[static_cast<size_t>(m - 1)] + (m == 2 && leap ? 1 : 0);
+  // Whole years since 1900, its leap days counted with C's division, which
+  // truncates: the serials of dates before 1900 are the ones Excel's
+  // writers have always given them.
+  const long long range = year - 1900;
+  days += range * 365 + range / 4 - (range + 19) / 100 + (range + 319) / 400 - (leap ? 1 : 0);
+  if (days > 59) ++days;
+  return static_cast<double>(days) + seconds / 86400;
+}
+
+// The cells of a chunk of rows as the sheet's XML, compressed on a thread
+// of its own.
+struct SheetPiece {
+  std::string deflated;
+  uLong crc = 0;
+  size_t size = 0;
   // The longest name, time taken, account and note, in characters.
   std::array<size_t, 4> longest{};
 };
 
-PreparedRows Prepare(std::span<const ClassRow> rows) {
-  PreparedRows prepared;
-  prepared.rows.reserve(rows.size());
-  prepared.texts.reserve(rows.size() * 32);
+// Raw deflate of `data` into `out`. A piece that is not the last ends with
+// a sync flush, on a byte boundary, so that the pieces joined are one stream.
+void Deflate(std::string_view data, int level, bool last, SheetPiece &out) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw XlsxError("stiskanja delovnega zvezka ni bilo mogoče začeti");
+  out.deflated.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
+  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  size_t written = 0;
+  int status = Z_OK;
+  do {
+    if (written == out.deflated.size()) out.deflated.resize(out.deflated.size() * 2);
+    stream.next_out = reinterpret_cast<Bytef *>(out.deflated.data() + written);
+    stream.avail_out = static_cast<uInt>(out.deflated.size() - written);
+    status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    written = out.deflated.size() - stream.avail_out;
+  } while (last ? status == Z_OK : stream.avail_out == 0);
+  deflateEnd(&stream);
+  if (status != (last ? Z_STREAM_END : Z_OK)) throw XlsxError("delovnega zvezka ni bilo mogoče stisniti");
+  out.deflated.resize(written);
+  out.crc = crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
+  out.size = data.size();
+}
+
+SheetPiece DeflatedPiece(std::string_view data, int level, bool last) {
+  SheetPiece piece;
+  Deflate(data, level, last, piece);
+  return piece;
+}
+
+// Rows `first`.. of the sheet (1-based, below the header) from `rows`.
+SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first) {
+  SheetPiece piece;
+  std::string xml;
+  xml.reserve(rows.size() * 480);
   std::string scratch;
-  auto &longest = prepared.longest;
-  const auto put = [&prepared](std::string_view utf8) {
-    const size_t at = prepared.texts.size();
-    AppendCellText(prepared.texts, utf8);
-    return at;
-  };
+  std::string cell;
+  auto &longest = piece.longest;
   // Texts too long for a cell, or that Qt would read otherwise, take the
   // QString way, which is the rule.
-  const auto putQString = [&prepared](const QString &text) {
-    const size_t at = prepared.texts.size();
-    const std::string cell = CellText(text);
-    prepared.texts.append(cell.c_str());
-    prepared.texts.push_back('\0');
-    return at;
+  const auto viaQString = [&cell](const QString &text) -> std::string_view {
+    cell = text.left(kMaxTextChars).toStdString();
+    return cell;
   };
+  size_t r = first;
   for (const ClassRow &row : rows) {
-    PreparedRows::Row &out = prepared.rows.emplace_back();
     const auto &result = row.result();
+    const auto &totals = result.totals;
+    xml += "<row r=\"";
+    AppendInteger(xml, r);
+    xml += "\">";
     if (result.name.size() <= static_cast<size_t>(kMaxTextChars) && ComesBackWhole(result.name)) {
-      out.name = put(result.name);
+      AppendTextCell(xml, scratch, Name, r, TextStyle, result.name);
       longest[0] = std::max(longest[0], Utf16Length(result.name));
     } else {
       const QString name = QString::fromStdString(result.name);
-      out.name = putQString(name);
+      AppendTextCell(xml, scratch, Name, r, TextStyle, viaQString(name));
       longest[0] = std::max(longest[0], static_cast<size_t>(name.size()));
     }
     longest[1] = std::max(longest[1], ComesBackWhole(result.elapsedText)
                                           ? Utf16Length(result.elapsedText)
                                           : static_cast<size_t>(QString::fromStdString(result.elapsedText).size()));
-    if (row.finished.isValid()) {
-      const QDate day = row.finished.date();
-      const QTime time = row.finished.time();
-      out.hasFinished = true;
-      out.finished = {day.year(),  day.month(),   day.day(),
-                      time.hour(), time.minute(), static_cast<double>(time.second())};
-    }
+    if (row.finished.isValid()) AppendNumberCell(xml, Finished, r, DateStyle, ExcelSerial(row.finished));
+    AppendNumberCell(xml, Elapsed, r, DurationStyle, result.elapsedSeconds / 86400.0);
+    AppendNumberCell(xml, Correct, r, WholeStyle, totals.correct);
+    AppendNumberCell(xml, Wrong, r, WholeStyle, totals.wrong);
+    AppendNumberCell(xml, Points, r, OneDecimalStyle, totals.points);
+    AppendNumberCell(xml, Percent, r, TwoDecimalsStyle, totals.percent);
+    AppendNumberCell(xml, Grade, r, WholeStyle, totals.grade);
     if (row.attempts > 1 && row.attempt > 0) {
-      scratch = std::to_string(row.attempt) + " od " + std::to_string(row.attempts);
-      out.attempt = put(scratch);
+      cell = std::to_string(row.attempt) + " od " + std::to_string(row.attempts);
+      AppendTextCell(xml, scratch, Attempt, r, TextStyle, cell);
     }
     if (!row.account.isEmpty()) {
       longest[2] = std::max(longest[2], static_cast<size_t>(row.account.size()));
       if (row.account.size() <= kMaxTextChars) {
-        scratch.clear();
-        AppendUtf8(scratch, row.account);
-        out.account = put(scratch);
+        cell.clear();
+        AppendUtf8(cell, row.account);
+        AppendTextCell(xml, scratch, Account, r, TextStyle, cell);
       } else {
-        out.account = putQString(row.account);
+        AppendTextCell(xml, scratch, Account, r, TextStyle, viaQString(row.account));
       }
     }
-    scratch.clear();
-    AppendNoteUtf8(scratch, row);
-    if (!scratch.empty()) {
-      const size_t length = Utf16Length(scratch);
+    cell.clear();
+    AppendNoteUtf8(cell, row);
+    if (!cell.empty()) {
+      const size_t length = Utf16Length(cell);
       longest[3] = std::max(longest[3], length);
-      out.note = length <= static_cast<size_t>(kMaxTextChars) ? put(scratch) : putQString(NoteText(row));
+      if (length <= static_cast<size_t>(kMaxTextChars)) {
+        AppendTextCell(xml, scratch, Note, r, TextStyle, cell);
+      } else {
+        const QString note = NoteText(row);
+        AppendTextCell(xml, scratch, Note, r, TextStyle, viaQString(note));
+      }
     }
+    xml += "</row>";
+    ++r;
   }
-  return prepared;
+  Deflate(xml, kSheetLevel, false, piece);
+  return piece;
 }
 
 // Widths in characters of the default font, header included (bold, a
 // little wider).
-std::array<double, kColumnCount> Widths(const std::vector<PreparedRows> &parts,
+std::array<double, kColumnCount> Widths(const std::vector<SheetPiece> &parts,
                                         const std::array<QString, kColumnCount> &sample) {
   std::array<double, kColumnCount> widths{};
   for (size_t c = 0; c < kColumnCount; ++c)
@@ -219,125 +364,244 @@ std::array<double, kColumnCount> Widths(const std::vector<PreparedRows> &parts,
   return widths;
 }
 
-// LC_NUMERIC "C" on this thread alone while libxlsxwriter writes: it prints
-// numbers and widths with printf, which follows the locale Qt took from
-// LANG, and a Slovenian one would write 12.5 as "12,5".
-class CNumbersOnThisThread {
+// A width in characters as the sheet stores it: whole pixels of a 7-pixel
+// digit with 5 of padding, in 256ths of a character.
+double StoredWidth(double width) {
+  const long pixels = width < 1 ? std::lround(width * 12) : std::lround(width * 7) + 5;
+  return static_cast<double>(static_cast<int>(pixels / 7.0 * 256.0)) / 256.0;
+}
+
+// "A1:K{last}"
+std::string Range(size_t lastRow, bool absolute) {
+  std::string out = absolute ? "$A$1:$K$" : "A1:K";
+  AppendInteger(out, lastRow);
+  return out;
+}
+
+std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t lastRow) {
+  std::string xml =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+      "\n"
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref=")";
+  xml += Range(lastRow, false);
+  xml +=
+      R"("/><sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
+  for (size_t c = 0; c < kColumnCount; ++c) {
+    xml += "<col min=\"";
+    AppendInteger(xml, c + 1);
+    xml += "\" max=\"";
+    AppendInteger(xml, c + 1);
+    xml += "\" width=\"";
+    AppendNumber(xml, StoredWidth(widths[c]));
+    xml += "\" style=\"";
+    AppendInteger(xml, static_cast<int>(kColumnStyles[c]));
+    xml += "\" customWidth=\"1\"/>";
+  }
+  xml += "</cols><sheetData><row r=\"1\">";
+  std::string scratch;
+  for (size_t c = 0; c < kColumnCount; ++c)
+    AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, kTitles[c]);
+  xml += "</row>";
+  return xml;
+}
+
+std::string SheetEnd(size_t lastRow) {
+  return "</sheetData><autoFilter ref=\"" + Range(lastRow, false) +
+         R"("/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+}
+
+constexpr std::string_view kXmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                                      "\n";
+
+std::string ContentTypes() {
+  return std::string(kXmlHead) +
+         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/><Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
+}
+
+std::string PackageRelationships() {
+  return std::string(kXmlHead) +
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/></Relationships>)";
+}
+
+std::string WorkbookRelationships() {
+  return std::string(kXmlHead) +
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)";
+}
+
+// The one sheet, and the filter's range as the name Excel gives it.
+std::string Workbook(size_t lastRow) {
+  return std::string(kXmlHead) +
+         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><fileVersion appName="xl" lastEdited="4" lowestEdited="4" rupBuild="4505"/><workbookPr defaultThemeVersion="124226"/><bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews><sheets><sheet name="Rezultati" sheetId="1" r:id="rId1"/></sheets><definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">Rezultati!)" +
+         Range(lastRow, true) +
+         R"(</definedName></definedNames><calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
+}
+
+// The header's font and border, and the columns' number formats.
+std::string Styles() {
+  return std::string(kXmlHead) +
+         R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="6"><numFmt numFmtId="164" formatCode="@"/><numFmt numFmtId="165" formatCode="d. m. yyyy hh:mm:ss"/><numFmt numFmtId="166" formatCode="[h]:mm:ss"/><numFmt numFmtId="167" formatCode="0"/><numFmt numFmtId="168" formatCode="0.0"/><numFmt numFmtId="169" formatCode="0.00"/></numFmts><fonts count="2"><font><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font><font><b/><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="8"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="1" xfId="0" applyFont="1" applyBorder="1"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="167" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="168" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="169" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles><dxfs count="0"/><tableStyles count="0" defaultTableStyle="TableStyleMedium9" defaultPivotStyle="PivotStyleLight16"/></styleSheet>)";
+}
+
+std::string CoreProperties(const QDateTime &now) {
+  const QString utc =
+      QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), QTimeZone::utc()).toString("yyyy-MM-dd'T'HH:mm:ss'Z'");
+  const std::string when = utc.toStdString();
+  return std::string(kXmlHead) +
+         R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><dc:title>Pregled razreda</dc:title><dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy><dcterms:created xsi:type="dcterms:W3CDTF">)" +
+         when + R"(</dcterms:created><dcterms:modified xsi:type="dcterms:W3CDTF">)" + when +
+         R"(</dcterms:modified></cp:coreProperties>)";
+}
+
+std::string AppProperties() {
+  return std::string(kXmlHead) +
+         R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size="2" baseType="variant"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts><vt:vector size="1" baseType="lpstr"><vt:lpstr>Rezultati</vt:lpstr></vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>)";
+}
+// The theme Excel 2007 gave a new workbook, whose colours and fonts the
+// styles name.
+std::string Theme() {
+  return std::string(kXmlHead) +
+         R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office Theme"><a:themeElements><a:clrScheme name="Office"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1><a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="1F497D"/></a:dk2><a:lt2><a:srgbClr val="EEECE1"/></a:lt2><a:accent1><a:srgbClr val="4F81BD"/></a:accent1><a:accent2><a:srgbClr val="C0504D"/></a:accent2><a:accent3><a:srgbClr val="9BBB59"/></a:accent3><a:accent4><a:srgbClr val="8064A2"/></a:accent4><a:accent5><a:srgbClr val="4BACC6"/></a:accent5><a:accent6><a:srgbClr val="F79646"/></a:accent6><a:hlink><a:srgbClr val="0000FF"/></a:hlink><a:folHlink><a:srgbClr val="800080"/></a:folHlink></a:clrScheme><a:fontScheme name="Office">)"
+         R"(<a:majorFont><a:latin typeface="Cambria"/><a:ea typeface=""/><a:cs typeface=""/><a:font script="Jpan" typeface="ＭＳ Ｐゴシック"/><a:font script="Hang" typeface="맑은 고딕"/><a:font script="Hans" typeface="宋体"/><a:font script="Hant" typeface="新細明體"/><a:font script="Arab" typeface="Times New Roman"/><a:font script="Hebr" typeface="Times New Roman"/><a:font script="Thai" typeface="Tahoma"/><a:font script="Ethi" typeface="Nyala"/><a:font script="Beng" typeface="Vrinda"/><a:font script="Gujr" typeface="Shruti"/><a:font script="Khmr" typeface="MoolBoran"/><a:font script="Knda" typeface="Tunga"/><a:font script="Guru" typeface="Raavi"/><a:font script="Cans" typeface="Euphemia"/><a:font script="Cher" typeface="Plantagenet Cherokee"/><a:font script="Yiii" typeface="Microsoft Yi Baiti"/><a:font script="Tibt" typeface="Microsoft Himalaya"/><a:font script="Thaa" typeface="MV Boli"/><a:font script="Deva" typeface="Mangal"/><a:font script="Telu" typeface="Gautami"/><a:font script="Taml" typeface="Latha"/><a:font script="Syrc" typeface="Estrangelo Edessa"/><a:font script="Orya" typeface="Kalinga"/><a:font script="Mlym" typeface="Kartika"/><a:font script="Laoo" typeface="DokChampa"/><a:font script="Sinh" typeface="Iskoola Pota"/><a:font script="Mong" typeface="Mongolian Baiti"/><a:font script="Viet" typeface="Times New Roman"/><a:font script="Uigh" typeface="Microsoft Uighur"/></a:majorFont>)"
+         R"(<a:minorFont><a:latin typeface="Calibri"/><a:ea typeface=""/><a:cs typeface=""/><a:font script="Jpan" typeface="ＭＳ Ｐゴシック"/><a:font script="Hang" typeface="맑은 고딕"/><a:font script="Hans" typeface="宋体"/><a:font script="Hant" typeface="新細明體"/><a:font script="Arab" typeface="Arial"/><a:font script="Hebr" typeface="Arial"/><a:font script="Thai" typeface="Tahoma"/><a:font script="Ethi" typeface="Nyala"/><a:font script="Beng" typeface="Vrinda"/><a:font script="Gujr" typeface="Shruti"/><a:font script="Khmr" typeface="DaunPenh"/><a:font script="Knda" typeface="Tunga"/><a:font script="Guru" typeface="Raavi"/><a:font script="Cans" typeface="Euphemia"/><a:font script="Cher" typeface="Plantagenet Cherokee"/><a:font script="Yiii" typeface="Microsoft Yi Baiti"/><a:font script="Tibt" typeface="Microsoft Himalaya"/><a:font script="Thaa" typeface="MV Boli"/><a:font script="Deva" typeface="Mangal"/><a:font script="Telu" typeface="Gautami"/><a:font script="Taml" typeface="Latha"/><a:font script="Syrc" typeface="Estrangelo Edessa"/><a:font script="Orya" typeface="Kalinga"/><a:font script="Mlym" typeface="Kartika"/><a:font script="Laoo" typeface="DokChampa"/><a:font script="Sinh" typeface="Iskoola Pota"/><a:font script="Mong" typeface="Mongolian Baiti"/><a:font script="Viet" typeface="Arial"/><a:font script="Uigh" typeface="Microsoft Uighur"/></a:minorFont></a:fontScheme>)"
+         R"(<a:fmtScheme name="Office"><a:fillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"><a:tint val="50000"/><a:satMod val="300000"/></a:schemeClr></a:gs><a:gs pos="35000"><a:schemeClr val="phClr"><a:tint val="37000"/><a:satMod val="300000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="phClr"><a:tint val="15000"/><a:satMod val="350000"/></a:schemeClr></a:gs></a:gsLst><a:lin ang="16200000" scaled="1"/></a:gradFill><a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"><a:shade val="51000"/><a:satMod val="130000"/></a:schemeClr></a:gs><a:gs pos="80000"><a:schemeClr val="phClr"><a:shade val="93000"/><a:satMod val="130000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="phClr"><a:shade val="94000"/><a:satMod val="135000"/></a:schemeClr></a:gs></a:gsLst><a:lin ang="16200000" scaled="0"/></a:gradFill></a:fillStyleLst>)"
+         R"(<a:lnStyleLst><a:ln w="9525" cap="flat" cmpd="sng" algn="ctr"><a:solidFill><a:schemeClr val="phClr"><a:shade val="95000"/><a:satMod val="105000"/></a:schemeClr></a:solidFill><a:prstDash val="solid"/></a:ln><a:ln w="25400" cap="flat" cmpd="sng" algn="ctr"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="solid"/></a:ln><a:ln w="38100" cap="flat" cmpd="sng" algn="ctr"><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:prstDash val="solid"/></a:ln></a:lnStyleLst>)"
+         R"(<a:effectStyleLst><a:effectStyle><a:effectLst><a:outerShdw blurRad="40000" dist="20000" dir="5400000" rotWithShape="0"><a:srgbClr val="000000"><a:alpha val="38000"/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle><a:effectStyle><a:effectLst><a:outerShdw blurRad="40000" dist="23000" dir="5400000" rotWithShape="0"><a:srgbClr val="000000"><a:alpha val="35000"/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle><a:effectStyle><a:effectLst><a:outerShdw blurRad="40000" dist="23000" dir="5400000" rotWithShape="0"><a:srgbClr val="000000"><a:alpha val="35000"/></a:srgbClr></a:outerShdw></a:effectLst><a:scene3d><a:camera prst="orthographicFront"><a:rot lat="0" lon="0" rev="0"/></a:camera><a:lightRig rig="threePt" dir="t"><a:rot lat="0" lon="0" rev="1200000"/></a:lightRig></a:scene3d><a:sp3d><a:bevelT w="63500" h="25400"/></a:sp3d></a:effectStyle></a:effectStyleLst>)"
+         R"(<a:bgFillStyleLst><a:solidFill><a:schemeClr val="phClr"/></a:solidFill><a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"><a:tint val="40000"/><a:satMod val="350000"/></a:schemeClr></a:gs><a:gs pos="40000"><a:schemeClr val="phClr"><a:tint val="45000"/><a:shade val="99000"/><a:satMod val="350000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="phClr"><a:shade val="20000"/><a:satMod val="255000"/></a:schemeClr></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="-80000" r="50000" b="180000"/></a:path></a:gradFill><a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:schemeClr val="phClr"><a:tint val="80000"/><a:satMod val="300000"/></a:schemeClr></a:gs><a:gs pos="100000"><a:schemeClr val="phClr"><a:shade val="30000"/><a:satMod val="200000"/></a:schemeClr></a:gs></a:gsLst><a:path path="circle"><a:fillToRect l="50000" t="50000" r="50000" b="50000"/></a:path></a:gradFill></a:bgFillStyleLst></a:fmtScheme></a:themeElements><a:objectDefaults/><a:extraClrSchemeLst/></a:theme>)"
+         "\n";
+}
+
+// The parts as a zip archive: each deflated, without data descriptors, the
+// times left at 1980-01-01 as Excel's readers expect nothing else of them.
+class ZipWriter {
 public:
-  CNumbersOnThisThread() {
-    const locale_t base = ::duplocale(::uselocale(nullptr));
-    c_ = base == nullptr ? nullptr : ::newlocale(LC_NUMERIC_MASK, "C", base);
-    if (c_ == nullptr) {
-      if (base != nullptr) ::freelocale(base);
-      throw XlsxError("krajevnih nastavitev za števila ni bilo mogoče izbrati");
+  explicit ZipWriter(QByteArray &out) : out_(out) {}
+
+  void Add(const char *name, const SheetPiece &part) { Add(name, std::span<const SheetPiece>(&part, 1)); }
+  // One part from pieces of one deflate stream, joined as they stand.
+  void Add(const char *name, std::span<const SheetPiece> pieces) {
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t size = 0;
+    uint64_t deflated = 0;
+    for (const SheetPiece &piece : pieces) {
+      crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size));
+      size += piece.size;
+      deflated += piece.deflated.size();
     }
-    previous_ = ::uselocale(c_);
+    if (size > std::numeric_limits<uint32_t>::max() ||
+        static_cast<uint64_t>(out_.size()) + deflated > std::numeric_limits<uint32_t>::max())
+      throw XlsxError("delovni zvezek bi bil večji od 4 GiB");
+    const Entry entry{name, static_cast<uint32_t>(crc), static_cast<uint32_t>(deflated), static_cast<uint32_t>(size),
+                      static_cast<uint32_t>(out_.size())};
+    Header(0x04034b50, entry, false);
+    for (const SheetPiece &piece : pieces)
+      out_.append(piece.deflated.data(), static_cast<qsizetype>(piece.deflated.size()));
+    entries_.push_back(entry);
   }
-  ~CNumbersOnThisThread() {
-    ::uselocale(previous_);
-    ::freelocale(c_);
+
+  void Finish() {
+    const auto directory = static_cast<uint32_t>(out_.size());
+    for (const Entry &entry : entries_) Header(0x02014b50, entry, true);
+    const auto directorySize = static_cast<uint32_t>(out_.size()) - directory;
+    const auto count = static_cast<uint16_t>(entries_.size());
+    Put32(0x06054b50);
+    Put16(0);
+    Put16(0);
+    Put16(count);
+    Put16(count);
+    Put32(directorySize);
+    Put32(directory);
+    Put16(0);
   }
-  CNumbersOnThisThread(const CNumbersOnThisThread &) = delete;
-  CNumbersOnThisThread &operator=(const CNumbersOnThisThread &) = delete;
 
 private:
-  locale_t c_ = nullptr;
-  locale_t previous_ = nullptr;
+  struct Entry {
+    std::string_view name;
+    uint32_t crc;
+    uint32_t deflated;
+    uint32_t size;
+    uint32_t offset;
+  };
+
+  void Put16(uint16_t value) {
+    const std::array<char, 2> bytes = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    out_.append(bytes.data(), 2);
+  }
+  void Put32(uint32_t value) {
+    Put16(static_cast<uint16_t>(value & 0xFFFF));
+    Put16(static_cast<uint16_t>(value >> 16));
+  }
+
+  // A local header, or the central directory's record of the same entry.
+  void Header(uint32_t signature, const Entry &entry, bool central) {
+    constexpr uint16_t kVersion = 20; // deflate
+    constexpr uint16_t kDeflated = 8;
+    constexpr uint16_t k1980January1 = (1 << 5) | 1;
+    Put32(signature);
+    if (central) Put16(kVersion);
+    Put16(kVersion);
+    Put16(0); // flags
+    Put16(kDeflated);
+    Put16(0); // time
+    Put16(k1980January1);
+    Put32(entry.crc);
+    Put32(entry.deflated);
+    Put32(entry.size);
+    Put16(static_cast<uint16_t>(entry.name.size()));
+    Put16(0); // extra field
+    if (central) {
+      Put16(0); // comment
+      Put16(0); // disk
+      Put16(0); // internal attributes
+      Put32(0); // external attributes
+      Put32(entry.offset);
+    }
+    out_.append(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+  }
+
+  QByteArray &out_;
+  std::vector<Entry> entries_;
 };
+
+SheetPiece SmallPart(const std::string &xml) { return DeflatedPiece(xml, Z_DEFAULT_COMPRESSION, true); }
 
 } // namespace
 
 QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
   if (rows.size() > kMaxDataRows)
     throw XlsxError(QStringLiteral("list preglednice sprejme največ %1 rezultatov").arg(kMaxDataRows).toStdString());
-  // The cells' texts and moments made ready on several threads; the
-  // workbook itself is written on this one.
+  // The sheet's rows written and compressed in chunks on several threads;
+  // its start, which needs every column's width, and its end after them.
   const auto chunks = RowChunks(rows.size());
-  std::vector<PreparedRows> parts(chunks.size());
+  std::vector<SheetPiece> sheet(chunks.size() + 2);
   RunTogether(chunks.size(), [&](size_t chunk) {
     const auto [begin, end] = chunks[chunk];
-    parts[chunk] = Prepare(std::span(rows).subspan(begin, end - begin));
+    sheet[chunk + 1] = WriteRows(std::span(rows).subspan(begin, end - begin), begin + 2);
   });
-
-  // libxlsxwriter writes to a file only: a private folder for it and its
-  // scratch files, read back and removed.
-  const QTemporaryDir scratch;
-  if (!scratch.isValid()) throw XlsxError("začasne mape ni bilo mogoče ustvariti");
-  const std::string path = scratch.filePath(QStringLiteral("razred.xlsx")).toStdString();
-  std::string tmpdir = scratch.path().toStdString();
-  const CNumbersOnThisThread plainNumbers;
-  lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE; // a school year's rows, written one by one
-  options.tmpdir = tmpdir.data();
-  // Owned until workbook_close, which frees it.
-  std::unique_ptr<lxw_workbook, decltype(&lxw_workbook_free)> owned(workbook_new_opt(path.c_str(), &options),
-                                                                    &lxw_workbook_free);
-  if (!owned) throw XlsxError("delovnega zvezka ni bilo mogoče ustvariti");
-  lxw_workbook *book = owned.get();
-
-  std::string title = "Pregled razreda";
-  lxw_doc_properties properties{};
-  properties.title = title.data();
-  properties.created = static_cast<time_t>(now.toSecsSinceEpoch());
-  workbook_set_properties(book, &properties);
-
-  lxw_format *header = workbook_add_format(book);
-  format_set_bold(header);
-  format_set_bottom(header, LXW_BORDER_THIN);
-  const auto numberFormat = [book](const char *code) {
-    lxw_format *format = workbook_add_format(book);
-    format_set_num_format(format, code);
-    return format;
-  };
-  lxw_format *text = numberFormat("@");
-  lxw_format *date = numberFormat("d. m. yyyy hh:mm:ss");
-  lxw_format *duration = numberFormat("[h]:mm:ss");
-  lxw_format *whole = numberFormat("0");
-  lxw_format *oneDecimal = numberFormat("0.0");
-  lxw_format *twoDecimals = numberFormat("0.00");
-
-  lxw_worksheet *sheet = workbook_add_worksheet(book, "Rezultati");
   const auto widths =
-      Widths(parts, {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"),
-                     QStringLiteral("12"), QStringLiteral("12"), QStringLiteral("12,5"), QStringLiteral("100,00"),
-                     QStringLiteral("5"), QStringLiteral("10 od 10"), QString(), QString()});
-  lxw_format *const columnFormats[kColumnCount] = {text,        date,  duration, whole, whole, oneDecimal,
-                                                   twoDecimals, whole, text,     text,  text};
-  for (lxw_col_t c = 0; c < kColumnCount; ++c) Check(worksheet_set_column(sheet, c, c, widths[c], columnFormats[c]));
-  worksheet_freeze_panes(sheet, 1, 0);
-  Check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(rows.size()), kColumnCount - 1));
+      Widths({sheet.begin() + 1, sheet.end() - 1},
+             {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"), QStringLiteral("12"),
+              QStringLiteral("12"), QStringLiteral("12,5"), QStringLiteral("100,00"), QStringLiteral("5"),
+              QStringLiteral("10 od 10"), QString(), QString()});
+  const size_t lastRow = rows.size() + 1;
+  sheet.front() = DeflatedPiece(SheetStart(widths, lastRow), kSheetLevel, false);
+  sheet.back() = DeflatedPiece(SheetEnd(lastRow), kSheetLevel, true);
 
-  for (lxw_col_t c = 0; c < kColumnCount; ++c) Check(worksheet_write_string(sheet, 0, c, kTitles[c], header));
-  lxw_row_t r = 0;
-  for (size_t chunk = 0; chunk < chunks.size(); ++chunk) {
-    const PreparedRows &part = parts[chunk];
-    const char *texts = part.texts.c_str();
-    for (size_t i = 0; i < part.rows.size(); ++i) {
-      const PreparedRows::Row &cells = part.rows[i];
-      const ClassRow &row = rows[chunks[chunk].first + i];
-      const auto &totals = row.result().totals;
-      ++r;
-      Check(worksheet_write_string(sheet, r, Name, texts + cells.name, text));
-      if (cells.hasFinished) {
-        lxw_datetime when = cells.finished;
-        Check(worksheet_write_datetime(sheet, r, Finished, &when, date));
-      }
-      Check(worksheet_write_number(sheet, r, Elapsed, row.result().elapsedSeconds / 86400.0, duration));
-      Check(worksheet_write_number(sheet, r, Correct, totals.correct, whole));
-      Check(worksheet_write_number(sheet, r, Wrong, totals.wrong, whole));
-      Check(worksheet_write_number(sheet, r, Points, totals.points, oneDecimal));
-      Check(worksheet_write_number(sheet, r, Percent, totals.percent, twoDecimals));
-      Check(worksheet_write_number(sheet, r, Grade, totals.grade, whole));
-      for (const auto &[column, at] :
-           {std::pair{Attempt, cells.attempt}, std::pair{Account, cells.account}, std::pair{Note, cells.note}})
-        if (at != PreparedRows::kNone) Check(worksheet_write_string(sheet, r, column, texts + at, text));
-    }
-  }
-  Check(workbook_close(owned.release()));
-
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::ReadOnly)) throw XlsxError("zapisanega delovnega zvezka ni bilo mogoče prebrati");
-  return file.readAll();
+  size_t deflated = 0;
+  for (const SheetPiece &piece : sheet) deflated += piece.deflated.size();
+  QByteArray book;
+  book.reserve(static_cast<qsizetype>(deflated) + 8192);
+  ZipWriter zip(book);
+  zip.Add("[Content_Types].xml", SmallPart(ContentTypes()));
+  zip.Add("_rels/.rels", SmallPart(PackageRelationships()));
+  zip.Add("xl/_rels/workbook.xml.rels", SmallPart(WorkbookRelationships()));
+  zip.Add("xl/worksheets/sheet1.xml", sheet);
+  zip.Add("xl/workbook.xml", SmallPart(Workbook(lastRow)));
+  zip.Add("xl/theme/theme1.xml", SmallPart(Theme()));
+  zip.Add("xl/styles.xml", SmallPart(Styles()));
+  zip.Add("docProps/core.xml", SmallPart(CoreProperties(now)));
+  zip.Add("docProps/app.xml", SmallPart(AppProperties()));
+  zip.Finish();
+  return book;
 }
 
 } // namespace kalvero::classview

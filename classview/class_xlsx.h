@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The table as an Excel workbook (.xlsx), through libxlsxwriter: one sheet
-// "Rezultati" with the CSV's columns, each cell of its own type. Names and
-// attempts are text (a name "=1+1" or "0012" stays as typed), counts,
-// points, percentages and grades are numbers, the finishing moment a date
-// with its time, the time taken a duration. The header row stays in view
-// and carries a filter; the columns are as wide as their texts.
+// The table as an Excel workbook (.xlsx), its XML written here and zipped
+// through zlib: one sheet "Rezultati" with the CSV's columns, each cell of
+// its own type. Names and attempts are text (a name "=1+1" or "0012" stays
+// as typed), counts, points, percentages and grades are numbers, the
+// finishing moment a date with its time, the time taken a duration. The
+// header row stays in view and carries a filter; the columns are as wide as
+// their texts.
 
 #include <QByteArray>
 #include <QDateTime>

@@ -190,5 +190,72 @@ TEST(ClassXlsx, AnEmptyTableIsTheHeaderAlone) {
   EXPECT_NE(sheetXml.output.find("<dimension ref=\"A1:K1\"/>"), std::string::npos) << sheetXml.output;
 }
 
+// Enough rows for the sheet to be written in several chunks, each
+// compressed on its own thread and joined as one stream: the archive
+// checks out whole, every part is well-formed XML and the rows come in order.
+TEST(ClassXlsx, ManyRowsAreOneSoundArchiveWithTheRowsInOrder) {
+  std::vector<ClassRow> rows;
+  rows.reserve(5000);
+  for (int i = 0; i < 5000; ++i)
+    rows.push_back(
+        MadeRow({"Učenec " + std::to_string(i), "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4}));
+  TemporaryDirectory folder;
+  const fs::path book = folder.path() / "razred.xlsx";
+  kalvero::testing::WriteFile(
+      book, ClassXlsx(rows, QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600))).toStdString());
+  const auto tested = RunProgram({"unzip", "-t", book.string()});
+  ASSERT_TRUE(tested.started) << "unzip is missing";
+  EXPECT_EQ(tested.exitCode, 0) << tested.output;
+  for (const char *part :
+       {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
+        "xl/workbook.xml", "xl/theme/theme1.xml", "xl/styles.xml", "docProps/core.xml", "docProps/app.xml"}) {
+    // unzip takes its names as patterns: the brackets stand for themselves.
+    const std::string pattern = part[0] == '[' ? "\\[Content_Types].xml" : part;
+    const auto bytes = RunProgram({"unzip", "-p", book.string(), pattern});
+    ASSERT_FALSE(bytes.output.empty()) << part;
+    QXmlStreamReader xml(QByteArray::fromStdString(bytes.output));
+    while (!xml.atEnd()) xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << part << ": " << xml.errorString().toStdString();
+  }
+  const auto sheet = RunProgram({"unzip", "-p", book.string(), "xl/worksheets/sheet1.xml"}).output;
+  static const QRegularExpression row(QStringLiteral(R"re(<row r="(\d+)">)re"));
+  int expected = 1;
+  for (auto match = row.globalMatch(QString::fromStdString(sheet)); match.hasNext(); ++expected)
+    ASSERT_EQ(match.next().captured(1).toInt(), expected);
+  EXPECT_EQ(expected, 5002);
+  EXPECT_NE(sheet.find(R"(<c r="A5001" s="2" t="inlineStr"><is><t>Učenec 4999</t></is></c>)"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<dimension ref="A1:K5001"/>)"), std::string::npos);
+  EXPECT_NE(sheet.find(R"(<autoFilter ref="A1:K5001"/>)"), std::string::npos);
+}
+
+// Texts that XML cannot hold as they are: the markup's characters as
+// entities, control characters as the "_x000D_" a reader turns back, and
+// spaces at either end kept.
+TEST(ClassXlsx, TextsXmlCannotHoldAsTheyAre) {
+  const struct {
+    const char *name;
+    const char *cell;
+  } cases[] = {
+      {"a<b>&c \"d\"", "<t>a&lt;b&gt;&amp;c \"d\"</t>"},
+      {" Ana ", "<t xml:space=\"preserve\"> Ana </t>"},
+      {"Ana\x01\rB", "<t>Ana_x0001__x000D_B</t>"},
+      {"Tab\tna", "<t>Tab\tna</t>"},
+  };
+  std::vector<ClassRow> rows;
+  for (const auto &c : cases)
+    rows.push_back(MadeRow({c.name, "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4}));
+  TemporaryDirectory folder;
+  const fs::path book = folder.path() / "razred.xlsx";
+  kalvero::testing::WriteFile(
+      book, ClassXlsx(rows, QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600))).toStdString());
+  const auto sheet = RunProgram({"unzip", "-p", book.string(), "xl/worksheets/sheet1.xml"});
+  ASSERT_TRUE(sheet.started) << "unzip is missing";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string cell =
+        "<c r=\"A" + std::to_string(i + 2) + "\" s=\"2\" t=\"inlineStr\"><is>" + cases[i].cell + "</is></c>";
+    EXPECT_NE(sheet.output.find(cell), std::string::npos) << cases[i].cell << "\n" << sheet.output;
+  }
+}
+
 } // namespace
 } // namespace kalvero::classview
