@@ -243,29 +243,49 @@ struct SheetPiece {
   std::array<size_t, 4> longest{};
 };
 
-// Raw deflate of `data` into `out`. A piece that is not the last ends with
-// a sync flush, on a byte boundary, so that the pieces joined are one stream.
+// Raw deflate into a piece, fed as its text is made. A piece that is not
+// the last ends with a sync flush, on a byte boundary, so that the pieces
+// joined are one stream.
+class PieceDeflater {
+public:
+  PieceDeflater(int level, SheetPiece &out) : out_(out) {
+    if (deflateInit2(&stream_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw XlsxError("stiskanja delovnega zvezka ni bilo mogoče začeti");
+    out_.crc = crc32(0, nullptr, 0);
+  }
+  ~PieceDeflater() { deflateEnd(&stream_); }
+  PieceDeflater(const PieceDeflater &) = delete;
+  PieceDeflater &operator=(const PieceDeflater &) = delete;
+
+  // More of the piece's text; `end` with its last, `last` for the stream's.
+  void Feed(std::string_view data, bool end, bool last) {
+    const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    size_t written = out_.deflated.size();
+    out_.deflated.resize(written + deflateBound(&stream_, static_cast<uLong>(data.size())) + 16);
+    stream_.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+    stream_.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    do {
+      if (written == out_.deflated.size()) out_.deflated.resize(out_.deflated.size() * 2);
+      stream_.next_out = reinterpret_cast<Bytef *>(out_.deflated.data() + written);
+      stream_.avail_out = static_cast<uInt>(out_.deflated.size() - written);
+      status = deflate(&stream_, flush);
+      written = out_.deflated.size() - stream_.avail_out;
+    } while (flush == Z_FINISH ? status == Z_OK : stream_.avail_out == 0);
+    out_.deflated.resize(written);
+    if (status != (flush == Z_FINISH ? Z_STREAM_END : Z_OK) && !(status == Z_BUF_ERROR && flush == Z_NO_FLUSH))
+      throw XlsxError("delovnega zvezka ni bilo mogoče stisniti");
+    out_.crc = crc32(out_.crc, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
+    out_.size += data.size();
+  }
+
+private:
+  z_stream stream_{};
+  SheetPiece &out_;
+};
+
 void Deflate(std::string_view data, int level, bool last, SheetPiece &out) {
-  z_stream stream{};
-  if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw XlsxError("stiskanja delovnega zvezka ni bilo mogoče začeti");
-  out.deflated.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 16);
-  stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
-  stream.avail_in = static_cast<uInt>(data.size());
-  size_t written = 0;
-  int status = Z_OK;
-  do {
-    if (written == out.deflated.size()) out.deflated.resize(out.deflated.size() * 2);
-    stream.next_out = reinterpret_cast<Bytef *>(out.deflated.data() + written);
-    stream.avail_out = static_cast<uInt>(out.deflated.size() - written);
-    status = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    written = out.deflated.size() - stream.avail_out;
-  } while (last ? status == Z_OK : stream.avail_out == 0);
-  deflateEnd(&stream);
-  if (status != (last ? Z_STREAM_END : Z_OK)) throw XlsxError("delovnega zvezka ni bilo mogoče stisniti");
-  out.deflated.resize(written);
-  out.crc = crc32(0, reinterpret_cast<const Bytef *>(data.data()), static_cast<uInt>(data.size()));
-  out.size = data.size();
+  PieceDeflater(level, out).Feed(data, true, last);
 }
 
 SheetPiece DeflatedPiece(std::string_view data, int level, bool last) {
@@ -277,8 +297,12 @@ SheetPiece DeflatedPiece(std::string_view data, int level, bool last) {
 // Rows `first`.. of the sheet (1-based, below the header) from `rows`.
 SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first) {
   SheetPiece piece;
+  PieceDeflater deflater(kSheetLevel, piece);
+  // Compressed a few hundred rows at a time: a school year's sheet is never
+  // held whole on every thread at once.
+  constexpr size_t kRowsPerFeed = 512;
   std::string xml;
-  xml.reserve(rows.size() * 480);
+  xml.reserve(std::min(rows.size(), kRowsPerFeed) * 480);
   std::string scratch;
   std::string cell;
   auto &longest = piece.longest;
@@ -341,8 +365,12 @@ SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first) {
     }
     xml += "</row>";
     ++r;
+    if ((r - first) % kRowsPerFeed == 0) {
+      deflater.Feed(xml, false, false);
+      xml.clear();
+    }
   }
-  Deflate(xml, kSheetLevel, false, piece);
+  deflater.Feed(xml, true, false);
   return piece;
 }
 
