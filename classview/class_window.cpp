@@ -154,6 +154,10 @@ public:
 // it stay on screen.
 constexpr int kNameColumnCharacters = 32;
 constexpr int kPupilChoiceCharacters = 28;
+// The rows a column is measured over when a table first fills, the shown
+// ones first: measuring a thousand rows of every column kept the window
+// from answering for tens of milliseconds. Names are measured whole (FitNewNames).
+constexpr int kMeasuredRows = 100;
 constexpr int kShownNameRole = Qt::UserRole + 1; // a pupil choice's name, by which the choices are ordered
 
 void FitNameColumn(QTableView *table) {
@@ -311,6 +315,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   // The name takes what it needs up to its limit and is cut beyond it; the note takes the rest.
   QHeaderView *resultsHeader = ui_->tableResults->horizontalHeader();
   resultsHeader->setSectionResizeMode(ResultsTableModel::Name, QHeaderView::Interactive);
+  resultsHeader->setResizeContentsPrecision(kMeasuredRows);
   ui_->tableResults->setTextElideMode(Qt::ElideRight);
   ui_->tableResults->setItemDelegateForColumn(ResultsTableModel::Name, new WholeTextDelegate(ui_->tableResults));
   SetUpFilters();
@@ -400,9 +405,8 @@ void ClassWindow::Apply(ResultsWatcher::Batch &batch) {
     if (first) {
       ui_->tableResults->resizeColumnsToContents();
       FitNameColumn(ui_->tableResults);
-    } else if (batch.choices) {
-      FitNewNames(batch.choices->namesLongestFirst);
     }
+    if (batch.choices) FitNewNames(batch.choices->namesLongestFirst);
   }
   if (!changes.arrivedRows.empty() || !changes.goneRows.empty()) {
     const bool first = results_.rows().empty() && changes.goneRows.empty();
@@ -412,6 +416,7 @@ void ClassWindow::Apply(ResultsWatcher::Batch &batch) {
       FillFilterChoices();
       ui_->tableResults->resizeColumnsToContents();
       FitNameColumn(ui_->tableResults);
+      FitNewNames(NamesLongestFirst(results_.rows()));
     } else {
       results_.Update(std::move(changes.arrivedRows), changes.goneRows);
       if (changes.goneRows.empty())
