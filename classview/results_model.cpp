@@ -23,6 +23,23 @@ ResultsTableModel::ShownOrder OrderOf(const ClassRow &row) {
   return {row.nameOrder, row.finished.isValid() ? row.finished.toMSecsSinceEpoch() : LLONG_MIN, row.sameTimeRank};
 }
 
+// The rows' places in the table's order, as each new place's old one;
+// rows alike keep their order.
+std::vector<size_t> OrderedPlaces(const std::vector<ResultsTableModel::ShownOrder> &order) {
+  std::vector<size_t> from(order.size());
+  for (size_t i = 0; i < from.size(); ++i) from[i] = i;
+  std::stable_sort(from.begin(), from.end(),
+                   [&order](size_t a, size_t b) { return ResultsTableModel::Before(order[a], order[b]); });
+  return from;
+}
+
+template <typename T> void Permute(std::vector<T> &items, const std::vector<size_t> &from) {
+  std::vector<T> moved;
+  moved.reserve(items.size());
+  for (const size_t at : from) moved.push_back(std::move(items[at]));
+  items = std::move(moved);
+}
+
 } // namespace
 
 QColor TintOfBase(const QPalette &palette, const QColor &hue) {
@@ -64,13 +81,19 @@ ResultsTableModel::Prepared ResultsTableModel::Prepare(MarkedRows rows) {
     for (ClassRow &row : *part) row.nameOrder = table.nameOrder.value(row.nameKey);
   table.shownOrder.reserve(table.rows.shown.size());
   for (const ClassRow &row : table.rows.shown) table.shownOrder.push_back(OrderOf(row));
+  // In the table's order here, on the reading thread.
+  if (!std::is_sorted(table.shownOrder.begin(), table.shownOrder.end(), Before)) {
+    const std::vector<size_t> from = OrderedPlaces(table.shownOrder);
+    Permute(table.rows.shown, from);
+    Permute(table.shownOrder, from);
+  }
   table.notMatching = NotMatchingCount(table.rows.shown);
   return table;
 }
 
 MarkedRows ResultsTableModel::SwapIn(Prepared table) {
-  MarkedRows old{std::move(rows_), std::move(superseded_)};
   beginResetModel();
+  MarkedRows old{std::move(rows_), std::move(superseded_)};
   rows_ = std::move(table.rows.shown);
   superseded_ = std::move(table.rows.superseded);
   shownOrder_ = std::move(table.shownOrder);
@@ -131,6 +154,13 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     const int shown = static_cast<int>(at);
     emit dataChanged(index(shown, 0), index(shown, ColumnCount - 1));
   }
+  // The rows were in order; only a changed one can be out of its place.
+  const auto outOfPlace = [this](size_t at) {
+    return (at > 0 && Before(shownOrder_[at], shownOrder_[at - 1])) ||
+           (at + 1 < shownOrder_.size() && Before(shownOrder_[at + 1], shownOrder_[at]));
+  };
+  const bool reorder = std::any_of(change.changed.begin(), change.changed.end(),
+                                   [&outOfPlace](const auto &changed) { return outOfPlace(changed.first); });
   // From the last: each removal leaves the positions before it as they were.
   for (size_t k = change.removed.size(); k > 0; --k) {
     const int shown = static_cast<int>(change.removed[k - 1]);
@@ -140,15 +170,33 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     shownOrder_.erase(shownOrder_.begin() + shown);
     endRemoveRows();
   }
-  if (change.inserted.empty()) return;
-  const int first = static_cast<int>(rows_.size());
-  beginInsertRows({}, first, first + static_cast<int>(change.inserted.size()) - 1);
+  if (reorder) Reorder();
+  // Each after the rows alike already shown, as sorting them all would place it.
   for (ClassRow &row : change.inserted) {
+    const ShownOrder order = OrderOf(row);
+    const auto place = std::upper_bound(shownOrder_.begin(), shownOrder_.end(), order, Before);
+    const auto at = place - shownOrder_.begin();
+    beginInsertRows({}, static_cast<int>(at), static_cast<int>(at));
     notMatching_ += counted(row);
-    shownOrder_.push_back(OrderOf(row));
-    rows_.push_back(std::move(row));
+    shownOrder_.insert(place, order);
+    rows_.insert(rows_.begin() + at, std::move(row));
+    endInsertRows();
   }
-  endInsertRows();
+}
+
+void ResultsTableModel::Reorder() {
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const std::vector<size_t> from = OrderedPlaces(shownOrder_);
+  Permute(rows_, from);
+  Permute(shownOrder_, from);
+  std::vector<int> to(from.size());
+  for (size_t i = 0; i < from.size(); ++i) to[from[i]] = static_cast<int>(i);
+  const QModelIndexList before = persistentIndexList();
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (const QModelIndex &kept : before) after.push_back(index(to[static_cast<size_t>(kept.row())], kept.column()));
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ResultsTableModel::rowCount(const QModelIndex &parent) const {
@@ -380,10 +428,13 @@ bool ResultsFilterModel::lessThan(const QModelIndex &left, const QModelIndex &ri
   const ResultsTableModel *model = results_;
   if (model == nullptr || left.column() != ResultsTableModel::Name || right.column() != ResultsTableModel::Name)
     return QSortFilterProxyModel::lessThan(left, right);
-  const ResultsTableModel::ShownOrder &a = model->shownOrder().at(static_cast<size_t>(left.row()));
-  const ResultsTableModel::ShownOrder &b = model->shownOrder().at(static_cast<size_t>(right.row()));
-  if (a.name != b.name) return a.name < b.name;
-  return a.finished != b.finished ? a.finished < b.finished : a.sameTime < b.sameTime;
+  return ResultsTableModel::Before(model->shownOrder().at(static_cast<size_t>(left.row())),
+                                   model->shownOrder().at(static_cast<size_t>(right.row())));
+}
+
+void ResultsFilterModel::sort(int column, Qt::SortOrder order) {
+  const bool sourceOrder = results_ != nullptr && column == ResultsTableModel::Name && order == Qt::AscendingOrder;
+  QSortFilterProxyModel::sort(sourceOrder ? -1 : column, order);
 }
 
 bool ResultsFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const {

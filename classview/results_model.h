@@ -58,9 +58,11 @@ public:
   // caller to free where freeing them keeps no one waiting.
   MarkedRows SwapIn(Prepared table);
   // Arriving and gone files change only their pupils' and runs' rows, in
-  // place: new rows go at the end, the sorting view places them.
+  // place: new rows go to their place by name; a row changed out of its
+  // place moves there in one change of the layout.
   void Update(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
-  // The shown rows, in no set order (the exports sort them: SortedRows).
+  // The shown rows, by name and finishing time (Before), so that the
+  // sorting view needs no sorting of its own in that order.
   const std::vector<ClassRow> &rows() const { return rows_; }
   // Each row's place by name and finishing time, beside the rows: the
   // sorting view reads these small keys, not rows from all over memory.
@@ -69,6 +71,11 @@ public:
     std::int64_t finished{}; // milliseconds since the epoch; the lowest for no time
     int sameTime = 0;        // the row's sameTimeRank
   };
+  // The table's order: by name, then finishing time.
+  static bool Before(const ShownOrder &a, const ShownOrder &b) {
+    if (a.name != b.name) return a.name < b.name;
+    return a.finished != b.finished ? a.finished < b.finished : a.sameTime < b.sameTime;
+  }
   struct OrderedName {
     QCollatorSortKey key;
     QString nameKey;
@@ -89,6 +96,8 @@ private:
   // when there is no room left between them (all are numbered again).
   bool PlaceName(ClassRow &row);
   void Rebuild(std::vector<ClassRow> arriving, const std::vector<EntryId> &gone);
+  // The rows put in order again, the views' places kept.
+  void Reorder();
 
   std::vector<ClassRow> rows_;
   std::vector<ShownOrder> shownOrder_; // one for each of rows_
@@ -147,6 +156,10 @@ public:
   void SetFilter(const RowFilter &filter);
   const RowFilter &filter() const { return filter_; }
   void setSourceModel(QAbstractItemModel *model) override;
+  // By name ascending the rows stay in the source's order, which is that
+  // one: a table swapped in is not sorted again here. The header shows
+  // the order all the same.
+  void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

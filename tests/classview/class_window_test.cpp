@@ -249,6 +249,9 @@ private slots:
     window.OpenFolder(folder.path());
     QTRY_COMPARE(window.resultsModel().rowCount(), 27);
     QTableView *table = window.ui().tableResults;
+    // By name from the start, and the header says so.
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ResultsTableModel::Name));
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     for (const int column : {int(ResultsTableModel::Points), int(ResultsTableModel::Percent)}) {
       table->sortByColumn(column, Qt::DescendingOrder);
       double previous = 1e9;
@@ -260,6 +263,8 @@ private slots:
     }
     // Texts as the reports print them, "10,0" and "80,00 %", not 10 and 80.
     table->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
+    QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ResultsTableModel::Name));
+    QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(window.questionsModel().rowCount(), 12);
     QCOMPARE(window.questionsModel().index(11, 1).data().toString(), QString("razčlenitev časa"));
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));

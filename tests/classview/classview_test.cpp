@@ -454,6 +454,63 @@ TEST(ClassRows, ArrivingNamesTakeTheirSlovenianPlaceInTheSortedView) {
                                 "Datoteka: cedo.json", "Datoteka: zala.json"}));
 }
 
+// The model keeps its rows by name and time, whatever order they come in
+// and however they change, so the sorting view by name needs no sorting of
+// its own: a row whose file was written again with a later time moves to
+// its place, and the view's place on another row is kept.
+TEST(ClassRows, TheRowsStayByNameAndTimeAsTheyComeAndChange) {
+  ResultsTableModel model;
+  model.SetRows({Finish("bor.json", "Bor", 'b', 1, "2026-12-20T10:05:00+01:00", "bor"),
+                 Finish("ana.json", "Ana", 'a', 1, "2026-12-20T10:00:00+01:00"),
+                 Finish("cene.json", "Ana", 'c', 1, "2026-12-20T10:10:00+01:00")});
+  ResultsFilterModel sorted;
+  sorted.setSourceModel(&model);
+  sorted.sort(ResultsTableModel::Name);
+  const auto files = [&model](const QAbstractItemModel &view) {
+    QStringList order;
+    for (int row = 0; row < view.rowCount(); ++row) {
+      const QModelIndex shown = view.index(row, ResultsTableModel::Name);
+      const auto *proxy = dynamic_cast<const QSortFilterProxyModel *>(&view);
+      order << model.rows().at(static_cast<size_t>(proxy ? proxy->mapToSource(shown).row() : row)).fileName;
+    }
+    return order;
+  };
+  EXPECT_EQ(files(model), QStringList({"ana.json", "cene.json", "bor.json"}));
+  EXPECT_EQ(files(sorted), QStringList({"ana.json", "cene.json", "bor.json"}));
+  const QPersistentModelIndex bor = sorted.index(2, ResultsTableModel::Name);
+  struct Step {
+    const char *what;
+    std::vector<ClassRow> arriving;
+    std::vector<EntryId> gone;
+    QStringList shown;
+  };
+  const std::vector<Step> steps = {
+      {"Ana's file written again, later than Cene's",
+       {Finish("ana.json", "Ana", 'a', 1, "2026-12-20T10:20:00+01:00")},
+       {},
+       {"cene.json", "ana.json", "bor.json"}},
+      {"an earlier result of Bor's",
+       {Finish("bor0.json", "Bor", 'd', 1, "2026-12-20T09:00:00+01:00", "bor")},
+       {},
+       {"cene.json", "ana.json", "bor0.json", "bor.json"}},
+      {"a first name, and Cene's file gone",
+       {Finish("aljaz.json", "Aljaž", 'e', 1, "2026-12-20T11:00:00+01:00", "aljaz")},
+       {{"", "cene.json"}},
+       {"aljaz.json", "ana.json", "bor0.json", "bor.json"}},
+  };
+  for (const Step &step : steps) {
+    model.Update(step.arriving, step.gone);
+    EXPECT_EQ(files(model), step.shown) << step.what;
+    EXPECT_EQ(files(sorted), step.shown) << step.what;
+    EXPECT_EQ(model.rows().at(static_cast<size_t>(sorted.mapToSource(bor).row())).fileName, "bor.json") << step.what;
+  }
+  // Sorted the other way and back, the view shows the same order again.
+  sorted.sort(ResultsTableModel::Name, Qt::DescendingOrder);
+  EXPECT_EQ(files(sorted), QStringList({"bor.json", "bor0.json", "ana.json", "aljaz.json"}));
+  sorted.sort(ResultsTableModel::Name);
+  EXPECT_EQ(files(sorted), QStringList({"aljaz.json", "ana.json", "bor0.json", "bor.json"}));
+}
+
 // Rows of one name finished at the same moment are shown and counted in
 // file-name order, whether they came together or one joined them later.
 TEST(ClassRows, RowsOfOneMomentGoByFileName) {
