@@ -15,16 +15,7 @@ namespace {
 using namespace kalvero::results;
 
 QByteArray SampleBytes(bool withTest) {
-  QuizResult result = kalvero::testing::SampleResult();
-  if (withTest)
-    result.test = TestRecord{.code = "345-678D",
-                             .minutes = 30,
-                             .limitSeconds = 2700,
-                             .extraTimeGranted = true,
-                             .gradeLimits = {50, 60, 70, 85},
-                             .handedInByLimit = false,
-                             .definitionCreated = "2026-12-19T18:00:00+01:00"};
-  return ResultJson(result);
+  return ResultJson(withTest ? kalvero::testing::SampleResultWithTest() : kalvero::testing::SampleResult());
 }
 
 void BM_ParseResultFast(benchmark::State &state) {

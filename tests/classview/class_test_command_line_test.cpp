@@ -16,6 +16,7 @@
 
 #include "class_test_command_line.h"
 #include "class_test_definition.h"
+#include "class_test_teacher.h"
 #include "number_formats.h"
 #include "row_names.h"
 #include "run_program.h"
@@ -28,18 +29,7 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TemporaryDirectory;
 
-// The teacher mojca.kovač, at 8:00 on 20 December 2026, whose new code
-// gets the values 1 to 6: 345-678D.
-ClassTestContext Teacher(uid_t uid) {
-  ClassTestContext context;
-  context.number = testing::kSlovenian;
-  context.account = "mojca.kovač";
-  context.uid = uid;
-  context.created = "2026-12-20T08:00:00+01:00";
-  context.now = {{2026, 12, 20}, 8, 0, 0};
-  context.random = [next = 0](int) mutable { return ++next; };
-  return context;
-}
+using testing::Teacher;
 
 struct CommandRun {
   int status;

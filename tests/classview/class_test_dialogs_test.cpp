@@ -18,8 +18,8 @@
 #include <sstream>
 
 #include "class_test_command_line.h"
+#include "class_test_teacher.h"
 #include "class_window.h"
-#include "number_formats.h"
 #include "sample_definition.h"
 
 namespace kalvero::classview {
@@ -27,17 +27,7 @@ namespace {
 
 enum class Told { Made, Refused };
 
-// The teacher mojca.kovač at 8:00 on 20 December 2026, whose new code is 345-678D.
-ClassTestContext Teacher(uid_t uid) {
-  ClassTestContext context;
-  context.number = testing::kSlovenian;
-  context.account = "mojca.kovač";
-  context.uid = uid;
-  context.created = "2026-12-20T08:00:00+01:00";
-  context.now = {{2026, 12, 20}, 8, 0, 0};
-  context.random = [next = 0](int) mutable { return ++next; };
-  return context;
-}
+using testing::Teacher;
 
 uid_t OwnerOf(const QString &folder) {
   struct stat status {};

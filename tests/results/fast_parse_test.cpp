@@ -35,18 +35,6 @@ void ExpectSameAnswer(const QByteArray &bytes) {
   }
 }
 
-QuizResult SampleWithTest() {
-  QuizResult result = testing::SampleResult();
-  result.test = TestRecord{.code = "345-678D",
-                           .minutes = 30,
-                           .limitSeconds = 2700,
-                           .extraTimeGranted = true,
-                           .gradeLimits = {50, 60, 70, 85},
-                           .handedInByLimit = false,
-                           .definitionCreated = "2026-12-19T18:00:00+01:00"};
-  return result;
-}
-
 struct Change {
   const char *what;
   const char *from; // replaced once in the sample's file; empty: none
@@ -58,7 +46,7 @@ class FastReader : public ::testing::TestWithParam<Change> {};
 
 TEST_P(FastReader, AnswersAsTheQtReaderDoes) {
   const Change &change = GetParam();
-  for (const QuizResult &sample : {testing::SampleResult(), SampleWithTest()}) {
+  for (const QuizResult &sample : {testing::SampleResult(), testing::SampleResultWithTest()}) {
     QByteArray bytes = ResultJson(sample);
     if (*change.from != '\0') {
       const qsizetype at = bytes.indexOf(change.from);
@@ -95,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What a test record may hold, each on the sample with a test.
 TEST(FastReader, TestRecordsAnswerAsTheQtReaderDoes) {
-  const QByteArray written = ResultJson(SampleWithTest());
+  const QByteArray written = ResultJson(testing::SampleResultWithTest());
   for (const auto &[from, to] : std::vector<std::pair<const char *, const char *>>{
            {"\"minutes\": 30", "\"minutes\": 0"},
            {"\"gradeLimits\": [\n            50", "\"gradeLimits\": [\n            65"},

@@ -22,18 +22,6 @@
 namespace kalvero::results {
 namespace {
 
-QuizResult SampleWithTest() {
-  QuizResult result = testing::SampleResult();
-  result.test = TestRecord{.code = "345-678D",
-                           .minutes = 30,
-                           .limitSeconds = 2700,
-                           .extraTimeGranted = true,
-                           .gradeLimits = {50, 60, 70, 85},
-                           .handedInByLimit = false,
-                           .definitionCreated = "2026-12-19T18:00:00+01:00"};
-  return result;
-}
-
 QJsonObject Written(const QuizResult &result) { return QJsonDocument::fromJson(ResultJson(result)).object(); }
 
 std::vector<std::string> Keys(const QJsonObject &object) {
@@ -45,11 +33,11 @@ std::vector<std::string> Keys(const QJsonObject &object) {
 TEST(ResultFormat, EachObjectHasExactlyTheseKeys) {
   QuizResult v1 = testing::SampleResult();
   v1.formatVersion = 1;
-  QuizResult bareCode = SampleWithTest();
+  QuizResult bareCode = testing::SampleResultWithTest();
   bareCode.test->minutes = 0;
   bareCode.test->definitionCreated.clear();
   const QJsonObject plain = Written(testing::SampleResult());
-  const QJsonObject withTest = Written(SampleWithTest());
+  const QJsonObject withTest = Written(testing::SampleResultWithTest());
   const QJsonObject old = Written(v1);
   struct Case {
     const char *what;
@@ -129,7 +117,7 @@ QJsonValue JsonValue(const char *text) { return QJsonDocument::fromJson(QByteArr
 
 // The sample with a test, with `path` changed (`json`) or taken away (nullptr).
 QByteArray Changed(const char *path, const char *json) {
-  QJsonObject root = Written(SampleWithTest());
+  QJsonObject root = Written(testing::SampleResultWithTest());
   Edit(root, QString::fromLatin1(path), json ? std::optional(JsonValue(json)) : std::nullopt);
   return QJsonDocument(root).toJson();
 }

@@ -40,4 +40,17 @@ inline results::QuizResult SampleResult() {
   return r;
 }
 
+// The same quiz under a class test of 30 minutes with extra time granted.
+inline results::QuizResult SampleResultWithTest() {
+  results::QuizResult r = SampleResult();
+  r.test = results::TestRecord{.code = "345-678D",
+                               .minutes = 30,
+                               .limitSeconds = 2700,
+                               .extraTimeGranted = true,
+                               .gradeLimits = {50, 60, 70, 85},
+                               .handedInByLimit = false,
+                               .definitionCreated = "2026-12-19T18:00:00+01:00"};
+  return r;
+}
+
 } // namespace kalvero::testing
