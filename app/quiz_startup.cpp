@@ -89,10 +89,6 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
   return inputs;
 }
 
-FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir) {
-  return GatherFolderInputs(std::move(reportDir), std::move(resultsDir), ReadSettingsFiles());
-}
-
 ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   ViewSettings view;
   const std::optional<std::string> contrast = settings.First(&SettingsFile::contrast);
@@ -109,8 +105,6 @@ ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   }
   return view;
 }
-
-ViewSettings ReadViewSettings() { return ReadViewSettings(ReadSettingsFiles()); }
 
 ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
                                const SettingsFiles &settings) {

@@ -36,11 +36,9 @@ struct CommandLine {
 // The quiz's options; needs no application object and no display.
 CommandLine ReadCommandLine(const std::vector<std::string> &arguments);
 
-// The folders' inputs with what the settings files said; without them, the
-// files are read for it.
+// The folders' inputs with what the settings files said.
 FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir,
                                 const SettingsFiles &settings);
-FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optional<std::string> resultsDir = {});
 
 // How the quiz looks, from the settings: view/contrast=high and view/scale
 // (a factor, 0.5 to 3), the user's file first, then the system-wide one.
@@ -50,7 +48,6 @@ struct ViewSettings {
   bool scaleSet = false; // view/scale given: the window is fitted to the screen
 };
 ViewSettings ReadViewSettings(const SettingsFiles &settings);
-ViewSettings ReadViewSettings(); // reads the settings files for it
 
 // The class test this quiz runs under: the command line's code, the
 // results folder's definition, the setting test/code (class_test_terms.h).

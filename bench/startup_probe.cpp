@@ -22,6 +22,7 @@
 
 #include "desktop_dialogs.h"
 #include "quiz_startup.h"
+#include "settings_text.h"
 #include "slovenian_texts.h"
 #include "system_locale.h"
 #include "unitformapdf.h"
@@ -90,7 +91,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kalvero::kDesktopFileName));
     if (const std::string warning = kalvero::InstallSlovenianTranslations(application); !warning.empty())
       std::fprintf(stderr, "%s\n", warning.c_str());
-    const kalvero::FolderChoice folders = kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt));
+    const kalvero::FolderChoice folders =
+        kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt, std::nullopt, kalvero::ReadSettingsFiles()));
     kalvero::WindowSettings settings;
     settings.reportFolder = folders.reportFolder;
     settings.pdfFolder = folders.pdfFolder;

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "quiz_startup.h"
+#include "settings_text.h"
 #include "slovenian_texts.h"
 
 namespace {
@@ -32,7 +33,7 @@ int ViewProbe(int argc, char **argv) {
   std::vector<std::string> arguments = kalvero::ArgumentsOf(argc, argv);
   arguments.erase(arguments.begin());
   const kalvero::CommandLine line = kalvero::ReadCommandLine(arguments);
-  const kalvero::ViewSettings view = kalvero::ReadViewSettings();
+  const kalvero::ViewSettings view = kalvero::ReadViewSettings(kalvero::ReadSettingsFiles());
   std::printf("%s %g %s\n", line.highContrast || view.highContrast ? "high" : "usual", view.scale,
               view.scaleSet ? "set" : "unset");
   return line.run ? 0 : kalvero::ExitCode(line.exitStatus);
@@ -43,7 +44,8 @@ int ViewProbe(int argc, char **argv) {
 int Probe(int argc, char **argv) {
   kalvero::SetIdentity();
   QCoreApplication application(argc, argv);
-  const kalvero::FolderChoice choice = kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt));
+  const kalvero::FolderChoice choice =
+      kalvero::ChooseFolders(kalvero::GatherFolderInputs(std::nullopt, std::nullopt, kalvero::ReadSettingsFiles()));
   std::printf("%s\n%s\n", choice.reportFolder.c_str(), choice.pdfFolder.c_str());
   for (const std::string &warning : choice.warnings) std::printf("%s\n", warning.c_str());
   return 0;
