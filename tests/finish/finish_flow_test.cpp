@@ -79,7 +79,7 @@ struct Harness : kalvero::testing::WindowHarness {
                    bool realMessageBox = false)
       : Harness(Options(testMode, std::move(writer), reportFolder, realMessageBox)) {}
 
-  explicit Harness(kalvero::testing::HarnessOptions options) : WindowHarness(options) {
+  explicit Harness(const kalvero::testing::HarnessOptions &options) : WindowHarness(options) {
     window->show();
     start(options.testMode ? kalvero::testing::StartBy::TestButton : kalvero::testing::StartBy::RightAnswers);
     name()->setText(QStringLiteral("Ana Novak, 5.b"));
@@ -509,7 +509,7 @@ private slots:
     }
     const QStringList pdfBefore = QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden);
 
-    Harness h(std::move(options));
+    Harness h(options);
     h.get<QPushButton>(QStringLiteral("btnOK"))->click();
     QFile::setPermissions(pdfFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (f == Failure::ReportFolderReadOnly)
@@ -531,7 +531,7 @@ private slots:
     QTemporaryDir scratch;
     kalvero::testing::HarnessOptions options;
     options.pdfName = scratch.filePath(QStringLiteral("missing/Ana.pdf"));
-    Harness h(std::move(options));
+    Harness h(options);
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral("failed for")));
     h.get<QPushButton>(QStringLiteral("btnOK"))->click();
