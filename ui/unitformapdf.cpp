@@ -100,6 +100,9 @@ namespace {
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// Only a test-mode window has the check box.
+bool TestModeTicked(const Ui::TfrmKalvero &ui) { return ui.chkTestMode != nullptr && ui.chkTestMode->isChecked(); }
+
 // What a field's unit and the question's are, in words, and how to finish.
 QString AnswerDescription(const std::string &question, const std::string &unit) {
   QString text;
@@ -137,7 +140,15 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
     testClock_.emplace(*settings_.test);
   }
   ui_->setupUi(this);
-  ui_->chkTestMode->setChecked(settings_.testMode);
+  // The test button and its check box belong to test mode alone: any other
+  // window loses them before it can be shown, so no click, key or
+  // assistive technology reaches them.
+  if (settings_.testMode) {
+    ui_->chkTestMode->setChecked(true);
+  } else {
+    delete std::exchange(ui_->btnTst, nullptr);
+    delete std::exchange(ui_->chkTestMode, nullptr);
+  }
   MakeTestLabel();
   StyleControls();
   SetTabOrder();
@@ -156,7 +167,7 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   connect(&problemTimer_, &QTimer::timeout, this, [this] { pupil_.ShowMessage(this, Q(settings_.testProblem)); });
   connect(ui_->btnStart, &QPushButton::clicked, this, &TfrmKalvero::btnStartClick);
   connect(ui_->btnOK, &QPushButton::clicked, this, &TfrmKalvero::btnOKClick);
-  connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
+  if (ui_->btnTst) connect(ui_->btnTst, &QPushButton::clicked, this, &TfrmKalvero::btnTstClick);
   connect(ui_->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
   ui_->txtImePriimek->installEventFilter(this);
   for (const SlotControls &controls : slotControls_)
@@ -251,7 +262,7 @@ void TfrmKalvero::StyleControls() {
   Style(ui_->btnStart, big, kBlue);
   Style(ui_->btnOK, big, kBlue);
   Style(ui_->btnIzhod, big, kBlue);
-  Style(ui_->btnTst, big);
+  if (ui_->btnTst) Style(ui_->btnTst, big);
   if (lblTest_) Style(lblTest_, big, kBlue);
 
   if (settings_.highContrast) ApplyHighContrast(this);
@@ -270,11 +281,17 @@ void TfrmKalvero::SetTabOrder() {
       ui_->txtP10,        ui_->txtP5,    ui_->txtP6, ui_->txtP7,    ui_->txtP8,  ui_->txtP9,       ui_->txtP14,
       ui_->txtP13,        ui_->txtP12,   ui_->btnOK, ui_->btnIzhod, ui_->btnTst, ui_->chkTestMode, ui_->memo,
   };
-  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  // Outside test mode the test controls are gone and drop out of the chain.
+  QWidget *previous = nullptr;
+  for (QWidget *control : order) {
+    if (!control) continue;
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void TfrmKalvero::FormCreate() {
-  if (ui_->chkTestMode->isChecked()) {
+  if (TestModeTicked(*ui_)) {
     ui_->btnTst->show();
     setFixedSize(width(), kWindowHeight);
   } else {
@@ -578,7 +595,7 @@ void TfrmKalvero::Finish() {
     return;
   }
   savedAnswers_ = AnswerTexts();
-  if (!ui_->chkTestMode->isChecked()) ui_->btnIzhod->click();
+  if (!TestModeTicked(*ui_)) ui_->btnIzhod->click();
 }
 
 void TfrmKalvero::showEvent(QShowEvent *event) {

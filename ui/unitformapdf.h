@@ -10,7 +10,8 @@
 // and starts the clock; Finish grades the quiz, writes output.html beside the
 // program and offers the PDF report for saving; Exit ends the program. Test
 // mode (the hidden check box, ticked by the KALVERO_TEST_MODE build) widens
-// the window to show the report lines and a button that fills in a quiz.
+// the window to show the report lines and a button that fills in a quiz;
+// any other window has neither the button nor the check box.
 //
 // The quiz itself, its grading, the reports and finishing live in the quiz,
 // grading and report libraries; the window gathers what the pupil typed,
@@ -70,7 +71,7 @@ void ShowPlainMessage(QWidget *parent, const QString &text);
 // Plain values, read once at start-up.
 struct WindowSettings {
   RegionalSettings regional;
-  bool testMode = false;               // the stored state of chkTestMode
+  bool testMode = false;               // the KALVERO_TEST_MODE build's: without it no btnTst, no chkTestMode
   std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
   std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none

@@ -71,16 +71,17 @@ DialogAction TypeAndSave(const QString &path) {
   };
 }
 
-// The one window harness with the real save dialog, on a quiz that the test
-// button filled in with every answer right, under the test's own name.
+// The one window harness with the real save dialog, on a quiz with every
+// answer right, under the test's own name: typed in after Start, or in test
+// mode filled in by the test button.
 struct Harness : kalvero::testing::WindowHarness {
   explicit Harness(bool testMode, kalvero::ChunkWriter writer = {}, const QString &reportFolder = {},
                    bool realMessageBox = false)
       : Harness(Options(testMode, std::move(writer), reportFolder, realMessageBox)) {}
 
-  explicit Harness(kalvero::testing::HarnessOptions options) : WindowHarness(std::move(options)) {
+  explicit Harness(const kalvero::testing::HarnessOptions &options) : WindowHarness(options) {
     window->show();
-    get<QPushButton>(QStringLiteral("btnTst"))->click();
+    start(options.testMode ? kalvero::testing::StartBy::TestButton : kalvero::testing::StartBy::RightAnswers);
     name()->setText(QStringLiteral("Ana Novak, 5.b"));
   }
 
@@ -180,6 +181,7 @@ private slots:
     Harness h(false);
     QVERIFY(h.Finish([](QFileDialog *dialog, QLineEdit *) { dialog->reject(); }));
     QVERIFY(h.html().contains("<h3>Ana Novak, 5.b</h3>\r\n"));
+    QVERIFY(h.html().contains("Pravilnih: 12 &nbsp Napa\xe8nih:0"));
     QCOMPARE(QDir(h.folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("output.html")});
     QVERIFY(h.messages.isEmpty());
     QCOMPARE(h.quits, 0);
@@ -507,7 +509,7 @@ private slots:
     }
     const QStringList pdfBefore = QDir(pdfFolder).entryList(QDir::Files | QDir::Hidden);
 
-    Harness h(std::move(options));
+    Harness h(options);
     h.get<QPushButton>(QStringLiteral("btnOK"))->click();
     QFile::setPermissions(pdfFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (f == Failure::ReportFolderReadOnly)
@@ -529,7 +531,7 @@ private slots:
     QTemporaryDir scratch;
     kalvero::testing::HarnessOptions options;
     options.pdfName = scratch.filePath(QStringLiteral("missing/Ana.pdf"));
-    Harness h(std::move(options));
+    Harness h(options);
 
     QTest::failOnWarning(QRegularExpression(QStringLiteral("failed for")));
     h.get<QPushButton>(QStringLiteral("btnOK"))->click();

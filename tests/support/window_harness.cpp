@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "checking.h"
 #include "fixed_draws.h"
 
 namespace kalvero::testing {
@@ -26,7 +27,7 @@ QByteArray ReadAll(const QString &path) {
 
 WindowHarness::WindowHarness(HarnessOptions options)
     : now(At(8, 0, 0)), pdfName(std::move(options.pdfName)), realSaveDialog_(options.realSaveDialog),
-      realMessageBox_(options.realMessageBox) {
+      realMessageBox_(options.realMessageBox), number_(options.number) {
   WindowSettings settings;
   settings.regional.number = options.number;
   settings.regional.time = std::move(options.time);
@@ -115,7 +116,24 @@ void WindowHarness::start(StartBy how, const QString &name) {
     QTest::keyClick(nameField(), Qt::Key_Return);
     return;
   case StartBy::TestButton: get<QPushButton>(QStringLiteral("btnTst"))->click(); return;
+  case StartBy::RightAnswers:
+    start(StartBy::Button, name);
+    typeRightAnswers();
+    return;
   }
+}
+
+void WindowHarness::typeRightAnswers() const {
+  const TypedAnswers right = CorrectAnswers(window->Tasks(), number_);
+  const auto type = [this](const QString &field, const std::string &text) {
+    QLineEdit *edit = get<QLineEdit>(field);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromStdString(text));
+  };
+  for (int slot = 0; slot < kSplitSlot; ++slot) type(QStringLiteral("txtP%1").arg(slot), right.single[slot]);
+  type(QStringLiteral("txtP14"), right.split.high);
+  type(QStringLiteral("txtP13"), right.split.mid);
+  type(QStringLiteral("txtP12"), right.split.low);
 }
 
 bool WindowHarness::showActive() const {

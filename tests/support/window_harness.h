@@ -35,7 +35,9 @@ class QTimer;
 
 namespace kalvero::testing {
 
-enum class StartBy { Nothing, Button, Enter, TestButton };
+// TestButton exists only in a test-mode window; RightAnswers is the Start
+// button and then every right answer typed, as a pupil who knows them does.
+enum class StartBy { Nothing, Button, Enter, TestButton, RightAnswers };
 
 struct HarnessOptions {
   bool testMode = false;
@@ -92,6 +94,9 @@ public:
   // One tick of the window's own timer, without waiting for it.
   void tick() const;
   void start(StartBy how, const QString &name = QStringLiteral("Ana Novak 6.b"));
+  // Types the right answer to each question on screen into its fields,
+  // worked out from the window's quiz in the harness's number format.
+  void typeRightAnswers() const;
   [[nodiscard]] bool showActive() const;
 
   // The scratch folder's files.
@@ -117,6 +122,7 @@ private:
   [[noreturn]] static void Missing(const QString &name);
   bool realSaveDialog_;
   bool realMessageBox_;
+  NumberFormat number_;
 };
 
 // A time of day as the window reads it.

@@ -165,6 +165,8 @@ private slots:
   void modes();
   void testButton_data();
   void testButton();
+  void bottomBoxToAssistiveTechnology_data();
+  void bottomBoxToAssistiveTechnology();
   void visibility_data();
   void visibility();
   void tabOrder_data();
@@ -203,15 +205,19 @@ void WindowTest::geometry_data() {
   QTest::addColumn<int>("y");
   QTest::addColumn<int>("width"); // only for a Box
   QTest::addColumn<int>("height");
+  QTest::addColumn<bool>("testMode"); // measured in a test-mode window, the only one that has it
 
   const auto box = [](const char *name, int x, int y, int w, int h) {
-    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::Box << x << y << w << h;
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::Box << x << y << w << h << false;
   };
   const auto fromLeft = [](const char *name, int x, int y) {
-    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::LeftEdge << x << y << 0 << 23;
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::LeftEdge << x << y << 0 << 23 << false;
   };
   const auto toRight = [](const char *name, int right, int y) {
-    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::RightEdge << right << y << 0 << 23;
+    QTest::newRow(name) << QString::fromLatin1(name) << Anchor::RightEdge << right << y << 0 << 23 << false;
+  };
+  const auto testModeBox = [](const char *name, int x, int y, int w, int h) {
+    QTest::addRow("%s, test mode", name) << QString::fromLatin1(name) << Anchor::Box << x << y << w << h << true;
   };
 
   box("memo", 911, 26, 262, 397);
@@ -224,9 +230,9 @@ void WindowTest::geometry_data() {
   box("btnStart", 441, 56, 111, 32);
 
   box("btnOK", 635, 457, 234, 48);
-  box("btnTst", 207, 465, 88, 40);
+  testModeBox("btnTst", 207, 465, 88, 40);
   box("btnIzhod", 26, 457, 104, 48);
-  box("chkTestMode", 362, 461, 41, 19);
+  testModeBox("chkTestMode", 362, 461, 41, 19);
 
   // Left column: question ends at 125, "=" at 133, field at 155, unit at 333.
   toRight("lblM0", 125, 162), box("Label4", 133, 161, 12, 23), box("txtP0", 155, 159, 168, 31),
@@ -269,9 +275,10 @@ void WindowTest::geometry() {
   QFETCH(int, y);
   QFETCH(int, width);
   QFETCH(int, height);
+  QFETCH(bool, testMode);
 
   // After Start every label holds its real text, the clock included.
-  Harness h(Options());
+  Harness h(Options(testMode));
   h.start(StartBy::Button);
   const QWidget *widget = h.get(control);
   const QRect rect = InWindow(widget);
@@ -385,7 +392,7 @@ void WindowTest::fixedProperties() {
     QVERIFY2(!button->autoDefault(), qPrintable(button->objectName()));
     QVERIFY2(!button->text().contains(QLatin1Char('&')), qPrintable(button->objectName()));
   }
-  QVERIFY(!h.get<QCheckBox>(QStringLiteral("chkTestMode"))->text().contains(QLatin1Char('&')));
+  if (testMode) QVERIFY(!h.get<QCheckBox>(QStringLiteral("chkTestMode"))->text().contains(QLatin1Char('&')));
 
   // A screen reader has a name to speak for each of these.
   for (const char *name : {"txtImePriimek", "btnStart", "btnOK", "btnIzhod"})
@@ -951,11 +958,24 @@ void WindowTest::resultFileOfAFinishedQuiz() {
       std::get<results::QuizResult>(results::ReadResultFile(QFile::encodeName(results.filePath(second)).toStdString()));
   QCOMPARE(again.runId, result.runId);
   QCOMPARE(again.finishNumber, 2);
+
+  // The test button's new questions are a new run.
+  h.start(StartBy::TestButton);
+  h.pdfName = pdfs.filePath(QStringLiteral("Vzorni-3.pdf"));
+  h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  QStringList three = QDir(results.path()).entryList(QDir::Files);
+  QCOMPARE(three.size(), 3);
+  three.removeOne(files[0]);
+  three.removeOne(second);
+  const auto fresh = std::get<results::QuizResult>(
+      results::ReadResultFile(QFile::encodeName(results.filePath(three[0])).toStdString()));
+  QVERIFY(fresh.runId != result.runId);
+  QCOMPARE(fresh.finishNumber, 1);
 }
 
 // Finish, Cancel in the save dialog, Finish again: two result files of one
 // run, which the overview counts once, by the last; so is a Start again on
-// the same questions. New questions are a new run.
+// the same questions. The quiz started anew is a new run.
 void WindowTest::pressCancelPressIsOneRunCountedOnce() {
   QTemporaryDir results, pdfs;
   testing::HarnessOptions options = Options(false);
@@ -963,15 +983,15 @@ void WindowTest::pressCancelPressIsOneRunCountedOnce() {
   Harness h(std::move(options));
   h.moment = QDateTime(QDate(2024, 3, 7), QTime(9, 0, 0), QTimeZone(3600));
   h.start(StartBy::Button);
-  const auto press = [&h](int seconds, std::optional<QString> pdf) {
-    h.advance(std::int64_t{seconds} * 1000);
-    h.tick();
-    h.moment = h.moment.addSecs(seconds);
-    h.pdfName = std::move(pdf);
-    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+  const auto press = [](Harness &on, int seconds, std::optional<QString> pdf) {
+    on.advance(std::int64_t{seconds} * 1000);
+    on.tick();
+    on.moment = on.moment.addSecs(seconds);
+    on.pdfName = std::move(pdf);
+    on.get<QPushButton>(QStringLiteral("btnOK"))->click();
   };
-  press(10 * 60, std::nullopt);
-  press(30, pdfs.filePath(QStringLiteral("Ana.pdf")));
+  press(h, 10 * 60, std::nullopt);
+  press(h, 30, pdfs.filePath(QStringLiteral("Ana.pdf")));
   QVERIFY(h.messages.isEmpty());
   QCOMPARE(h.quits, 1);
   QCOMPARE(QDir(results.path()).entryList(QDir::Files).size(), 2);
@@ -988,16 +1008,20 @@ void WindowTest::pressCancelPressIsOneRunCountedOnce() {
 
   // Enter in the name field starts again on the same questions: the same run.
   QTest::keyClick(h.get<QLineEdit>(QStringLiteral("txtImePriimek")), Qt::Key_Return);
-  press(5 * 60, pdfs.filePath(QStringLiteral("Ana-2.pdf")));
+  press(h, 5 * 60, pdfs.filePath(QStringLiteral("Ana-2.pdf")));
   reader.Refresh();
   rows = reader.Rows();
   QCOMPARE(rows.size(), size_t{1});
   QCOMPARE(classview::NoteText(rows[0]), QStringLiteral("zaključeno 3-krat"));
   QCOMPARE(rows[0].mismatch, QString());
 
-  // New questions are a new run.
-  h.get<QPushButton>(QStringLiteral("btnTst"))->click();
-  press(60, pdfs.filePath(QStringLiteral("Vzorni.pdf")));
+  // The quiz started again, on new questions, is a new run.
+  testing::HarnessOptions next = Options(false, Quiz());
+  next.resultsFolder = results.path();
+  Harness again(std::move(next));
+  again.moment = h.moment;
+  again.start(StartBy::Button, QStringLiteral("Vzorni Ucenec"));
+  press(again, 60, pdfs.filePath(QStringLiteral("Vzorni.pdf")));
   reader.Refresh();
   rows = reader.Rows();
   QCOMPARE(rows.size(), size_t{2});
@@ -1050,11 +1074,15 @@ void WindowTest::modes() {
   QCOMPARE(h.window->width(), width);
   const auto *memo = h.get<QPlainTextEdit>(QStringLiteral("memo"));
   QCOMPARE(memo->isVisible(), testMode);
-  QCOMPARE(h.get(QStringLiteral("btnTst"))->isVisible(), testMode);
-  const auto *box = h.get<QCheckBox>(QStringLiteral("chkTestMode"));
-  QVERIFY(!box->isVisible());
-  QCOMPARE(box->isChecked(), testMode);
+  // Outside test mode the test button and its check box are not there at all.
+  const QPushButton *button = h.window->findChild<QPushButton *>(QStringLiteral("btnTst"));
+  const auto *box = h.window->findChild<QCheckBox *>(QStringLiteral("chkTestMode"));
+  QCOMPARE(button != nullptr, testMode);
+  QCOMPARE(box != nullptr, testMode);
   if (testMode) {
+    QVERIFY(button->isVisible());
+    QVERIFY(!box->isVisible());
+    QVERIFY(box->isChecked());
     // The window's edge cuts the report lines off after 117 pixels.
     QCOMPARE(memo->visibleRegion().boundingRect(), QRect(0, 0, 117, 397));
   }
@@ -1063,7 +1091,8 @@ void WindowTest::modes() {
   h.start(StartBy::Button);
   QCOMPARE(h.window->width(), width);
   QCOMPARE(memo->isVisible(), testMode);
-  QCOMPARE(h.get(QStringLiteral("btnTst"))->isVisible(), testMode);
+  QVERIFY(h.window->findChild<QPushButton *>(QStringLiteral("btnTst")) == button);
+  if (testMode) QVERIFY(button->isVisible());
 }
 
 // The test button makes a new quiz each time, types the sample name, fills
@@ -1135,6 +1164,43 @@ void WindowTest::testButton() {
   QCOMPARE(h.clock()->text(), QStringLiteral("0:00:01"));
 }
 
+// What assistive technology finds in the bottom box after Start: outside
+// test mode the two buttons a pupil uses and nothing else, so nothing can
+// press a test button; in test mode its button and check box too.
+void WindowTest::bottomBoxToAssistiveTechnology_data() {
+  QTest::addColumn<bool>("testMode");
+  QTest::addColumn<QStringList>("names");
+
+  QTest::newRow("normal") << false << QStringList{"Izhod", "Zaključi in oceni"};
+  QTest::newRow("test mode") << true << QStringList{"Izhod", "Test", "Zaključi in oceni", "btnTst"};
+}
+
+void WindowTest::bottomBoxToAssistiveTechnology() {
+  QFETCH(bool, testMode);
+  QFETCH(QStringList, names);
+
+  Harness h(Options(testMode));
+  QVERIFY(h.showActive());
+  h.start(StartBy::Button);
+  QAccessibleInterface *box = QAccessible::queryAccessibleInterface(h.get(QStringLiteral("GroupBox3")));
+  QVERIFY(box);
+  QStringList found;
+  for (int i = 0; i < box->childCount(); ++i) found << box->child(i)->text(QAccessible::Name);
+  found.sort();
+  QCOMPARE(found, names);
+
+  // Nor anywhere else in the window.
+  QStringList testControls;
+  std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+    if (node->role() == QAccessible::CheckBox || node->text(QAccessible::Name) == QStringLiteral("btnTst"))
+      testControls << node->text(QAccessible::Name);
+    for (int i = 0; i < node->childCount(); ++i) walk(node->child(i));
+  };
+  walk(QAccessible::queryAccessibleInterface(h.window.get()));
+  const QStringList expected = testMode ? QStringList{"btnTst", "Test"} : QStringList{};
+  QCOMPARE(testControls, expected);
+}
+
 void WindowTest::visibility_data() {
   QTest::addColumn<bool>("testMode");
   QTest::addColumn<QString>("control");
@@ -1155,9 +1221,7 @@ void WindowTest::visibility_data() {
   row(false, "GroupBox3", true, true);
   row(false, "btnOK", false, true);
   row(false, "btnIzhod", true, true);
-  row(false, "btnTst", false, false);
   row(false, "memo", false, false);
-  row(false, "chkTestMode", false, false);
   row(true, "btnTst", true, true);
   row(true, "memo", true, true);
   row(true, "groupBox", false, true);
