@@ -12,7 +12,7 @@
 // A file that is not a regular file of the pupil's, is too large, or is no
 // saved run of the code asked for is ignored, and the run starts afresh.
 //
-// The file, UTF-8 JSON:
+// The file, UTF-8 JSON (written with its keys sorted):
 //   {
 //     "format": "kalvero-run",
 //     "formatVersion": 1,
