@@ -78,9 +78,10 @@ std::optional<SavedRun> ParseSavedRun(std::string_view bytes) {
   if (!limit.isDouble() || seconds != std::floor(seconds) || seconds < 0 || seconds > kMaxTestSeconds)
     return std::nullopt;
   run.limitSeconds = static_cast<std::int64_t>(seconds);
-  const QJsonValue answers = object.value("answers");
-  if (!answers.isArray() || answers.toArray().size() > static_cast<qsizetype>(kSavedRunMaxAnswers)) return std::nullopt;
-  for (const QJsonValue &answer : answers.toArray()) {
+  const QJsonValue answersValue = object.value("answers");
+  const QJsonArray answers = answersValue.toArray();
+  if (!answersValue.isArray() || answers.size() > static_cast<qsizetype>(kSavedRunMaxAnswers)) return std::nullopt;
+  for (const auto &answer : answers) {
     if (!answer.isString()) return std::nullopt;
     run.answers.push_back(answer.toString().toStdString());
   }

@@ -25,7 +25,7 @@ std::string ThisMachineId(const std::filesystem::path &file) {
   constexpr std::size_t kMaxBytes = 256;
   std::string bytes;
   if (!ReadSmallFileAt(AT_FDCWD, file.c_str(), kMaxBytes, bytes)) return {};
-  const std::string id = bytes.substr(0, bytes.find('\n'));
+  std::string id = bytes.substr(0, bytes.find('\n'));
   const bool hex =
       std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
   if (id.empty() || id.size() > 64 || !hex) return {};

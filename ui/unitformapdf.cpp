@@ -424,7 +424,7 @@ void TfrmKalvero::TakeTestAtStart() {
   settings_.test = std::move(choice.test);
   sources_.draws = TestCodeDraws(settings_.test->test.code);
   testClock_.emplace(*settings_.test);
-  const bool made = !lblTest_;
+  const bool made = lblTest_ == nullptr;
   MakeTestLabel();
   if (made) {
     // As StyleControls and ScaleLayout would have made it.
