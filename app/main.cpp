@@ -61,6 +61,8 @@ int main(int argc, char *argv[]) {
   kalvero::WindowSources sources;
   settings.test = std::move(test.test);
   settings.testProblem = std::move(test.problem);
+  settings.testSources = std::move(start.testSources);
+  settings.runFolder = kalvero::RunFolder();
   // How the quiz looks: high contrast, and a scale that never outgrows the screen.
   const kalvero::ViewSettings &view = start.view;
   settings.highContrast = line.highContrast || view.highContrast;

@@ -106,8 +106,8 @@ ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   return view;
 }
 
-ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
-                               const SettingsFiles &settings) {
+ClassTestSources QuizTestSources(const CommandLine &line, const std::filesystem::path &resultsFolder,
+                                 const SettingsFiles &settings) {
   ClassTestSources sources;
   sources.commandLineCode = line.testCode;
   sources.settingCode = settings.First(&SettingsFile::testCode);
@@ -118,14 +118,24 @@ ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::p
     sources.definitionFile = resultsFolder / kTestDefinitionFileName;
   }
   sources.groups = CurrentGroupIds();
-  return ChooseClassTest(sources);
+  return sources;
+}
+
+ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
+                               const SettingsFiles &settings) {
+  return ChooseClassTest(QuizTestSources(line, resultsFolder, settings));
+}
+
+std::filesystem::path RunFolder() {
+  return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
 }
 
 QuizStart PrepareQuizStart(const CommandLine &line) {
   const SettingsFiles settings = ReadSettingsFiles();
   QuizStart start;
   start.folders = ChooseFolders(GatherFolderInputs(line.reportDir, line.resultsDir, settings));
-  start.test = ChooseQuizTest(line, start.folders.resultsFolder, settings);
+  start.testSources = QuizTestSources(line, start.folders.resultsFolder, settings);
+  start.test = ChooseClassTest(start.testSources);
   start.view = ReadViewSettings(settings);
   return start;
 }

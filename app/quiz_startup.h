@@ -49,8 +49,11 @@ struct ViewSettings {
 };
 ViewSettings ReadViewSettings(const SettingsFiles &settings);
 
-// The class test this quiz runs under: the command line's code, the
-// results folder's definition, the setting test/code (class_test_terms.h).
+// What the class test is chosen from: the command line's code, the results
+// folder's definition as it reads now, the setting test/code.
+ClassTestSources QuizTestSources(const CommandLine &line, const std::filesystem::path &resultsFolder,
+                                 const SettingsFiles &settings);
+// The class test this quiz runs under, from those (class_test_terms.h).
 ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,
                                const SettingsFiles &settings);
 
@@ -60,8 +63,12 @@ ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::p
 struct QuizStart {
   FolderChoice folders;
   ClassTestChoice test;
+  ClassTestSources testSources; // chosen from again at the first Start, the folder read anew
   ViewSettings view;
 };
+
+// The pupil's own data folder (AppDataLocation), where a class test's run is kept.
+std::filesystem::path RunFolder();
 QuizStart PrepareQuizStart(const CommandLine &line);
 
 // The program's folder takes output.html only when it is the user's own:

@@ -376,8 +376,9 @@ std::vector<Published> WriteFilesTogether(std::span<const FileToWrite> files) {
   return results;
 }
 
-Published ReplaceFileAtomically(const fs::path &path, std::string_view bytes, const ChunkWriter &write) {
-  const FileToWrite file{path, bytes, true, {.write = write}};
+Published ReplaceFileAtomically(const fs::path &path, std::string_view bytes, const ChunkWriter &write,
+                                std::optional<unsigned> mode) {
+  const FileToWrite file{path, bytes, true, {.mode = mode, .write = write}};
   return std::move(WriteFilesTogether({&file, 1}).front());
 }
 

@@ -8,7 +8,8 @@
 // the old one, and the folder is flushed after the rename. A failure leaves
 // the previous file, never a truncated one. A file its owner made read-only
 // (no owner write bit) or immutable is left alone and reported as
-// Step::ProtectedFile.
+// Step::ProtectedFile. With a mode, the new file has it from its creation on,
+// whatever the umask (a pupil's own file that nobody else may read).
 //
 // PublishNewFile puts a new file (the PDF, a result file) under a name that
 // must not exist yet: the bytes go to a temporary file in the same folder,
@@ -82,7 +83,7 @@ struct Published {
 };
 
 Published ReplaceFileAtomically(const std::filesystem::path &path, std::string_view bytes,
-                                const ChunkWriter &write = {});
+                                const ChunkWriter &write = {}, std::optional<unsigned> mode = {});
 
 Published PublishNewFile(const std::filesystem::path &path, std::string_view bytes, const PublishOptions &options = {});
 

@@ -18,6 +18,8 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
+  # a faked clock for the start record's ctime (tests/results/start_record_ctime.sh)
+  faketime libfaketime
   desktop-file-utils appstream clang-format clang-tidy
   # Unicode's character data: the hidden characters' table is checked against it
   unicode-data

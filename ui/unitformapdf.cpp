@@ -15,12 +15,15 @@
 #include <QScreen>
 #include <QTime>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
 
 #include "accessibility.h"
+#include "account_name.h"
 #include "build_config.h"
 #include "checking.h"
 #include "executable.h"
@@ -30,6 +33,8 @@
 #include "high_contrast.h"
 #include "number_text.h"
 #include "prepare_tasks.h"
+#include "result_file.h"
+#include "start_record_writer.h"
 #include "ui_unitformapdf.h"
 #include "unit_words.h"
 
@@ -171,7 +176,10 @@ TfrmKalvero::TfrmKalvero(WindowSettings settings, PupilDialogs &pupil, WindowSou
   connect(ui_->btnIzhod, &QPushButton::clicked, this, &TfrmKalvero::btnIzhodClick);
   ui_->txtImePriimek->installEventFilter(this);
   for (const SlotControls &controls : slotControls_)
-    for (int part = 0; part < controls.parts; ++part) controls.fields[part]->installEventFilter(this);
+    for (int part = 0; part < controls.parts; ++part) {
+      controls.fields[part]->installEventFilter(this);
+      connect(controls.fields[part], &QLineEdit::textChanged, this, &TfrmKalvero::KeepRun);
+    }
 
   FormCreate();
   FitToScreen();
@@ -196,6 +204,7 @@ void TfrmKalvero::FitToScreen() {
 }
 
 void TfrmKalvero::ScaleLayout(double factor) {
+  layoutScale_ = factor;
   const auto scaled = [factor](int pixels) { return static_cast<int>(std::lround(pixels * factor)); };
   for (QWidget *control : findChildren<QWidget *>()) {
     const QRect at = control->geometry();
@@ -306,6 +315,8 @@ void TfrmKalvero::FormCreate() {
 }
 
 void TfrmKalvero::PrepareNewQuiz() {
+  // A new quiz is a new run: the one kept stays as it was.
+  keptRun_.reset();
   PrepareTasks(tasks_, *sources_.draws, settings_.regional.number);
   runId_.clear();
   finishCount_ = 0;
@@ -382,6 +393,7 @@ void TfrmKalvero::btnStartClick() {
     ui_->txtImePriimek->setFocus(Qt::OtherFocusReason);
     return;
   }
+  if (runId_.empty()) TakeTestAtStart();
   ui_->lblTime->show();
   ui_->btnStart->hide();
   ui_->groupBox->show();
@@ -391,10 +403,7 @@ void TfrmKalvero::btnStartClick() {
   startMoment_ = sources_.moment();
   // A Start again on the same questions goes on with the same run, and
   // with the time it has left.
-  if (runId_.empty()) {
-    runId_ = NewRunId();
-    limitStartSteady_ = startSteady_;
-  }
+  if (runId_.empty()) BeginRun(name);
   tmr_.start();
   tmrTimer();
   // Told once the questions are there (Qt before 6.8 has no announcement
@@ -410,14 +419,125 @@ void TfrmKalvero::tmrTimer() {
   ShowTimeLeft();
 }
 
+// A quiz opened before the teacher made the test takes it at its first
+// Start, in the order the start-up chose in (a code given on the command
+// line still wins); before Start the pupil has seen no question.
+void TfrmKalvero::TakeTestAtStart() {
+  if (!settings_.testSources || settings_.resultsFolder.empty()) return;
+  ClassTestSources sources = *settings_.testSources;
+  if (settings_.test && sources.folderDefinition.problem == DefinitionProblem::None &&
+      settings_.test->test == sources.folderDefinition.definition)
+    return;
+  sources.folderDefinition = ReadTestDefinition(settings_.resultsFolder);
+  sources.definitionFile = settings_.resultsFolder / kTestDefinitionFileName;
+  ClassTestChoice choice = ChooseClassTest(sources);
+  settings_.testSources->folderDefinition = sources.folderDefinition;
+  // A refusal already told is not told again at every run.
+  if (!choice.problem.empty() && choice.problem != settings_.testProblem) {
+    settings_.testProblem = choice.problem;
+    pupil_.ShowMessage(this, Q(choice.problem));
+  }
+  if (!choice.test || choice.test == settings_.test) return;
+  settings_.test = std::move(choice.test);
+  sources_.draws = TestCodeDraws(settings_.test->test.code);
+  testClock_.emplace(*settings_.test);
+  const bool made = lblTest_ == nullptr;
+  MakeTestLabel();
+  if (made) {
+    // As StyleControls and ScaleLayout would have made it.
+    const auto scaled = [this](int pixels) { return static_cast<int>(std::lround(pixels * layoutScale_)); };
+    const QRect at = lblTest_->geometry();
+    lblTest_->setGeometry(scaled(at.x()), scaled(at.y()), scaled(at.width()), scaled(at.height()));
+    Style(lblTest_, ArialPixels(std::max(1, scaled(20))), kBlue);
+    if (settings_.highContrast) ApplyHighContrast(this);
+    lblTest_->show();
+  }
+  PrepareNewQuiz();
+}
+
+void TfrmKalvero::BeginRun(const QString &name) {
+  if (ContinueSavedRun(name)) return;
+  runId_ = NewRunId();
+  limitStartSteady_ = startSteady_;
+  if (!settings_.test) return;
+  PublishStartOfRun(name);
+  if (settings_.runFolder.empty()) return;
+  const TimeAllowance &allowance = settings_.test->allowance;
+  keptRun_ = SavedRun{.code = settings_.test->test.code.Text(),
+                      .runId = runId_,
+                      .name = name.toStdString(),
+                      .started = results::IsoDateTimeText(startMoment_),
+                      .limitSeconds = allowance.limited ? allowance.seconds : 0,
+                      .answers = {},
+                      .handedIn = false};
+  KeepRun();
+}
+
+// The same pupil's run of this test, not yet handed in, goes on: its run
+// id, its answers, and its time counted from its first Start by the wall
+// clock, since a restart has no steady clock to go on from.
+bool TfrmKalvero::ContinueSavedRun(const QString &name) {
+  if (!settings_.test || settings_.runFolder.empty()) return false;
+  std::optional<SavedRun> saved = ReadSavedRun(settings_.runFolder, settings_.test->test.code);
+  if (!saved || saved->handedIn || saved->name != name.toStdString() ||
+      saved->answers.size() != static_cast<std::size_t>(AnswerTexts().size()))
+    return false;
+  const QDateTime firstStart = QDateTime::fromString(Q(saved->started), Qt::ISODate);
+  if (!firstStart.isValid()) return false;
+  const std::int64_t elapsed = std::max<std::int64_t>(0, firstStart.msecsTo(startMoment_));
+  runId_ = saved->runId;
+  limitStartSteady_ = startSteady_ - elapsed * 1'000'000;
+  {
+    const QScopedValueRollback quiet(restoring_, true);
+    std::size_t at = 0;
+    for (const SlotControls &controls : slotControls_)
+      for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setText(Q(saved->answers[at++]));
+  }
+  keptRun_ = std::move(saved);
+  return true;
+}
+
+// Who started which test on what terms, for the teacher; the moment is the
+// file's own. A folder that can't take it stops nobody: the finish tells
+// of the folder.
+void TfrmKalvero::PublishStartOfRun(const QString &name) {
+  if (settings_.resultsFolder.empty()) return;
+  const TimeAllowance &allowance = settings_.test->allowance;
+  const results::StartRecord record{.runId = runId_,
+                                    .name = name.toStdString(),
+                                    .account = AccountName(::geteuid()),
+                                    .host = results::ThisProcess().host,
+                                    .machine = results::ThisMachineId(),
+                                    .code = settings_.test->test.code.Text(),
+                                    .limitSeconds = allowance.limited ? allowance.seconds : 0,
+                                    .extraTimeGranted = allowance.extraTimeGranted,
+                                    .programVersion = build::kVersion};
+  const Published published = results::PublishStartRecord(record, settings_.resultsFolder);
+  if (published.error)
+    qCWarning(lcKalveroResults).noquote()
+        << QStringLiteral("the start record in %1 failed: %2")
+               .arg(QFile::decodeName(settings_.resultsFolder.c_str()), ReasonText(published.error));
+}
+
+void TfrmKalvero::KeepRun() {
+  if (!keptRun_ || restoring_) return;
+  keptRun_->answers.clear();
+  for (const QString &answer : AnswerTexts()) keptRun_->answers.push_back(answer.toStdString());
+  if (const StepError failed = SaveRun(settings_.runFolder, *keptRun_))
+    qCWarning(lcKalveroFiles).noquote() << QStringLiteral("the run kept in %1 failed: %2")
+                                               .arg(QFile::decodeName(settings_.runFolder.c_str()), ReasonText(failed));
+}
+
 // In the bottom box, between Izhod and the finish button, where nothing
 // else stands; made only under a test, so an ordinary quiz looks as ever.
 void TfrmKalvero::MakeTestLabel() {
   if (!testClock_) return;
-  lblTest_ = new QLabel(ui_->GroupBox3);
-  lblTest_->setObjectName(QStringLiteral("lblTest"));
-  lblTest_->setGeometry(300, 20, 320, 58);
-  lblTest_->setAlignment(Qt::AlignCenter);
+  if (!lblTest_) {
+    lblTest_ = new QLabel(ui_->GroupBox3);
+    lblTest_->setObjectName(QStringLiteral("lblTest"));
+    lblTest_->setGeometry(300, 20, 320, 58);
+    lblTest_->setAlignment(Qt::AlignCenter);
+  }
   lblTest_->setText(Q(testClock_->title()));
   lblTest_->setAccessibleName(lblTest_->text());
 }
@@ -552,6 +672,11 @@ void TfrmKalvero::Finish() {
     LogFinishFailure(finished.report, QStringLiteral("the reports"));
     pupil_.ShowMessage(this, FinishMessage(finished.report, folder));
     return;
+  }
+  // Handed in: a restart begins a new run, as after any hand-in.
+  if (keptRun_ && !keptRun_->handedIn) {
+    keptRun_->handedIn = true;
+    KeepRun();
   }
 
   QStringList lines;

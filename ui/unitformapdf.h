@@ -46,6 +46,7 @@
 #include "report.h"
 #include "safe_files.h"
 #include "save_dialog.h"
+#include "saved_run.h"
 
 namespace Ui {
 class TfrmKalvero;
@@ -77,9 +78,14 @@ struct WindowSettings {
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
   std::optional<TestSitting> test;     // the class test in force: the quiz is its code's
   std::string testProblem;             // why a code or definition was refused, told once the window shows
-  bool highContrast = false;           // view/contrast=high or --high-contrast
-  double scale = 1.0;                  // view/scale: the layout and its fonts times this
-  bool fitToScreen = false;            // view/scale or QT_SCALE_FACTOR set: never larger than the screen
+  // How the test was chosen at start-up: chosen again at Začni with the
+  // folder's definition read anew, unless that definition was the one
+  // chosen; empty: never read again.
+  std::optional<ClassTestSources> testSources;
+  std::filesystem::path runFolder; // the pupil's own, where a test's run is kept; empty: none
+  bool highContrast = false;       // view/contrast=high or --high-contrast
+  double scale = 1.0;              // view/scale: the layout and its fonts times this
+  bool fitToScreen = false;        // view/scale or QT_SCALE_FACTOR set: never larger than the screen
 };
 
 // Where the draws and the time come from, and how the PDF's bytes are
@@ -150,6 +156,15 @@ private:
   void MakeTestLabel();
   void ShowTimeLeft();
   void HandInByLimit();
+  // At the first Start of a run: the folder's definition read again, a
+  // saved run of this test continued, or a new run's start record published
+  // and its keeping begun.
+  void TakeTestAtStart();
+  void BeginRun(const QString &name);
+  bool ContinueSavedRun(const QString &name);
+  void PublishStartOfRun(const QString &name);
+  // The run as it stands written into runFolder, at every change.
+  void KeepRun();
   // The finish of a press, of Ctrl+Return, or of the time limit.
   void Finish();
   std::optional<results::TestRecord> TestRecordOfRun() const;
@@ -182,6 +197,9 @@ private:
   bool tellTimeUp_ = false;           // the hand-in's message is still to be shown
   bool finishing_ = false;            // a finish is running (its dialogs are open)
   QTimer problemTimer_{this};         // tells a refused test once the window shows
+  std::optional<SavedRun> keptRun_;   // this run under a test as kept in runFolder
+  bool restoring_ = false;            // a saved run's answers go back into their fields
+  double layoutScale_ = 1.0;          // the scale the layout was drawn at, for a test label made later
 
   QuizTasks tasks_;
 };

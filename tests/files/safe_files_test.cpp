@@ -459,6 +459,27 @@ TEST(ReplaceFile, NewReportIsReadableByOthers) {
   EXPECT_EQ(status.st_mode & 0777, 0644u);
 }
 
+// A pupil's own file: the mode asked for over an older, wider file, whatever
+// the umask, and the old file never changed in place.
+TEST(ReplaceFile, TakesTheModeAskedFor) {
+  TemporaryDirectory dir;
+  const fs::path path = dir.path() / "preizkus.json";
+  WriteFile(path, "old");
+  ::chmod(path.c_str(), 0644);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  const mode_t previous = ::umask(0);
+  const StepError failure = ReplaceFileAtomically(path, "new", {}, 0600).error;
+  ::umask(previous);
+  ASSERT_FALSE(failure) << failure.code.message();
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_NE(status.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(path), "new");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"preizkus.json"});
+}
+
 // ---- a report its owner protects ----
 
 struct ProtectedCase {

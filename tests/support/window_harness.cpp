@@ -40,6 +40,8 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.resultsFolder = QFile::encodeName(options.resultsFolder).toStdString();
   settings.pdfFolder = QFile::encodeName(options.pdfFolder).toStdString();
   settings.testProblem = options.testProblem;
+  settings.testSources = std::move(options.testSources);
+  settings.runFolder = QFile::encodeName(options.runFolder).toStdString();
   WindowSources sources;
   settings.test = options.test;
   if (options.draws.empty()) {

@@ -57,6 +57,9 @@ struct HarnessOptions {
   QString pdfFolder;               // pdf/folder: where the save dialog opens
   std::optional<TestSitting> test; // a class test: the window asks its code's questions
   std::string testProblem;         // a refused code or definition
+  // How the test was chosen at start-up, chosen again at Začni; empty: never.
+  std::optional<ClassTestSources> testSources;
+  QString runFolder; // where a test's run is kept; empty: nowhere
 };
 
 class WindowHarness : public PupilDialogs {
