@@ -746,7 +746,7 @@ private slots:
       asked << question;
       return true;
     });
-    const QString paper = folder.filePath("papir.pdf");
+    QString paper = folder.filePath("papir.pdf");
     window.SetDialogRunners(
         {}, [](QDialog &) { return static_cast<int>(QDialog::Accepted); }, [&paper](const QString &) { return paper; });
     window.OpenFolder(folder.path());
