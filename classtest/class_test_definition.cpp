@@ -196,7 +196,9 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder) {
   }
   if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Refused(DefinitionProblem::WritableByOthers);
   if (read.problem == SmallFileProblem::TooLarge) return Refused(DefinitionProblem::TooLarge);
-  return ParseTestDefinition(bytes);
+  DefinitionReading reading = ParseTestDefinition(bytes);
+  reading.fileOwner = status.st_uid;
+  return reading;
 }
 
 std::string DefinitionProblemMessage(const DefinitionReading &reading, const std::filesystem::path &file) {

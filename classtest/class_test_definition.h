@@ -45,6 +45,13 @@
 namespace kalvero {
 
 inline constexpr std::string_view kTestDefinitionFileName = "kalvero-preizkus.json";
+// A retired test's definition, moved aside in the same folder under a dated
+// name: kalvero-preizkus-2027-01-03T10-15.json. The quiz reads it no more.
+inline constexpr std::string_view kRetiredDefinitionPrefix = "kalvero-preizkus-";
+inline bool IsRetiredDefinitionName(std::string_view name) {
+  return name.size() > kRetiredDefinitionPrefix.size() + 5 && name.starts_with(kRetiredDefinitionPrefix) &&
+         name.ends_with(".json");
+}
 inline constexpr int kTestDefinitionVersion = 1;
 // A definition is a few hundred bytes; anything much larger is not one.
 inline constexpr std::size_t kTestDefinitionMaxBytes = 16 * 1024;
@@ -69,6 +76,7 @@ enum class DefinitionProblem {
 struct DefinitionReading {
   DefinitionProblem problem = DefinitionProblem::None;
   ClassTest definition; // valid only without a problem
+  uid_t fileOwner = 0;  // the file's owner, where it was opened
   std::error_code error;
   std::string detail;
 };

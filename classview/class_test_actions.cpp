@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "class_test_definition.h"
 #include "class_test_sheets.h"
 #include "iso_date_time.h"
+#include "move_aside.h"
 #include "pdf_document.h"
 #include "prepare_tasks.h"
+#include "visible_text.h"
 
 namespace kalvero {
 namespace {
@@ -22,7 +25,58 @@ TestActionResult Failed(TestActionOutcome outcome, std::error_code error, TestAc
   return result;
 }
 
+OwnTest Refused(OwnTestProblem problem, OwnTest own, std::string detail = {}) {
+  own.problem = problem;
+  own.detail = std::move(detail);
+  return own;
+}
+
+bool KnownGroup(const ClassTestContext &context, std::string_view group) {
+  return context.groupExists ? context.groupExists(group) : GroupExists(group);
+}
+
 } // namespace
+
+OwnTest DefinitionOfOwnTest(const std::filesystem::path &folder, const std::optional<TestCode> &code,
+                            const ClassTestContext &context) {
+  OwnTest own;
+  own.file = folder / kTestDefinitionFileName;
+  const DefinitionReading reading = ReadTestDefinition(folder);
+  if (reading.problem == DefinitionProblem::Missing) return Refused(OwnTestProblem::NoTest, own);
+  if (reading.problem != DefinitionProblem::None)
+    return Refused(OwnTestProblem::Untrusted, own, DefinitionProblemMessage(reading, own.file));
+  own.test = reading.definition;
+  if (code && reading.definition.code != *code) return Refused(OwnTestProblem::OtherCode, own);
+  // Both: the name it says it was made by, and the account whose file it is.
+  if (reading.definition.createdBy != context.account)
+    return Refused(OwnTestProblem::NotYours, own, reading.definition.createdBy);
+  if (reading.fileOwner != context.uid) return Refused(OwnTestProblem::NotYours, own, AccountName(reading.fileOwner));
+  return own;
+}
+
+std::string OwnTestProblemMessage(const OwnTest &own, const std::filesystem::path &folder) {
+  const std::string shownFolder = VisibleText(folder.string(), 200);
+  const std::string code = own.test.code.Text();
+  switch (own.problem) {
+  case OwnTestProblem::None: return {};
+  case OwnTestProblem::NoTest:
+    return "V mapi " + shownFolder + " ni preizkusa (" + std::string(kTestDefinitionFileName) + ").";
+  case OwnTestProblem::Untrusted: return own.detail;
+  case OwnTestProblem::OtherCode: return "Preizkus v mapi " + shownFolder + " ima kodo " + code + ".";
+  case OwnTestProblem::NotYours:
+    return "Preizkus " + code + " v mapi " + shownFolder + " je naredil uporabnik " + VisibleText(own.detail, 64) +
+           ", ne vi: njegove rešitve, preizkus na papirju in zaključek so le za učitelja, ki ga je naredil.";
+  }
+  return {};
+}
+
+std::string RetiredDefinitionFileName(const LocalDateTime &when, int number) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%.*s%04d-%02d-%02dT%02d-%02d", static_cast<int>(kRetiredDefinitionPrefix.size()),
+                kRetiredDefinitionPrefix.data(), when.date.year, when.date.month, when.date.day, when.hour,
+                when.minute);
+  return std::string(name) + (number > 1 ? "-" + std::to_string(number) : "") + ".json";
+}
 
 ClassTestContext SystemClassTestContext(const NumberFormat &number) {
   ClassTestContext context;
@@ -39,6 +93,9 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
   TestActionResult result;
   result.file = request.folder / kTestDefinitionFileName;
   struct stat status {};
+  // A group no account can be in would grant nobody the extra time.
+  if (request.extraTime && !KnownGroup(context, request.extraTime->group))
+    return Failed(TestActionOutcome::UnknownGroup, {}, result);
   const int error = ::stat(request.folder.c_str(), &status) != 0 ? errno : S_ISDIR(status.st_mode) ? 0 : ENOTDIR;
   if (error != 0)
     return Failed(TestActionOutcome::FolderUnreadable, std::error_code(error, std::generic_category()), result);
@@ -62,13 +119,15 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
 
 TestActionResult WriteTestSheet(const TestSheetRequest &request, const ClassTestContext &context) {
   TestActionResult result;
-  result.test = request.test;
   result.file = request.file;
+  result.own = DefinitionOfOwnTest(request.folder, request.code, context);
+  if (result.own.problem != OwnTestProblem::None) return Failed(TestActionOutcome::NotOwnTest, {}, result);
+  result.test = result.own.test;
   const bool key = request.sheet == TestSheet::AnswerKey;
   std::string bytes;
   try {
-    const TestSheetInput input{request.test, context.number, context.now};
-    const QuizTasks tasks = QuizOfTestCode(request.test.code, context.number);
+    const TestSheetInput input{result.test, context.number, context.now};
+    const QuizTasks tasks = QuizOfTestCode(result.test.code, context.number);
     bytes = key ? AnswerKeyBytes(tasks, input) : PaperTestBytes(tasks, input);
   } catch (const PdfError &failure) {
     return Failed(TestActionOutcome::SheetNotBuilt, failure.code(), result);
@@ -78,6 +137,25 @@ TestActionResult WriteTestSheet(const TestSheetRequest &request, const ClassTest
   if (written.code == std::errc::file_exists) return Failed(TestActionOutcome::FileExists, written.code, result);
   if (written) return Failed(TestActionOutcome::NotWritten, written.code, result);
   return result;
+}
+
+TestActionResult RetireClassTest(const std::filesystem::path &folder, const ClassTestContext &context) {
+  TestActionResult result;
+  result.own = DefinitionOfOwnTest(folder, std::nullopt, context);
+  result.file = result.own.file;
+  if (result.own.problem != OwnTestProblem::None) return Failed(TestActionOutcome::NotOwnTest, {}, result);
+  result.test = result.own.test;
+  // A second test retired within the minute takes the next number.
+  constexpr int kMostPerMinute = 100;
+  for (int number = 1; number <= kMostPerMinute; ++number) {
+    const std::filesystem::path aside = folder / RetiredDefinitionFileName(context.now, number);
+    const StepError moved = MoveWithoutReplacing(result.own.file, aside);
+    if (moved.code == std::errc::file_exists) continue;
+    if (moved) return Failed(TestActionOutcome::NotWritten, moved.code, result);
+    result.file = aside;
+    return result;
+  }
+  return Failed(TestActionOutcome::FileExists, std::make_error_code(std::errc::file_exists), result);
 }
 
 } // namespace kalvero

@@ -14,11 +14,13 @@ constexpr std::string_view kPrefix = "kalvero-razred: ";
 constexpr std::string_view kUsage =
     "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
     "                        [--grades 45,64,78,90] MAPA\n"
-    "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
-    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+    "         kalvero-razred --key KODA DATOTEKA.pdf [--results-dir MAPA]\n"
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--results-dir MAPA]\n"
+    "         kalvero-razred --retire-test MAPA\n";
 
-constexpr std::array<const char *, 3> kCommands = {"new-test", "key", "paper"};
-constexpr std::array<const char *, 4> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor"};
+constexpr std::array<const char *, 4> kCommands = {"new-test", "key", "paper", "retire-test"};
+constexpr std::array<const char *, 5> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor",
+                                                      "results-dir"};
 constexpr std::array<const char *, 3> kOverviewOptions = {"csv", "xlsx", "tree"};
 
 std::string Shown(std::string_view text) { return VisibleText(text, 200); }
@@ -107,8 +109,12 @@ ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const Clas
     return ExitStatus::Failed;
   case TestActionOutcome::TestExists:
     err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName
-        << "). Starega najprej umaknite; novega čezenj ne zapišem.\n";
+        << "). Starega najprej zaključite (--retire-test); novega čezenj ne zapišem.\n";
     return ExitStatus::Failed;
+  case TestActionOutcome::UnknownGroup:
+    err << kPrefix << "skupine »" << Shown(request.extraTime->group)
+        << "« v tem sistemu ni; --extra-time-group mora biti obstoječa skupina Unix.\n";
+    return ExitStatus::Usage;
   default:
     err << kPrefix << "preizkusa ni mogoče zapisati v " << Shown(made.file.string()) << ": " << made.error.message()
         << ".\n";
@@ -127,21 +133,40 @@ ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const Clas
   return ExitStatus::Ok;
 }
 
-ExitStatus Sheet(TestSheet sheet, const std::string &typed, const ParsedCommandLine &line, const Terms &terms,
+ExitStatus NotOwnTest(const TestActionResult &result, const std::filesystem::path &folder, bool sheet,
+                      std::ostream &err) {
+  err << kPrefix << OwnTestProblemMessage(result.own, folder);
+  // Anyone may know a code: it alone gives nothing.
+  if (sheet && (result.own.problem == OwnTestProblem::NoTest || result.own.problem == OwnTestProblem::OtherCode))
+    err << " Rešitve in preizkus na papirju dobite le za preizkus, ki ste ga naredili v tej mapi; koda sama jih ne "
+           "da.";
+  err << "\n";
+  return ExitStatus::Failed;
+}
+
+ExitStatus Sheet(TestSheet sheet, const std::string &typed, const ParsedCommandLine &line,
                  const ClassTestContext &context, std::ostream &out, std::ostream &err) {
   if (!OneArgument(line)) return Usage(err);
   const CodeReading reading = ReadTestCode(typed);
   if (reading.problem != CodeProblem::None) return Refuse(err, CodeProblemMessage(reading, typed));
   TestSheetRequest request;
   request.sheet = sheet;
-  request.test.code = reading.code;
-  request.test.minutes = terms.minutes;
-  request.test.gradeLimits = terms.gradeLimits;
+  request.code = reading.code;
   request.file = line.arguments.front();
+  // The test's own definition, from the folder named or else the settings' one.
+  const std::optional<std::string> named = line.value("results-dir");
+  request.folder = named ? std::filesystem::path(*named) : context.resultsFolder;
+  if (request.folder.empty()) {
+    err << kPrefix
+        << "mapa z rezultati ni podana: rešitve in preizkus na papirju nastanejo le iz preizkusa v mapi z rezultati "
+           "(--results-dir MAPA ali nastavitev results/folder), koda sama jih ne da.\n";
+    return ExitStatus::Failed;
+  }
   const TestActionResult written = WriteTestSheet(request, context);
   const std::string file = Shown(request.file.string());
   switch (written.outcome) {
   case TestActionOutcome::Done: break;
+  case TestActionOutcome::NotOwnTest: return NotOwnTest(written, request.folder, true, err);
   case TestActionOutcome::SheetNotBuilt:
     err << kPrefix << "PDF-ja ni mogoče sestaviti: " << written.error.message() << ".\n";
     return ExitStatus::Failed;
@@ -156,6 +181,24 @@ ExitStatus Sheet(TestSheet sheet, const std::string &typed, const ParsedCommandL
   out << (sheet == TestSheet::AnswerKey ? "Rešitve preizkusa " + code + " so v "
                                         : "Preizkus " + code + " za reševanje na papirju je v ")
       << file << ".\n";
+  return ExitStatus::Ok;
+}
+
+ExitStatus RetireTest(const ParsedCommandLine &line, const ClassTestContext &context, std::ostream &out,
+                      std::ostream &err) {
+  if (!OneArgument(line)) return Usage(err);
+  const std::filesystem::path folder = line.arguments.front();
+  const TestActionResult retired = RetireClassTest(folder, context);
+  switch (retired.outcome) {
+  case TestActionOutcome::Done: break;
+  case TestActionOutcome::NotOwnTest: return NotOwnTest(retired, folder, false, err);
+  default:
+    err << kPrefix << "preizkusa v mapi " << Shown(folder.string())
+        << " ni mogoče zaključiti: " << retired.error.message() << ".\n";
+    return ExitStatus::Failed;
+  }
+  out << "Preizkus " << retired.test.code.Text() << " je zaključen: kvizi ga ne vzamejo več, njegova datoteka je zdaj "
+      << Shown(retired.file.string()) << ".\nV mapi lahko naredite nov preizkus.\n";
   return ExitStatus::Ok;
 }
 
@@ -178,9 +221,18 @@ CommandLineForm ClassViewCommandLineForm(const QString &version) {
       {"grades", '\0', QStringLiteral("meje"),
        QStringLiteral("Meje ocen 2 do 5 v odstotkih, privzeto %1.").arg(QString::fromStdString(GradeLimitsText()))},
       {"key", '\0', QStringLiteral("koda"),
-       QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
+       QStringLiteral("Shrani rešitve vašega preizkusa s to kodo iz mape z rezultati v datoteko PDF (argument je "
+                      "datoteka).")},
       {"paper", '\0', QStringLiteral("koda"),
-       QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
+       QStringLiteral("Shrani vaš preizkus s to kodo iz mape z rezultati za reševanje na papirju v datoteko PDF "
+                      "(argument je datoteka).")},
+      {"results-dir", '\0', QStringLiteral("mapa"),
+       QStringLiteral("Mapa z rezultati s preizkusom za --key in --paper (privzeto iz nastavitve results/folder).")},
+      {"retire-test",
+       '\0',
+       {},
+       QStringLiteral("Zaključi vaš preizkus v mapi z rezultati: njegova datoteka dobi ime z datumom (mapa je "
+                      "obvezna).")},
   };
   form.argumentName = QStringLiteral("mapa");
   form.severalArguments = true;
@@ -203,21 +255,31 @@ ExitStatus RunTestCommand(const ParsedCommandLine &line, const ClassTestContext 
                           std::ostream &err) {
   int commands = 0;
   for (const char *option : kCommands) commands += line.isSet(option) ? 1 : 0;
-  if (commands == 0)
-    return Refuse(err, "--minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper.");
+  if (commands == 0 && line.isSet("results-dir")) return Refuse(err, "--results-dir velja le z --key ali --paper.");
+  if (commands == 0) return Refuse(err, "--minutes, --grades in --extra-time-* veljajo le z --new-test.");
   if (commands > 1) return Usage(err);
   for (const char *option : kOverviewOptions)
     if (line.isSet(option))
-      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key ali --paper.");
-  if (!line.isSet("new-test"))
-    for (const char *option : {"extra-time-group", "extra-time-factor"})
-      if (line.isSet(option)) return Refuse(err, "--" + std::string(option) + " velja le z --new-test.");
+      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key, --paper ali --retire-test.");
+  const bool sheet = line.isSet("key") || line.isSet("paper");
+  if (!line.isSet("new-test")) {
+    // The key and the paper version print the test's own limit and grade limits.
+    for (const char *option : {"minutes", "grades", "extra-time-group", "extra-time-factor"})
+      if (line.isSet(option))
+        return Refuse(err, "--" + std::string(option) +
+                               " velja le z --new-test; rešitve in preizkus na papirju vzamejo čas in meje ocen iz "
+                               "preizkusa v mapi z rezultati.");
+  }
+  if (!sheet && line.isSet("results-dir")) return Refuse(err, "--results-dir velja le z --key ali --paper.");
+  if (line.isSet("retire-test")) return RetireTest(line, context, out, err);
+  if (sheet) {
+    const bool key = line.isSet("key");
+    return Sheet(key ? TestSheet::AnswerKey : TestSheet::PaperVersion, *line.value(key ? "key" : "paper"), line,
+                 context, out, err);
+  }
   const std::optional<Terms> terms = TermsOf(line, err);
   if (!terms) return ExitStatus::Usage;
-  if (line.isSet("new-test")) return NewTest(line, *terms, context, out, err);
-  const bool key = line.isSet("key");
-  return Sheet(key ? TestSheet::AnswerKey : TestSheet::PaperVersion, *line.value(key ? "key" : "paper"), line, *terms,
-               context, out, err);
+  return NewTest(line, *terms, context, out, err);
 }
 
 } // namespace kalvero

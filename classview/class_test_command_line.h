@@ -6,8 +6,9 @@
 //
 //   --new-test [--minutes N] [--extra-time-group GROUP --extra-time-factor F]
 //              [--grades 45,64,78,90] DIR
-//   --key CODE FILE.pdf [--minutes N] [--grades ...]
-//   --paper CODE FILE.pdf [--minutes N] [--grades ...]
+//   --key CODE FILE.pdf [--results-dir DIR]
+//   --paper CODE FILE.pdf [--results-dir DIR]
+//   --retire-test DIR
 //
 // Messages are Slovenian, prefixed with the program's name as on every
 // line it prints on standard error.

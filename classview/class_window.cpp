@@ -285,6 +285,7 @@ struct ClassWindow::Filters {
   QPushButton *newTest = nullptr;
   QPushButton *key = nullptr;
   QPushButton *paper = nullptr;
+  QPushButton *retire = nullptr;
   QPushButton *tree = nullptr;
 };
 
@@ -362,6 +363,8 @@ void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   refused_.SetFiles({});
   watcher_.Open(folders_, root.isEmpty() ? QString() : folder_);
   progressTick_.start();
+  FindOwnTests();
+  FillFilterChoices();
   Show();
 }
 
@@ -503,6 +506,8 @@ void ClassWindow::ShowStatus() {
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
   filters_->newTest->setEnabled(open && folders_.size() == 1);
+  filters_->retire->setEnabled(open && folders_.size() == 1 && !ownTests_.empty() &&
+                               ownTests_.front().folder == folders_.front());
   if (!open) {
     ui_->lblFolder->setText(QStringLiteral("Mapa z rezultati ni izbrana."));
     statusBar()->showMessage(QStringLiteral("Izberite mapo z rezultati z gumbom »Odpri mapo …«."));
@@ -769,7 +774,11 @@ void ClassWindow::SetUpFilters() {
   f.key->setObjectName(QStringLiteral("btnKey"));
   f.paper = new QPushButton(QStringLiteral("Preizkus na papirju …"), this);
   f.paper->setObjectName(QStringLiteral("btnPaper"));
-  for (QPushButton *button : {f.tree, f.newTest, f.key, f.paper}) tests->addWidget(button);
+  f.retire = new QPushButton(QStringLiteral("Zaključi preizkus …"), this);
+  f.retire->setObjectName(QStringLiteral("btnRetireTest"));
+  f.retire->setToolTip(QStringLiteral("Kvizi preizkusa ne vzamejo več; njegova datoteka ostane v mapi z datumom v "
+                                      "imenu. Nato lahko naredite nov preizkus."));
+  for (QPushButton *button : {f.tree, f.newTest, f.key, f.paper, f.retire}) tests->addWidget(button);
   tests->addStretch(1);
   ui_->mainLayout->insertLayout(1, tests);
 
@@ -781,6 +790,7 @@ void ClassWindow::SetUpFilters() {
   connect(f.newTest, &QPushButton::clicked, this, &ClassWindow::NewTest);
   connect(f.key, &QPushButton::clicked, this, [this] { SaveTestSheet(TestSheet::AnswerKey); });
   connect(f.paper, &QPushButton::clicked, this, [this] { SaveTestSheet(TestSheet::PaperVersion); });
+  connect(f.retire, &QPushButton::clicked, this, &ClassWindow::RetireTest);
   FillFilterChoices();
 }
 
@@ -794,15 +804,6 @@ void Refill(QComboBox *box, const std::vector<std::pair<QString, QString>> &choi
   for (const auto &[text, key] : choices) box->addItem(text, key);
   const int at = box->findData(chosen);
   box->setCurrentIndex(at >= 0 ? at : 0);
-}
-
-// The test of `code` as its results record it: its limit and grade limits.
-std::optional<ClassTest> TestOfCode(const std::vector<ClassRow> &rows, const QString &code) {
-  const std::string wanted = code.toStdString();
-  for (const ClassRow &row : rows)
-    if (row.result().test && row.mismatch.isEmpty() && row.result().test->code == wanted)
-      return results::ClassTestOf(*row.result().test);
-  return std::nullopt;
 }
 
 } // namespace
@@ -819,7 +820,12 @@ void ClassWindow::FillFilterChoices(const TableChoices &choices) {
 
   std::vector<std::pair<QString, QString>> tests = {{QStringLiteral("vsi"), {}},
                                                     {QStringLiteral("brez preizkusa"), QStringLiteral("-")}};
-  for (const QString &code : choices.testCodes) tests.emplace_back(code, code);
+  // This teacher's own tests, before any result of theirs has come in.
+  QStringList codes = choices.testCodes;
+  for (const OwnTestIn &own : ownTests_)
+    if (const QString code = QString::fromStdString(own.test.code.Text()); !codes.contains(code)) codes << code;
+  codes.sort();
+  for (const QString &code : codes) tests.emplace_back(code, code);
   Refill(f.test, tests);
 
   std::vector<std::pair<QString, QString>> pupils = {{QStringLiteral("vsi"), {}}};
@@ -894,9 +900,9 @@ void ClassWindow::FilterChanged() {
   if (f.to->date() != f.to->minimumDate()) filter.to = f.to->date();
   filter.pupil = f.pupil->currentData().toString();
   f.history->setEnabled(!filter.pupil.isEmpty());
-  const bool oneTest = !filter.testCode.isEmpty() && filter.testCode != QLatin1String("-");
-  f.key->setEnabled(oneTest);
-  f.paper->setEnabled(oneTest);
+  const bool ownTest = SheetTest().has_value();
+  f.key->setEnabled(ownTest);
+  f.paper->setEnabled(ownTest);
   if (filter.classFolder == resultsSorted_.filter().classFolder &&
       filter.testCode == resultsSorted_.filter().testCode && filter.from == resultsSorted_.filter().from &&
       filter.to == resultsSorted_.filter().to && filter.pupil == resultsSorted_.filter().pupil)
@@ -977,9 +983,12 @@ QString NewTestProblem(const TestActionResult &made, const NewTestRequest &reque
                           "naj naredi lastnik mape.")
         .arg(folder, VisibleText(made.owner));
   case TestActionOutcome::TestExists:
-    return QStringLiteral("V mapi %1 že je preizkus (%2). Starega najprej umaknite iz mape; novega čezenj program "
-                          "ne zapiše.")
+    return QStringLiteral("V mapi %1 že je preizkus (%2). Starega najprej zaključite (»Zaključi preizkus«); novega "
+                          "čezenj program ne zapiše.")
         .arg(folder, QLatin1String(kTestDefinitionFileName));
+  case TestActionOutcome::UnknownGroup:
+    return QStringLiteral("Skupine »%1« v tem sistemu ni; skupina z več časa mora biti obstoječa skupina Unix.")
+        .arg(VisibleText(request.extraTime->group));
   default: return QStringLiteral("Preizkusa ni mogoče zapisati v %1: %2.").arg(Shown(made.file), ErrorText(made.error));
   }
 }
@@ -1037,13 +1046,37 @@ void ClassWindow::NewTest() {
                        QString::fromStdString(GeneralNumberText(made.test.extraTime->factor, context.number)));
     told += QLatin1Char('.');
   }
+  // Its code in the filter at once, chosen, before any result comes in.
+  FindOwnTests();
+  FillFilterChoices();
+  const int at = filters_->test->findData(QString::fromStdString(made.test.code.Text()));
+  if (at >= 0) filters_->test->setCurrentIndex(at);
+  ShowStatus();
   Announce(told);
 }
 
-void ClassWindow::SaveTestSheet(TestSheet sheet) {
+void ClassWindow::FindOwnTests() {
+  ownTests_.clear();
+  const ClassTestContext context = TestContext();
+  for (const QString &folder : folders_) {
+    const OwnTest own = DefinitionOfOwnTest(QFile::encodeName(folder).toStdString(), std::nullopt, context);
+    if (own.problem == OwnTestProblem::None) ownTests_.push_back({folder, own.test});
+  }
+}
+
+std::optional<ClassWindow::OwnTestIn> ClassWindow::SheetTest() const {
+  if (!filters_) return std::nullopt;
   const QString code = filters_->test->currentData().toString();
-  const std::optional<ClassTest> test = TestOfCode(results_.rows(), code);
+  if (code.isEmpty()) return ownTests_.size() == 1 ? std::optional(ownTests_.front()) : std::nullopt;
+  for (const OwnTestIn &own : ownTests_)
+    if (QString::fromStdString(own.test.code.Text()) == code) return own;
+  return std::nullopt;
+}
+
+void ClassWindow::SaveTestSheet(TestSheet sheet) {
+  const std::optional<OwnTestIn> test = SheetTest();
   if (!test) return;
+  const QString code = QString::fromStdString(test->test.code.Text());
   const bool key = sheet == TestSheet::AnswerKey;
   const QString suggested = QDir::home().filePath(
       QStringLiteral("%1-%2.pdf").arg(key ? QStringLiteral("resitve") : QStringLiteral("preizkus"), code));
@@ -1060,9 +1093,17 @@ void ClassWindow::SaveTestSheet(TestSheet sheet) {
   if (path.isEmpty()) return;
   TestSheetRequest request;
   request.sheet = sheet;
-  request.test = *test;
+  request.folder = QFile::encodeName(test->folder).toStdString();
+  request.code = test->test.code;
   request.file = QFile::encodeName(path).toStdString();
+  // The action reads the definition again: it may have changed since the folder was opened.
   const TestActionResult written = WriteTestSheet(request, TestContext());
+  if (written.outcome == TestActionOutcome::NotOwnTest) {
+    Warn(QString::fromStdString(OwnTestProblemMessage(written.own, request.folder)));
+    FindOwnTests();
+    FillFilterChoices();
+    return;
+  }
   if (const QString problem = SheetProblem(written); !problem.isEmpty()) {
     Warn(problem);
     return;
@@ -1070,6 +1111,34 @@ void ClassWindow::SaveTestSheet(TestSheet sheet) {
   Announce((key ? QStringLiteral("Rešitve preizkusa %1 so shranjene v %2.")
                 : QStringLiteral("Preizkus %1 za reševanje na papirju je shranjen v %2."))
                .arg(code, Shown(request.file)));
+}
+
+void ClassWindow::RetireTest() {
+  if (folders_.size() != 1 || ownTests_.empty()) return;
+  const QString code = QString::fromStdString(ownTests_.front().test.code.Text());
+  const QString question = QStringLiteral("Zaključim preizkus %1? Kvizi ga ne bodo več vzeli; njegova datoteka ostane "
+                                          "v mapi z datumom v imenu. Nato lahko naredite nov preizkus.")
+                               .arg(code);
+  const bool yes = confirm_ ? confirm_(question)
+                            : QMessageBox::question(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                                                    QMessageBox::No) == QMessageBox::Yes;
+  if (!yes) return;
+  const std::filesystem::path folder = QFile::encodeName(folders_.front()).toStdString();
+  const TestActionResult retired = RetireClassTest(folder, TestContext());
+  FindOwnTests();
+  FillFilterChoices();
+  ShowStatus();
+  if (retired.outcome == TestActionOutcome::NotOwnTest) {
+    Warn(QString::fromStdString(OwnTestProblemMessage(retired.own, folder)));
+    return;
+  }
+  if (retired.outcome != TestActionOutcome::Done) {
+    Warn(QStringLiteral("Preizkusa v mapi %1 ni mogoče zaključiti: %2.").arg(Shown(folder), ErrorText(retired.error)));
+    return;
+  }
+  Announce(QStringLiteral("Preizkus %1 je zaključen: kvizi ga ne vzamejo več, njegova datoteka je zdaj %2. Zdaj lahko "
+                          "naredite nov preizkus.")
+               .arg(code, Shown(retired.file)));
 }
 
 } // namespace kalvero::classview

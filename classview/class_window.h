@@ -79,6 +79,8 @@ public:
   void SetClassTestContext(ClassTestContext context) { testContext_ = std::move(context); }
   // Instead of running the pupil's history and the new test's dialogs, and
   // of the save dialog for the key and paper version (for the tests).
+  // Instead of the question whether to retire the folder's test (for the tests).
+  void SetConfirmer(std::function<bool(const QString &)> confirm) { confirm_ = std::move(confirm); }
   void SetDialogRunners(std::function<int(QDialog &)> history, std::function<int(QDialog &)> newTest,
                         std::function<QString(const QString &)> saveSheetPath) {
     historyShown_ = std::move(history);
@@ -102,6 +104,18 @@ private:
   void ShowStatus();
   void ShowHistory();
   void NewTest();
+  void RetireTest();
+  // The definitions of this teacher's own tests in the open folders, read
+  // again at opening and after a test is made or retired.
+  void FindOwnTests();
+  struct OwnTestIn {
+    QString folder;
+    ClassTest test;
+  };
+  // The test the key and the paper version are for: the one chosen in the
+  // filter, or the only one when none is chosen; none when it is no test of
+  // this teacher's in these folders.
+  std::optional<OwnTestIn> SheetTest() const;
   void SaveTestSheet(TestSheet sheet);
   ClassTestContext TestContext() const;
   void Warn(const QString &text);
@@ -143,6 +157,8 @@ private:
   std::function<int(QDialog &)> historyShown_;
   std::function<int(QDialog &)> newTestShown_;
   std::function<QString(const QString &)> saveSheetPath_;
+  std::function<bool(const QString &)> confirm_;
+  std::vector<OwnTestIn> ownTests_;
   std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
   QDateTime lastLook_;                          // when the folders were last read
   struct Filters;

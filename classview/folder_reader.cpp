@@ -49,9 +49,11 @@ QString FolderProblem(int error) {
 }
 
 // Hidden names are writers' temporary files, "." and "..". The class
-// test's definition is the teacher's file, not a refused one.
+// test's definition, and those of the tests retired, are the teacher's
+// files, not refused ones.
 bool IsListed(std::string_view name) {
-  return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName;
+  return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName &&
+         !IsRetiredDefinitionName(name);
 }
 
 } // namespace

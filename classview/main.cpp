@@ -117,8 +117,11 @@ int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
 int RunTestCommand(const kalvero::ParsedCommandLine &line) {
   std::ostringstream out;
   std::ostringstream err;
-  const kalvero::ExitStatus status =
-      kalvero::RunTestCommand(line, kalvero::SystemClassTestContext(kalvero::ReadSystemSettings().number), out, err);
+  kalvero::ClassTestContext context = kalvero::SystemClassTestContext(kalvero::ReadSystemSettings().number);
+  // Where --key and --paper find the test when no --results-dir names it.
+  if (const auto setting = kalvero::FirstSettingText(QString::fromLatin1(kalvero::kResultsFolderKey)))
+    context.resultsFolder = QFile::encodeName(*setting).toStdString();
+  const kalvero::ExitStatus status = kalvero::RunTestCommand(line, context, out, err);
   kalvero::Print(stdout, QString::fromStdString(out.str()));
   kalvero::Print(stderr, QString::fromStdString(err.str()));
   return kalvero::ExitCode(status);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "class_test_sheets.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "pdf_layout.h"
 #include "pdf_sheet.h"
 #include "report_texts.h"
@@ -14,9 +17,7 @@ constexpr std::string_view kShortBlank = "____";
 constexpr PagePosition kPaperCode{215, 20};
 
 void WriteClosingLines(PdfDocument &doc, const PageLayout &page, const TestSheetInput &input) {
-  if (input.test.minutes) {
-    WriteSheetText(doc, kHelvetica, 12, page.time, "Čas reševanja: " + std::to_string(*input.test.minutes) + " min");
-  }
+  if (input.test.minutes) WriteSheetText(doc, kHelvetica, 12, page.time, TestTimeLine(input.test, input.number));
   WriteSheetText(doc, kTimesItalic, 12, page.criteria,
                  PdfCriteriaText(kFullQuizPoints, input.test.gradeLimits, input.number));
 }
@@ -32,7 +33,24 @@ template <typename LineOf> void WriteGrid(PdfDocument &doc, const GridLayout &gr
   }
 }
 
+std::string DurationText(std::int64_t seconds) {
+  const std::string minutes = std::to_string(seconds / 60) + " min";
+  return seconds % 60 == 0 ? minutes : minutes + " " + std::to_string(seconds % 60) + " s";
+}
+
 } // namespace
+
+std::string TestTimeLine(const ClassTest &test, const NumberFormat &number) {
+  if (!test.minutes) return {};
+  std::string line = "Čas reševanja: " + std::to_string(*test.minutes) + " min";
+  if (test.extraTime) {
+    // Rounded up to the second, as the quiz counts the group's time.
+    const auto seconds = static_cast<std::int64_t>(std::ceil(*test.minutes * 60.0 * test.extraTime->factor));
+    line += "; skupina " + test.extraTime->group + " ima " + GeneralNumberText(test.extraTime->factor, number) +
+            "-krat toliko časa (" + DurationText(seconds) + ")";
+  }
+  return line;
+}
 
 std::string PaperQuestionLine(const QuizTasks &tasks, int slot) {
   const std::string start = tasks.questionText[slot] + " = ";

@@ -109,8 +109,8 @@ TEST(NewTest, NeverOverAnExistingTest) {
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "kalvero-razred: v mapi " + folder.path().string() +
-                           " že je preizkus (kalvero-preizkus.json). Starega najprej umaknite; novega čezenj ne "
-                           "zapišem.\n");
+                           " že je preizkus (kalvero-preizkus.json). Starega najprej zaključite (--retire-test); "
+                           "novega čezenj ne zapišem.\n");
   EXPECT_EQ(ReadFile(folder.path() / "kalvero-preizkus.json"), first);
 }
 
@@ -142,8 +142,9 @@ TEST(NewTest, AMissingFolder) {
 const std::string kUsage =
     "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
     "                        [--grades 45,64,78,90] MAPA\n"
-    "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
-    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+    "         kalvero-razred --key KODA DATOTEKA.pdf [--results-dir MAPA]\n"
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--results-dir MAPA]\n"
+    "         kalvero-razred --retire-test MAPA\n";
 
 struct BadArgumentsCase {
   const char *name;
@@ -155,6 +156,8 @@ void PrintTo(const BadArgumentsCase &c, std::ostream *os) { *os << c.name; }
 const std::string kHelp = "Pomoč: kalvero-razred --help\n";
 const std::string kGradesMessage = "kalvero-razred: --grades potrebuje štiri naraščajoča cela števila od 0 do 100, "
                                    "ločena z vejicami (na primer 45,64,78,90), ne »";
+const std::string kOwnTerms =
+    "; rešitve in preizkus na papirju vzamejo čas in meje ocen iz preizkusa v mapi z rezultati.\n";
 const std::string kFactorMessage =
     "kalvero-razred: --extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1.5), ne »";
 
@@ -195,7 +198,28 @@ const BadArgumentsCase kBadArguments[] = {
     {"GradeAboveHundred", {"--new-test", "--grades", "45,64,78,101", "d"}, kGradesMessage + "45,64,78,101«.\n"},
     {"ExtraTimeOnAKey",
      {"--key", "345-678D", "k.pdf", "--extra-time-group", "dc"},
-     "kalvero-razred: --extra-time-group velja le z --new-test.\n"},
+     "kalvero-razred: --extra-time-group velja le z --new-test" + kOwnTerms},
+    // The key and the paper version print the test's own terms, never typed ones.
+    {"MinutesOnAKey",
+     {"--key", "345-678D", "k.pdf", "--minutes", "30"},
+     "kalvero-razred: --minutes velja le z --new-test" + kOwnTerms},
+    {"GradesOnAPaper",
+     {"--paper", "345-678D", "p.pdf", "--grades", "50,62,76,88"},
+     "kalvero-razred: --grades velja le z --new-test" + kOwnTerms},
+    {"AResultsFolderWithoutASheet",
+     {"--new-test", "--results-dir", "d", "d"},
+     "kalvero-razred: --results-dir velja le z --key ali --paper.\n"},
+    {"AResultsFolderAlone", {"--results-dir", "d"}, "kalvero-razred: --results-dir velja le z --key ali --paper.\n"},
+    // A group no account can be in would grant nobody the extra time.
+    {"UnknownGroup",
+     {"--new-test", "--minutes", "30", "--extra-time-group", "ni-te-skupine", "--extra-time-factor", "2", "d"},
+     "kalvero-razred: skupine »ni-te-skupine« v tem sistemu ni; --extra-time-group mora biti obstoječa skupina "
+     "Unix.\n"},
+    {"RetireWithoutFolder", {"--retire-test"}, kUsage},
+    {"RetireWithTwoFolders", {"--retire-test", "a", "b"}, kUsage},
+    {"RetireWithMinutes",
+     {"--retire-test", "--minutes", "30", "d"},
+     "kalvero-razred: --minutes velja le z --new-test" + kOwnTerms},
     {"KeyWithoutFile", {"--key", "345-678D"}, kUsage},
     {"MistypedCode",
      {"--key", "345-678E", "k.pdf"},
@@ -206,11 +230,12 @@ const BadArgumentsCase kBadArguments[] = {
      "kalvero-razred: neznana možnost »--?]0;x?«\n" + kHelp},
     {"AnOptionWithoutItsCommand",
      {"--minutes", "30", "d"},
-     "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper.\n"},
+     "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test.\n"},
     {"TwoCommands", {"--new-test", "--key", "345-678D", "d"}, kUsage},
+    {"RetireAndNew", {"--new-test", "--retire-test", "d"}, kUsage},
     {"AnExportWithATest",
      {"--new-test", "--csv", "d"},
-     "kalvero-razred: --csv ne gre skupaj z --new-test, --key ali --paper.\n"},
+     "kalvero-razred: --csv ne gre skupaj z --new-test, --key, --paper ali --retire-test.\n"},
 };
 
 class BadArguments : public ::testing::TestWithParam<BadArgumentsCase> {};
@@ -235,6 +260,8 @@ TEST(AsksForTestCommand, TheCommandsAndTheirOptions) {
   EXPECT_TRUE(AsksForTestCommand(Parsed({"--key", "345-678D", "k.pdf"})));
   EXPECT_TRUE(AsksForTestCommand(Parsed({"x", "--paper", "345-678D"})));
   EXPECT_TRUE(AsksForTestCommand(Parsed({"--minutes", "30", "d"})));
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"--retire-test", "d"})));
+  EXPECT_TRUE(AsksForTestCommand(Parsed({"--results-dir", "d"})));
   EXPECT_FALSE(AsksForTestCommand(Parsed({})));
   EXPECT_FALSE(AsksForTestCommand(Parsed({"--csv", "d"})));
   EXPECT_FALSE(AsksForTestCommand(Parsed({"--tree", "d"})));
@@ -242,63 +269,246 @@ TEST(AsksForTestCommand, TheCommandsAndTheirOptions) {
 
 // ---- --key and --paper ----
 
-TEST(Key, TheAnswersForTheTeachersEyesOnly) {
-  const TemporaryDirectory folder;
-  const fs::path file = folder.path() / "rešitve.pdf";
-  const CommandRun run = RunCommand({"--key", "345 678 d", file.string(), "--minutes", "30"}, Teacher(0));
+// A folder of the teacher's with the full test in it, made as the teacher
+// makes it: 345-678D, 30 minutes, half as much again for dodatni-cas, the
+// limits 50, 62, 76, 88.
+struct TeachersFolder {
+  TemporaryDirectory folder;
+  ClassTestContext teacher = Teacher(OwnerOf(folder.path()));
+  TeachersFolder() {
+    const CommandRun made =
+        RunCommand({"--new-test", "--minutes", "30", "--extra-time-group", "dodatni-cas", "--extra-time-factor", "1.5",
+                    "--grades", "50,62,76,88", folder.path().string()},
+                   teacher);
+    EXPECT_EQ(made.status, 0) << made.err;
+  }
+  fs::path path() const { return folder.path(); }
+};
+
+TEST(Key, TheTeachersOwnTestWithItsLimitsAndTime) {
+  const TeachersFolder teachers;
+  const fs::path file = teachers.path() / "rešitve.pdf";
+  const CommandRun run =
+      RunCommand({"--key", "345 678 d", file.string(), "--results-dir", teachers.path().string()}, teachers.teacher);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Rešitve preizkusa 345-678D so v " + file.string() + ".\n");
   EXPECT_EQ(ModeOf(file), 0600u);
   const std::string text = TextOf(file);
-  for (const char *expected : {"Pretvorbe merskih enot: rešitve", "Preizkus 345-678D", "175 dm = 17500 mm",
-                               "44184 s = 12 h 16 min 24 s", "Čas reševanja: 30 min", "Zadostno(2) od 5,62 t (45 %)"}) {
+  for (const char *expected :
+       {"Pretvorbe merskih enot: rešitve", "Preizkus 345-678D", "175 dm = 17500 mm", "44184 s = 12 h 16 min 24 s",
+        "Čas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko časa (45 min)", "Zadostno(2) od 6,25 t (50 %)",
+        "Odlicno(5) od 11,00 t (88 %)"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
 }
 
-TEST(Paper, TheQuestionsForEveryone) {
-  const TemporaryDirectory folder;
-  const fs::path file = folder.path() / "papir.pdf";
-  const CommandRun run = RunCommand({"--paper", "345-678D", file.string(), "--grades", "50,62,76,88"}, Teacher(0));
+// Without --results-dir the folder is the settings' (results/folder).
+TEST(Paper, FromTheSettingsFolder) {
+  const TeachersFolder teachers;
+  ClassTestContext teacher = teachers.teacher;
+  teacher.resultsFolder = teachers.path();
+  const fs::path file = teachers.path() / "papir.pdf";
+  const CommandRun run = RunCommand({"--paper", "345-678D", file.string()}, teacher);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Preizkus 345-678D za reševanje na papirju je v " + file.string() + ".\n");
   EXPECT_EQ(ModeOf(file), 0644u);
   const std::string text = TextOf(file);
-  for (const char *expected : {"Preizkus 345-678D", "Ime, priimek in razred:", "175 dm = ____________ mm",
-                               "44184 s = ____ h ____ min ____ s", "Zadostno(2) od 6,25 t (50 %)"}) {
+  for (const char *expected :
+       {"Preizkus 345-678D", "Ime, priimek in razred:", "175 dm = ____________ mm", "44184 s = ____ h ____ min ____ s",
+        "Čas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko časa (45 min)",
+        "Zadostno(2) od 6,25 t (50 %)"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
   }
 }
 
+// Who asks, where, and for which code: only the teacher who made the
+// folder's test gets its key or paper version, never from a bare code.
+enum class Asker { Teacher, Pupil, TeachersNameOtherAccount };
+enum class Folder { TheTest, Empty, WritableByOthers, None };
+struct RefusedSheetCase {
+  const char *name;
+  Asker asker;
+  Folder folder;
+  const char *code;
+  std::string err; // after "kalvero-razred: "; FOLDER and OWNER stand for the folder and its owner
+};
+void PrintTo(const RefusedSheetCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kBareCode =
+    " Rešitve in preizkus na papirju dobite le za preizkus, ki ste ga naredili v tej mapi; koda sama jih ne da.\n";
+const std::string kOnlyItsMaker =
+    ", ne vi: njegove rešitve, preizkus na papirju in zaključek so le za učitelja, ki ga je naredil.\n";
+
+const RefusedSheetCase kRefusedSheets[] = {
+    {"APupilsAccount", Asker::Pupil, Folder::TheTest, "345-678D",
+     "Preizkus 345-678D v mapi FOLDER je naredil uporabnik mojca.kovač" + kOnlyItsMaker},
+    {"TheTeachersNameOnAnotherAccount", Asker::TeachersNameOtherAccount, Folder::TheTest, "345-678D",
+     "Preizkus 345-678D v mapi FOLDER je naredil uporabnik OWNER" + kOnlyItsMaker},
+    {"ABareCode", Asker::Teacher, Folder::Empty, "345-678D",
+     "V mapi FOLDER ni preizkusa (kalvero-preizkus.json)." + kBareCode},
+    {"AnotherTestsCode", Asker::Teacher, Folder::TheTest, "ACD-EFHF",
+     "Preizkus v mapi FOLDER ima kodo 345-678D." + kBareCode},
+    {"ADefinitionThePupilsQuizWouldRefuse", Asker::Teacher, Folder::WritableByOthers, "345-678D",
+     "Datoteko preizkusa FOLDER/kalvero-preizkus.json lahko spreminjajo tudi drugi uporabniki, zato je kviz ne "
+     "upošteva.\n"},
+    {"NoFolderAtAll", Asker::Teacher, Folder::None, "345-678D",
+     "mapa z rezultati ni podana: rešitve in preizkus na papirju nastanejo le iz preizkusa v mapi z rezultati "
+     "(--results-dir MAPA ali nastavitev results/folder), koda sama jih ne da.\n"},
+};
+
+class RefusedSheets : public ::testing::TestWithParam<RefusedSheetCase> {};
+
+std::string Replaced(std::string text, const std::string &what, const std::string &with) {
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+TEST_P(RefusedSheets, NeitherTheKeyNorThePaperStatusOne) {
+  const RefusedSheetCase &c = GetParam();
+  const TeachersFolder teachers;
+  const TemporaryDirectory empty;
+  fs::path folder = c.folder == Folder::Empty ? empty.path() : teachers.path();
+  if (c.folder == Folder::WritableByOthers) {
+    ASSERT_EQ(::chmod((folder / "kalvero-preizkus.json").c_str(), 0666), 0);
+  }
+  ClassTestContext asker = teachers.teacher;
+  if (c.asker == Asker::Pupil) {
+    asker.account = "ana.novak";
+    asker.uid += 4001;
+  }
+  if (c.asker == Asker::TeachersNameOtherAccount) asker.uid += 4001;
+  const TemporaryDirectory out;
+  for (const char *command : {"--key", "--paper"}) {
+    SCOPED_TRACE(command);
+    const fs::path file = out.path() / "list.pdf";
+    std::vector<std::string> arguments = {command, c.code, file.string()};
+    if (c.folder != Folder::None) arguments.insert(arguments.end(), {"--results-dir", folder.string()});
+    const CommandRun run = RunCommand(arguments, asker);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    std::string owner = std::to_string(OwnerOf(teachers.path()));
+    if (const passwd *entry = ::getpwuid(OwnerOf(teachers.path()))) owner = entry->pw_name;
+    EXPECT_EQ(run.err, "kalvero-razred: " + Replaced(Replaced(c.err, "FOLDER", folder.string()), "OWNER", owner));
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, RefusedSheets, ::testing::ValuesIn(kRefusedSheets), testing::RowName());
+
 // As a teacher types it: a file name in the current folder.
 TEST(Paper, ARelativeFileName) {
-  const TemporaryDirectory folder;
+  const TeachersFolder teachers;
   const fs::path current = fs::current_path();
-  fs::current_path(folder.path());
-  const CommandRun run = RunCommand({"--paper", "ACD-EFHF", "papir.pdf"}, Teacher(0));
+  fs::current_path(teachers.path());
+  const CommandRun run = RunCommand({"--paper", "345-678D", "papir.pdf", "--results-dir", "."}, teachers.teacher);
   fs::current_path(current);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Preizkus ACD-EFHF za reševanje na papirju je v papir.pdf.\n");
-  EXPECT_NE(TextOf(folder.path() / "papir.pdf").find("72,28 dm = ____________ m"), std::string::npos);
+  EXPECT_EQ(run.out, "Preizkus 345-678D za reševanje na papirju je v papir.pdf.\n");
+  EXPECT_NE(TextOf(teachers.path() / "papir.pdf").find("175 dm = ____________ mm"), std::string::npos);
 }
 
 TEST(Paper, NeverOverAnExistingFile) {
-  const TemporaryDirectory folder;
-  const fs::path file = folder.path() / "papir.pdf";
+  const TeachersFolder teachers;
+  const fs::path file = teachers.path() / "papir.pdf";
   testing::WriteFile(file, "moje");
-  const CommandRun run = RunCommand({"--paper", "345-678D", file.string()}, Teacher(0));
+  const CommandRun run =
+      RunCommand({"--paper", "345-678D", file.string(), "--results-dir", teachers.path().string()}, teachers.teacher);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kalvero-razred: datoteka " + file.string() + " že obstaja; izberite drugo ime.\n");
   EXPECT_EQ(ReadFile(file), "moje");
 }
 
 TEST(Key, IntoAFolderThatIsMissing) {
-  const TemporaryDirectory folder;
-  const fs::path file = folder.path() / "ni" / "k.pdf";
-  const CommandRun run = RunCommand({"--key", "345-678D", file.string()}, Teacher(0));
+  const TeachersFolder teachers;
+  const fs::path file = teachers.path() / "ni" / "k.pdf";
+  const CommandRun run =
+      RunCommand({"--key", "345-678D", file.string(), "--results-dir", teachers.path().string()}, teachers.teacher);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kalvero-razred: datoteke " + file.string() + " ni mogoče zapisati: " +
                          std::make_error_code(std::errc::no_such_file_or_directory).message() + ".\n");
+}
+
+// ---- --retire-test ----
+
+TEST(RetireTest, MovedAsideUnderItsDateThenANewTest) {
+  const TeachersFolder teachers;
+  const std::string made = ReadFile(teachers.path() / "kalvero-preizkus.json");
+  const CommandRun run = RunCommand({"--retire-test", teachers.path().string()}, teachers.teacher);
+  const fs::path aside = teachers.path() / "kalvero-preizkus-2026-12-20T08-00.json";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, "Preizkus 345-678D je zaključen: kvizi ga ne vzamejo več, njegova datoteka je zdaj " +
+                         aside.string() + ".\nV mapi lahko naredite nov preizkus.\n");
+  EXPECT_EQ(testing::Listing(teachers.path()), (std::set<std::string>{"kalvero-preizkus-2026-12-20T08-00.json"}));
+  EXPECT_EQ(ReadFile(aside), made);
+  EXPECT_EQ(ModeOf(aside), 0644u);
+  EXPECT_EQ(ReadTestDefinition(teachers.path()).problem, DefinitionProblem::Missing);
+
+  // A new test, and it retired within the same minute: the next number, nothing replaced.
+  ClassTestContext teacher = teachers.teacher;
+  teacher.random = [next = 6](int) mutable { return ++next; };
+  const CommandRun again = RunCommand({"--new-test", teachers.path().string()}, teacher);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadTestDefinition(teachers.path()).problem, DefinitionProblem::None);
+  EXPECT_EQ(RunCommand({"--retire-test", teachers.path().string()}, teacher).status, 0);
+  EXPECT_EQ(testing::Listing(teachers.path()), (std::set<std::string>{"kalvero-preizkus-2026-12-20T08-00.json",
+                                                                      "kalvero-preizkus-2026-12-20T08-00-2.json"}));
+  EXPECT_EQ(ReadFile(aside), made);
+}
+
+struct RefusedRetireCase {
+  const char *name;
+  Asker asker;
+  Folder folder;
+  std::string err;
+};
+void PrintTo(const RefusedRetireCase &c, std::ostream *os) { *os << c.name; }
+
+const RefusedRetireCase kRefusedRetires[] = {
+    {"APupilsAccount", Asker::Pupil, Folder::TheTest,
+     "Preizkus 345-678D v mapi FOLDER je naredil uporabnik mojca.kovač" + kOnlyItsMaker},
+    {"NoTest", Asker::Teacher, Folder::Empty, "V mapi FOLDER ni preizkusa (kalvero-preizkus.json).\n"},
+};
+
+class RefusedRetires : public ::testing::TestWithParam<RefusedRetireCase> {};
+
+TEST_P(RefusedRetires, NothingMovedStatusOne) {
+  const RefusedRetireCase &c = GetParam();
+  const TeachersFolder teachers;
+  const TemporaryDirectory empty;
+  const fs::path folder = c.folder == Folder::Empty ? empty.path() : teachers.path();
+  const std::set<std::string> before = testing::Listing(folder);
+  ClassTestContext asker = teachers.teacher;
+  if (c.asker == Asker::Pupil) {
+    asker.account = "ana.novak";
+    asker.uid += 4001;
+  }
+  const CommandRun run = RunCommand({"--retire-test", folder.string()}, asker);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kalvero-razred: " + Replaced(c.err, "FOLDER", folder.string()));
+  EXPECT_EQ(testing::Listing(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Retire, RefusedRetires, ::testing::ValuesIn(kRefusedRetires), testing::RowName());
+
+// The system's own group database, as --new-test asks it by default.
+TEST(NewTest, TheExtraTimeGroupMustBeOneTheSystemKnows) {
+  const TemporaryDirectory folder;
+  ClassTestContext teacher = Teacher(OwnerOf(folder.path()));
+  teacher.groupExists = nullptr;
+  const CommandRun unknown = RunCommand({"--new-test", "--minutes", "30", "--extra-time-group", "kalvero-ni-skupine",
+                                         "--extra-time-factor", "2", folder.path().string()},
+                                        teacher);
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err, "kalvero-razred: skupine »kalvero-ni-skupine« v tem sistemu ni; --extra-time-group mora "
+                         "biti obstoječa skupina Unix.\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "kalvero-preizkus.json"));
+  const CommandRun known = RunCommand({"--new-test", "--minutes", "30", "--extra-time-group", "root",
+                                       "--extra-time-factor", "2", folder.path().string()},
+                                      teacher);
+  EXPECT_EQ(known.status, 0) << known.err;
 }
 
 // The system's context: this account and a time with its zone.

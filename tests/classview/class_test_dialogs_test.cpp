@@ -158,6 +158,26 @@ private slots:
     QCOMPARE(warned, QStringList{QStringLiteral("»a;rm -rf« ni ime skupine Unix.")});
     QVERIFY(Definition(folder.path()).isEmpty());
   }
+
+  // A name that could be a group's, but no group of this system's.
+  void aGroupTheSystemDoesNotKnowIsRefusedByName() {
+    QTemporaryDir folder;
+    ClassWindow window;
+    window.SetClassTestContext(Teacher(OwnerOf(folder.path())));
+    QStringList warned;
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetDialogRunners({},
+                            [](QDialog &dialog) {
+                              dialog.findChild<QLineEdit *>("newTestGroup")->setText("ni-te-skupine");
+                              return static_cast<int>(QDialog::Accepted);
+                            },
+                            {});
+    window.OpenFolder(folder.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(warned, QStringList{QStringLiteral("Skupine »ni-te-skupine« v tem sistemu ni; skupina z več časa mora "
+                                                "biti obstoječa skupina Unix.")});
+    QVERIFY(Definition(folder.path()).isEmpty());
+  }
 };
 
 } // namespace kalvero::classview

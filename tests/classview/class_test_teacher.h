@@ -2,7 +2,8 @@
 #pragma once
 
 // The teacher the class-test actions run as in the tests: mojca.kovač, at
-// 8:00 on 20 December 2026, whose new code gets the values 1 to 6: 345-678D.
+// 8:00 on 20 December 2026, whose new code gets the values 1 to 6: 345-678D,
+// on a system whose one group with extra time is dodatni-cas.
 
 #include <sys/types.h>
 
@@ -19,6 +20,7 @@ inline ClassTestContext Teacher(uid_t uid) {
   context.created = "2026-12-20T08:00:00+01:00";
   context.now = {{2026, 12, 20}, 8, 0, 0};
   context.random = [next = 0](int) mutable { return ++next; };
+  context.groupExists = [](std::string_view group) { return group == "dodatni-cas"; };
   return context;
 }
 

@@ -30,6 +30,7 @@
 
 #include "bar_chart.h"
 #include "class_test_result.h"
+#include "class_test_teacher.h"
 #include "class_window.h"
 #include "contrast.h"
 #include "example_quiz.h"
@@ -42,6 +43,23 @@
 
 namespace kalvero::classview {
 namespace {
+
+uid_t OwnerOf(const QString &folder) {
+  struct stat status {};
+  return ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? status.st_uid : 0;
+}
+
+// The teacher's own test 345-678D in `folder`, as "Nov preizkus" or --new-test makes it.
+void MakeTeachersTest(const QString &folder) {
+  NewTestRequest request;
+  request.folder = QFile::encodeName(folder).toStdString();
+  request.minutes = 30;
+  request.extraTime = ExtraTime{"dodatni-cas", 1.5};
+  request.gradeLimits = {{50, 62, 76, 88}};
+  QCOMPARE(MakeClassTest(request, testing::Teacher(OwnerOf(folder))).outcome, TestActionOutcome::Done);
+}
+
+QStringList Listing(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
 RowFilter TestFilter(const QString &code) {
   RowFilter filter;
@@ -633,13 +651,15 @@ private slots:
 
   // A test and an ordinary quiz in one folder: under the test's filter the
   // table shows its results and the per-question view each question with
-  // its most common wrong answer; the key is saved for the chosen test.
+  // its most common wrong answer; the key is saved for the chosen test, and
+  // only while the folder holds the teacher's own definition of it.
   void aTestFilterShowsItsQuestionsAndSavesItsKey() {
     QTemporaryDir folder;
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
     WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'b')}, 2);
     QVERIFY(!results::WriteResultFile(testing::SampleResult(), folder.path().toStdString(), {"pc", 3}).error);
     ClassWindow window;
+    window.SetClassTestContext(testing::Teacher(OwnerOf(folder.path())));
     QStringList announced;
     window.SetAnnouncer([&announced](const QString &text) { announced << text; });
     QString key = folder.filePath("resitve.pdf");
@@ -659,9 +679,16 @@ private slots:
     QCOMPARE(window.questionsModel().index(1, QuestionsModel::CommonWrong).data().toString(), QString());
     QVERIFY(!window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
     QVERIFY(window.statusBar()->currentMessage().contains("prikazanih 2"));
+    // Results of a code alone give no key: anyone may know the code.
+    QVERIFY(!keyButton->isEnabled());
+    QVERIFY(!window.findChild<QPushButton *>("btnPaper")->isEnabled());
 
+    MakeTeachersTest(folder.path());
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 3);
     window.SetFilter(TestFilter("-"));
     QCOMPARE(window.resultsFilter().rowCount(), 1);
+    QVERIFY(!keyButton->isEnabled());
     window.SetFilter(TestFilter("345-678D"));
     QVERIFY(keyButton->isEnabled());
     keyButton->click();
@@ -669,6 +696,94 @@ private slots:
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     QVERIFY(sheet.read(5) == "%PDF-");
     QCOMPARE(announced.size(), 1);
+  }
+
+  // The folder holds the teacher's own test and no result yet: its code is
+  // in the filter and its key, paper version and retiring are there at once.
+  void theTeachersOwnTestBeforeAnyResult() {
+    QTemporaryDir folder;
+    MakeTeachersTest(folder.path());
+    ClassWindow window;
+    window.SetClassTestContext(testing::Teacher(OwnerOf(folder.path())));
+    window.OpenFolder(folder.path());
+    auto *test = window.findChild<QComboBox *>("filterTest");
+    QVERIFY(test->findData(QStringLiteral("345-678D")) > 0);
+    for (const char *button : {"btnKey", "btnPaper", "btnRetireTest"})
+      QVERIFY2(window.findChild<QPushButton *>(button)->isEnabled(), button);
+    QCOMPARE(window.resultsModel().rowCount(), 0);
+  }
+
+  // Another account (a pupil's) sees the same folder without any of them.
+  void anotherAccountGetsNeitherKeyNorPaperNorRetiring() {
+    QTemporaryDir folder;
+    MakeTeachersTest(folder.path());
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
+    ClassTestContext pupil = testing::Teacher(OwnerOf(folder.path()) + 4001);
+    pupil.account = "ana.novak";
+    ClassWindow window;
+    window.SetClassTestContext(pupil);
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    window.SetFilter(TestFilter("345-678D"));
+    QCOMPARE(window.resultsFilter().rowCount(), 1);
+    for (const char *button : {"btnKey", "btnPaper", "btnRetireTest"})
+      QVERIFY2(!window.findChild<QPushButton *>(button)->isEnabled(), button);
+  }
+
+  // "Nov preizkus": its code chosen in the filter at once, its sheets ready;
+  // "Zaključi preizkus": the definition moved aside under its date, no
+  // refused file for it, and a new test can be made.
+  void aNewTestThenRetiredThenAnother() {
+    QTemporaryDir folder;
+    ClassWindow window;
+    window.SetClassTestContext(testing::Teacher(OwnerOf(folder.path())));
+    QStringList announced;
+    QStringList warned;
+    QStringList asked;
+    window.SetAnnouncer([&announced](const QString &text) { announced << text; });
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetConfirmer([&asked](const QString &question) {
+      asked << question;
+      return true;
+    });
+    QString paper = folder.filePath("papir.pdf");
+    window.SetDialogRunners(
+        {}, [](QDialog &) { return static_cast<int>(QDialog::Accepted); }, [&paper](const QString &) { return paper; });
+    window.OpenFolder(folder.path());
+    auto *retire = window.findChild<QPushButton *>("btnRetireTest");
+    auto *paperButton = window.findChild<QPushButton *>("btnPaper");
+    QVERIFY(!retire->isEnabled());
+    QVERIFY(!paperButton->isEnabled());
+
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    auto *test = window.findChild<QComboBox *>("filterTest");
+    QCOMPARE(test->currentData().toString(), QStringLiteral("345-678D"));
+    QVERIFY(paperButton->isEnabled());
+    QVERIFY(retire->isEnabled());
+    paperButton->click();
+    QVERIFY(QFile::exists(paper));
+
+    retire->click();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.front().startsWith("Zaključim preizkus 345-678D?"), qPrintable(asked.front()));
+    QCOMPARE(Listing(folder.path()), QStringList({"kalvero-preizkus-2026-12-20T08-00.json", "papir.pdf"}));
+    QCOMPARE(test->findData(QStringLiteral("345-678D")), -1); // neither a test of the folder's nor with results
+    QCOMPARE(announced.size(), 3);
+    QCOMPARE(announced.back(), QStringLiteral("Preizkus 345-678D je zaključen: kvizi ga ne vzamejo več, njegova "
+                                              "datoteka je zdaj %1. Zdaj lahko naredite nov preizkus.")
+                                   .arg(folder.filePath("kalvero-preizkus-2026-12-20T08-00.json")));
+    QVERIFY(!retire->isEnabled());
+    QVERIFY(!paperButton->isEnabled());
+    // Read with the folder's next result: the retired definition is no refused file.
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    QCOMPARE(window.refusedModel().rowCount(), 0);
+
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(warned, QStringList());
+    QCOMPARE(announced.size(), 4);
+    QVERIFY(QFile::exists(folder.filePath("kalvero-preizkus.json")));
+    QVERIFY(retire->isEnabled());
   }
 
   void aPupilsHistoryOpensForTheChosenPupil() {

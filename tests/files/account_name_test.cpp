@@ -16,5 +16,12 @@ TEST(AccountName, TheLoginNameElseTheNumber) {
   EXPECT_EQ(AccountName(3999999999U), "3999999999");
 }
 
+// A test's extra-time group must be one the system knows.
+TEST(GroupExists, OnlyAGroupTheSystemKnows) {
+  EXPECT_TRUE(GroupExists("root"));
+  EXPECT_FALSE(GroupExists("kalvero-ni-take-skupine"));
+  EXPECT_FALSE(GroupExists(""));
+}
+
 } // namespace
 } // namespace kalvero

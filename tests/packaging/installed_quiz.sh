@@ -7,7 +7,8 @@
 # quiz (xdotool presses the test button and Finish, types a file name into
 # the real save dialog and presses Exit). output.html must land in that
 # user's data folder, the PDF where it was saved, and nothing under /usr.
-# The machine's own /usr, /etc, /var and /home never change. Needs root,
+# The quiz's package alone brings no kalvero-razred, which the teacher's
+# package adds after it, with its own files. The machine's own /usr, /etc, /var and /home never change. Needs root,
 # unshare and overlayfs; exits 77 (skipped) with the reason without them.
 set -euo pipefail
 
@@ -29,6 +30,7 @@ if [[ ${1:-} == --inside ]]; then
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
   mount -t tmpfs -o mode=0755 tmpfs "$root/run"
   cp "$deb" "$root/tmp/kalvero.deb"
+  cp "$4" "$root/tmp/kalvero-razred.deb"
   cp "$0" "$root/tmp/installed_quiz.sh"
   cp "$(dirname "$0")/../support/drive_quiz.sh" "$root/tmp/drive_quiz.sh"
   exec chroot "$root" /bin/bash /tmp/installed_quiz.sh --in-root /tmp/kalvero.deb
@@ -57,10 +59,11 @@ if [[ ${1:-} != --in-root ]]; then
   rm -rf "$work_dir/deb"
   cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work_dir/deb" >/dev/null
   deb=$(ls "$work_dir"/deb/kalvero_*.deb)
+  teacher_deb=$(ls "$work_dir"/deb/kalvero-razred_*.deb)
 
   base=$(mktemp -d /tmp/kalvero-throwaway-root.XXXXXX)
   status=0
-  unshare -m --propagation private -- "$0" --inside "$deb" "$base" || status=$?
+  unshare -m --propagation private -- "$0" --inside "$deb" "$base" "$teacher_deb" || status=$?
   rmdir "$base"
   exit "$status"
 fi
@@ -78,6 +81,8 @@ trap cleanup EXIT
 
 dpkg -i "$deb" >/dev/null
 [[ -x /usr/bin/kalvero ]] || fail "the package installed no /usr/bin/kalvero"
+# A pupil's machine has no program that prints a test's key.
+[[ ! -e /usr/bin/kalvero-razred ]] || fail "the quiz's package installed /usr/bin/kalvero-razred"
 
 useradd --create-home --shell /bin/bash "$pupil"
 home=$(getent passwd "$pupil" | cut -d: -f6)
@@ -124,8 +129,16 @@ leftovers=$(find /usr -xdev \( -user "$pupil" -o -name output.html \) -print 2>/
 [[ ! -s "$runtime/stderr" ]] || grep -v '^qt\.' "$runtime/stderr" | { ! grep -q .; } ||
   fail "the program warned: $(cat "$runtime/stderr")"
 
-echo "installed package: $(dpkg-query -W -f='${Package} ${Version}' kalvero)"
+# The teacher's package on its own: it needs nothing of the quiz's package.
+dpkg -r kalvero >/dev/null
+dpkg -i /tmp/kalvero-razred.deb >/dev/null
+[[ ! -e /usr/bin/kalvero ]] || fail "removing kalvero left /usr/bin/kalvero"
+version=$(runuser -u "$pupil" -- env -i HOME="$home" PATH=/usr/bin:/bin /usr/bin/kalvero-razred --version) ||
+  fail "the installed kalvero-razred does not run"
+[[ $version == "kalvero-razred "* ]] || fail "kalvero-razred --version says: $version"
+
+echo "installed packages: $(dpkg-query -W -f='${Package} ${Version}  ' kalvero kalvero-razred 2>/dev/null)"
 echo "files of the pupil's quiz:"
 find "$home" -type f \( -name output.html -o -name '*.pdf' \) -printf '  %p %u %m\n' | sort
-echo "the package's files:"
-dpkg -L kalvero | sed 's/^/  /'
+echo "the teacher's package's files:"
+dpkg -L kalvero-razred | sed 's/^/  /'

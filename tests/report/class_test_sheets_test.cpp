@@ -12,6 +12,7 @@
 #include "number_formats.h"
 #include "pdf_words.h"
 #include "prepare_tasks.h"
+#include "row_names.h"
 #include "run_program.h"
 
 namespace kalvero {
@@ -114,6 +115,42 @@ TEST(PaperTest, WithoutALimitAndWithTheDefaultGrades) {
   EXPECT_NE(page.find("7.53 g = ____________ kg"), std::string::npos) << page;
   EXPECT_NE(page.find("Zadostno(2) od 5.62 t (45 %);"), std::string::npos) << page;
 }
+
+// The group's extra time is printed beside the limit, counted as the quiz
+// counts it: rounded up to the second.
+struct TimeLineCase {
+  const char *name;
+  int minutes;
+  double factor;
+  std::string line;
+};
+void PrintTo(const TimeLineCase &c, std::ostream *os) { *os << c.name; }
+
+const TimeLineCase kTimeLines[] = {
+    {"WholeMinutes", 30, 1.5, "Čas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko časa (45 min)"},
+    {"HalfAMinute", 25, 1.5, "Čas reševanja: 25 min; skupina dodatni-cas ima 1,5-krat toliko časa (37 min 30 s)"},
+    {"ASecondRoundedUp", 1, 1.01, "Čas reševanja: 1 min; skupina dodatni-cas ima 1,01-krat toliko časa (1 min 1 s)"},
+};
+
+class TimeLines : public ::testing::TestWithParam<TimeLineCase> {};
+
+TEST_P(TimeLines, BothSheetsTellTheGroupsTime) {
+  TestSheetInput input = SampleTest();
+  input.test.minutes = GetParam().minutes;
+  input.test.extraTime = ExtraTime{"dodatni-cas", GetParam().factor};
+  const QuizTasks tasks = QuizOfTestCode(input.test.code, input.number);
+  for (const std::string &bytes : {AnswerKeyBytes(tasks, input), PaperTestBytes(tasks, input)}) {
+    // The time line alone, between the summary's line (183 mm) and the criteria's (197 mm).
+    std::vector<testing::Word> line;
+    for (const testing::Word &word : WordsOfSheet(bytes)) {
+      const double middle = (word.yMin + word.yMax) / 2 / testing::kPointsPerMm;
+      if (middle > 186 && middle < 192) line.push_back(word);
+    }
+    ExpectPlaced(line, {{Font::Helvetica, 12, 20, 190, GetParam().line}});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, TimeLines, ::testing::ValuesIn(kTimeLines), testing::RowName());
 
 } // namespace
 } // namespace kalvero

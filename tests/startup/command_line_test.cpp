@@ -172,7 +172,7 @@ void CommandLineTest::programs_data() {
        {"--minutes", "30", "@"},
        2,
        false,
-       "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test, --key ali --paper."},
+       "kalvero-razred: --minutes, --grades in --extra-time-* veljajo le z --new-test."},
       {"razred --key of a mistyped code",
        razred,
        {"--key", "NT5-ACM5", "@/k.pdf"},
