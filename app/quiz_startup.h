@@ -49,6 +49,10 @@ struct ViewSettings {
 };
 ViewSettings ReadViewSettings(const SettingsFiles &settings);
 
+// What the quiz trusts a class test's definition by: the admin's list of
+// keys (kTrustedKeysFile) and the results folder of kSystemSettingsFile.
+DefinitionTrust QuizDefinitionTrust(const SettingsFiles &settings);
+
 // The class test this quiz runs under: the command line's code, the
 // results folder's definition, the setting test/code (class_test_terms.h).
 ClassTestChoice ChooseQuizTest(const CommandLine &line, const std::filesystem::path &resultsFolder,

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QStandardPaths>
+
 #include <cerrno>
 #include <ctime>
 
@@ -12,6 +15,7 @@
 #include "iso_date_time.h"
 #include "pdf_document.h"
 #include "prepare_tasks.h"
+#include "teacher_keys.h"
 
 namespace kalvero {
 namespace {
@@ -32,6 +36,8 @@ ClassTestContext SystemClassTestContext(const NumberFormat &number) {
   const IsoDateTime now = LocalIsoDateTime(std::time(nullptr));
   context.created = IsoDateTimeText(now);
   context.now = {{now.year, now.month, now.day}, now.hour, now.minute, now.second};
+  context.keyFolder =
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
   return context;
 }
 
@@ -47,6 +53,11 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
     result.owner = AccountName(status.st_uid);
     return Failed(TestActionOutcome::FolderNotOwned, {}, result);
   }
+  const TeacherKey key = TeacherSigningKey(context.keyFolder);
+  if (!key) {
+    result.file = key.file;
+    return Failed(key.broken ? TestActionOutcome::KeyBroken : TestActionOutcome::KeyUnavailable, key.error, result);
+  }
   ClassTest &test = result.test;
   test.code = NewTestCode(context.random);
   test.minutes = request.minutes;
@@ -54,8 +65,13 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
   test.gradeLimits = request.gradeLimits;
   test.created = context.created;
   test.createdBy = context.account;
-  const StepError written = WriteTestDefinition(request.folder, test);
-  if (written.code == std::errc::file_exists) return Failed(TestActionOutcome::TestExists, written.code, result);
+  const StepError written = WriteTestDefinition(request.folder, test, &key.key);
+  if (written.code == std::errc::file_exists) {
+    // A test the teacher did not write is worth naming: a pupil may have put it there.
+    struct stat old {};
+    if (::lstat(result.file.c_str(), &old) == 0 && old.st_uid != context.uid) result.owner = AccountName(old.st_uid);
+    return Failed(TestActionOutcome::TestExists, written.code, result);
+  }
   if (written) return Failed(TestActionOutcome::NotWritten, written.code, result);
   return result;
 }

@@ -28,9 +28,14 @@ struct ClassTestContext {
   std::string created; // now, ISO 8601 with the zone
   LocalDateTime now;   // now, local, the PDFs' creation date
   RandomBelow random;  // the new code's characters; empty: the system's random device
+  // The teacher's own data folder, where the key that signs each new test
+  // is kept (teacher_keys.h); never the results folder.
+  std::filesystem::path keyFolder;
 };
 
-// This account, this moment, the system's random device.
+// This account, this moment, the system's random device, the program's
+// data folder (QStandardPaths::AppDataLocation: after the application's
+// name is set).
 ClassTestContext SystemClassTestContext(const NumberFormat &number);
 
 struct NewTestRequest {
@@ -52,7 +57,9 @@ enum class TestActionOutcome {
   Done,
   FolderUnreadable, // the results folder cannot be opened or is no folder: `error`
   FolderNotOwned,   // the folder is another account's: `owner`
-  TestExists,       // the folder already holds a test
+  TestExists,       // the folder already holds a test: `owner` when it is another account's file
+  KeyUnavailable,   // the teacher's key can be neither read nor made: `error`, `file` is the key's
+  KeyBroken,        // the teacher's key file holds no key: `file`
   SheetNotBuilt,    // the PDF could not be made: `error`
   FileExists,       // the sheet's name is taken
   NotWritten,       // the file could not be written: `error`
@@ -63,9 +70,11 @@ struct TestActionResult {
   std::error_code error;
   ClassTest test;             // the test made, or the sheet's
   std::filesystem::path file; // the file written, or the one that could not be
-  std::string owner;          // the folder's owner, for FolderNotOwned
+  std::string owner;          // the folder's owner, for FolderNotOwned; the old test's, for TestExists
 };
 
+// Makes the test and its definition, signed with the teacher's key (made
+// first when this account has none yet).
 TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestContext &context);
 TestActionResult WriteTestSheet(const TestSheetRequest &request, const ClassTestContext &context);
 

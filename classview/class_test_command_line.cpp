@@ -6,6 +6,7 @@
 
 #include "class_test_code.h"
 #include "class_test_definition.h"
+#include "teacher_keys.h"
 
 namespace kalvero {
 namespace {
@@ -15,9 +16,10 @@ constexpr std::string_view kUsage =
     "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
     "                        [--grades 45,64,78,90] MAPA\n"
     "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
-    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
+    "         kalvero-razred --teacher-key\n";
 
-constexpr std::array<const char *, 3> kCommands = {"new-test", "key", "paper"};
+constexpr std::array<const char *, 4> kCommands = {"new-test", "key", "paper", "teacher-key"};
 constexpr std::array<const char *, 4> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor"};
 constexpr std::array<const char *, 3> kOverviewOptions = {"csv", "xlsx", "tree"};
 
@@ -90,6 +92,28 @@ bool OneArgument(const ParsedCommandLine &line) {
   return line.arguments.size() == 1 && !line.arguments.front().empty();
 }
 
+void KeyProblem(const std::filesystem::path &file, const std::error_code &error, std::ostream &err) {
+  err << kPrefix << "vašega ključa za podpis preizkusov " << Shown(file.string());
+  if (error)
+    err << " ni mogoče prebrati ali narediti: " << error.message() << ".\n";
+  else
+    err << " ni mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program naredi nov ključ.\n";
+}
+
+// The public key of this teacher, for the admin's list; the pair is made
+// first when there is none.
+ExitStatus TeacherKeyCommand(const ParsedCommandLine &line, const ClassTestContext &context, std::ostream &out,
+                             std::ostream &err) {
+  if (!line.arguments.empty()) return Usage(err);
+  const TeacherKey key = TeacherSigningKey(context.keyFolder);
+  if (!key) {
+    KeyProblem(key.file, key.error, err);
+    return ExitStatus::Failed;
+  }
+  out << PublicKeyText(key.key.publicKey) << "\n";
+  return ExitStatus::Ok;
+}
+
 ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const ClassTestContext &context,
                    std::ostream &out, std::ostream &err) {
   if (!OneArgument(line)) return Usage(err);
@@ -106,9 +130,12 @@ ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const Clas
         << "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n";
     return ExitStatus::Failed;
   case TestActionOutcome::TestExists:
-    err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName
-        << "). Starega najprej umaknite; novega čezenj ne zapišem.\n";
+    err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName;
+    if (!made.owner.empty()) err << ", zapisal ga je uporabnik " << Shown(made.owner) << ", ne vi";
+    err << "). Starega najprej umaknite; novega čezenj ne zapišem.\n";
     return ExitStatus::Failed;
+  case TestActionOutcome::KeyUnavailable:
+  case TestActionOutcome::KeyBroken: KeyProblem(made.file, made.error, err); return ExitStatus::Failed;
   default:
     err << kPrefix << "preizkusa ni mogoče zapisati v " << Shown(made.file.string()) << ": " << made.error.message()
         << ".\n";
@@ -181,6 +208,12 @@ CommandLineForm ClassViewCommandLineForm(const QString &version) {
        QStringLiteral("Shrani rešitve preizkusa s to kodo v datoteko PDF (argument je datoteka).")},
       {"paper", '\0', QStringLiteral("koda"),
        QStringLiteral("Shrani preizkus s to kodo za reševanje na papirju v datoteko PDF (argument je datoteka).")},
+      {"teacher-key",
+       '\0',
+       {},
+       QStringLiteral("Izpiše vaš javni ključ, s katerim so podpisani vaši preizkusi, za skrbnikov seznam %1 "
+                      "(ključ naredi, če ga še ni).")
+           .arg(QLatin1String(kTrustedKeysFile))},
   };
   form.argumentName = QStringLiteral("mapa");
   form.severalArguments = true;
@@ -208,12 +241,17 @@ ExitStatus RunTestCommand(const ParsedCommandLine &line, const ClassTestContext 
   if (commands > 1) return Usage(err);
   for (const char *option : kOverviewOptions)
     if (line.isSet(option))
-      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key ali --paper.");
+      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key, --paper ali --teacher-key.");
   if (!line.isSet("new-test"))
     for (const char *option : {"extra-time-group", "extra-time-factor"})
       if (line.isSet(option)) return Refuse(err, "--" + std::string(option) + " velja le z --new-test.");
   const std::optional<Terms> terms = TermsOf(line, err);
   if (!terms) return ExitStatus::Usage;
+  if (line.isSet("teacher-key")) {
+    if (line.isSet("minutes") || line.isSet("grades"))
+      return Refuse(err, "--minutes in --grades ne gresta skupaj s --teacher-key.");
+    return TeacherKeyCommand(line, context, out, err);
+  }
   if (line.isSet("new-test")) return NewTest(line, *terms, context, out, err);
   const bool key = line.isSet("key");
   return Sheet(key ? TestSheet::AnswerKey : TestSheet::PaperVersion, *line.value(key ? "key" : "paper"), line, *terms,

@@ -8,6 +8,8 @@
 //              [--grades 45,64,78,90] DIR
 //   --key CODE FILE.pdf [--minutes N] [--grades ...]
 //   --paper CODE FILE.pdf [--minutes N] [--grades ...]
+//   --teacher-key            prints the teacher's public key (base64, one
+//                            line), making the key pair first if need be
 //
 // Messages are Slovenian, prefixed with the program's name as on every
 // line it prints on standard error.

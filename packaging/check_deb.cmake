@@ -76,7 +76,7 @@ if(NOT fields MATCHES "Section: education\n")
   fail("not in section education: ${fields}")
 endif()
 foreach(package IN ITEMS qt6-qpa-plugins fonts-liberation fonts-dejavu-core qt6-translations-l10n libqt6widgets6
-                        libhpdf-2.3.0 zlib1g libsimdjson14 libc-l10n)
+                        libhpdf-2.3.0 zlib1g libsimdjson14 libsodium23 libc-l10n)
   if(NOT fields MATCHES "[ ,]${package}[ ,\n]")
     fail("Depends lacks ${package}: ${fields}")
   endif()

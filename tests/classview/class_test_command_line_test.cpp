@@ -82,9 +82,13 @@ TEST(NewTest, WritesTheDefinitionAndTellsTheCode) {
   EXPECT_EQ(run.out, "Preizkus je zapisan v " + file.string() +
                          ".\nKoda za tablo: 345-678D\nČas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko "
                          "časa.\n");
-  EXPECT_EQ(ReadFile(file), testing::kFullJson);
+  // kFullJson, signed with her key.
+  EXPECT_EQ(ReadFile(file), testing::kSignedFullJson);
   EXPECT_EQ(ModeOf(file), 0644u);
-  EXPECT_EQ(ReadTestDefinition(folder.path()).problem, DefinitionProblem::None);
+  const DefinitionReading reading = ReadTestDefinition(folder.path(), testing::SystemFolderTrust(folder.path()));
+  EXPECT_EQ(reading.problem, DefinitionProblem::None);
+  ASSERT_TRUE(reading.signedBy);
+  EXPECT_EQ(PublicKeyText(*reading.signedBy), testing::kTeacherPublicKey);
 }
 
 TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
@@ -93,7 +97,7 @@ TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Preizkus je zapisan v " + (folder.path() / "kalvero-preizkus.json").string() +
                          ".\nKoda za tablo: 345-678D\n");
-  const DefinitionReading reading = ReadTestDefinition(folder.path());
+  const DefinitionReading reading = ReadTestDefinition(folder.path(), testing::SystemFolderTrust(folder.path()));
   ASSERT_EQ(reading.problem, DefinitionProblem::None);
   EXPECT_FALSE(reading.definition.minutes);
   EXPECT_FALSE(reading.definition.extraTime);
@@ -128,6 +132,21 @@ TEST(NewTest, OnlyInTheTeachersOwnFolder) {
   EXPECT_FALSE(fs::exists(folder.path() / "kalvero-preizkus.json"));
 }
 
+// A pupil may have put a file there first: the teacher is told whose it is.
+TEST(NewTest, AnOldTestOfAnotherAccountIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the old file to another account (chown) needs root";
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "kalvero-preizkus.json";
+  testing::WriteFile(file, testing::kFullJson);
+  ASSERT_EQ(::chown(file.c_str(), 4001, 4001), 0);
+  const CommandRun run = RunCommand({"--new-test", folder.path().string()}, Teacher(0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: v mapi " + folder.path().string() +
+                         " že je preizkus (kalvero-preizkus.json, zapisal ga je uporabnik 4001, ne vi). Starega "
+                         "najprej umaknite; novega čezenj ne zapišem.\n");
+  EXPECT_EQ(ReadFile(file), testing::kFullJson);
+}
+
 TEST(NewTest, AMissingFolder) {
   const TemporaryDirectory scratch;
   const fs::path missing = scratch.path() / "ni";
@@ -137,13 +156,63 @@ TEST(NewTest, AMissingFolder) {
                          std::make_error_code(std::errc::no_such_file_or_directory).message() + ".\n");
 }
 
+// ---- --teacher-key ----
+
+// The pair is made on first use and kept: the same key every time, its
+// secret for the teacher's eyes alone whatever the umask.
+TEST(TeacherKey, MadeOnceAndPrintedTheSame) {
+  const TemporaryDirectory scratch;
+  ClassTestContext teacher = Teacher(0);
+  teacher.keyFolder = scratch.path() / "data" / "kalvero-razred";
+  const mode_t previous = ::umask(0);
+  const CommandRun first = RunCommand({"--teacher-key"}, teacher);
+  ::umask(previous);
+  const CommandRun second = RunCommand({"--teacher-key"}, teacher);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.out.size(), 45u) << first.out; // 44 characters of base64 and the line's end
+  EXPECT_EQ(first.out.back(), '\n');
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  const fs::path secret = teacher.keyFolder / "skrivni-kljuc-preizkusov";
+  EXPECT_EQ(ModeOf(secret), 0600u);
+  EXPECT_EQ(ModeOf(teacher.keyFolder), 0700u);
+  EXPECT_EQ(ReadFile(secret).size(), 45u);
+  // What --new-test then signs with is that key.
+  const TemporaryDirectory folder;
+  ASSERT_EQ(RunCommand({"--new-test", folder.path().string()}, teacher).status, 0);
+  const DefinitionReading reading = ParseTestDefinition(ReadFile(folder.path() / "kalvero-preizkus.json"));
+  ASSERT_TRUE(reading.signedBy);
+  EXPECT_EQ(PublicKeyText(*reading.signedBy) + "\n", first.out);
+}
+
+TEST(TeacherKey, AnExistingKeyIsPrinted) {
+  const CommandRun run = RunCommand({"--teacher-key"}, Teacher(0));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(testing::kTeacherPublicKey) + "\n");
+}
+
+TEST(TeacherKey, AFileThatHoldsNoKey) {
+  const TemporaryDirectory scratch;
+  ClassTestContext teacher = Teacher(0);
+  teacher.keyFolder = scratch.path();
+  testing::WriteFile(scratch.path() / "skrivni-kljuc-preizkusov", "to ni ključ\n");
+  const CommandRun run = RunCommand({"--teacher-key"}, teacher);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kalvero-razred: vašega ključa za podpis preizkusov " +
+                         (scratch.path() / "skrivni-kljuc-preizkusov").string() +
+                         " ni mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program naredi nov ključ.\n");
+}
+
 // ---- arguments it cannot use ----
 
 const std::string kUsage =
     "Uporaba: kalvero-razred --new-test [--minutes N] [--extra-time-group SKUPINA --extra-time-factor F]\n"
     "                        [--grades 45,64,78,90] MAPA\n"
     "         kalvero-razred --key KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
-    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n";
+    "         kalvero-razred --paper KODA DATOTEKA.pdf [--minutes N] [--grades 45,64,78,90]\n"
+    "         kalvero-razred --teacher-key\n";
 
 struct BadArgumentsCase {
   const char *name;
@@ -210,7 +279,12 @@ const BadArgumentsCase kBadArguments[] = {
     {"TwoCommands", {"--new-test", "--key", "345-678D", "d"}, kUsage},
     {"AnExportWithATest",
      {"--new-test", "--csv", "d"},
-     "kalvero-razred: --csv ne gre skupaj z --new-test, --key ali --paper.\n"},
+     "kalvero-razred: --csv ne gre skupaj z --new-test, --key, --paper ali --teacher-key.\n"},
+    {"ATeacherKeyWithAFolder", {"--teacher-key", "d"}, kUsage},
+    {"ATeacherKeyWithATest", {"--teacher-key", "--new-test", "d"}, kUsage},
+    {"ATeacherKeyWithMinutes",
+     {"--teacher-key", "--minutes", "30"},
+     "kalvero-razred: --minutes in --grades ne gresta skupaj s --teacher-key.\n"},
 };
 
 class BadArguments : public ::testing::TestWithParam<BadArgumentsCase> {};
