@@ -180,17 +180,20 @@ std::string TestDefinitionBytes(const ClassTest &definition) {
   return text + "}\n";
 }
 
-std::string SignedTestDefinitionBytes(const ClassTest &definition, const SigningKey &key) {
-  const std::string inner = TestDefinitionBytes(definition);
-  const Signature signature = SignMessage(inner, key);
+std::string SignedEnvelopeBytes(std::string_view definitionBytes, const SigningKey &key) {
+  const Signature signature = SignMessage(definitionBytes, key);
   std::string text = "{\n";
   text += "  \"format\": " + JsonString(kFormat) + ",\n";
   text += "  \"formatVersion\": " + std::to_string(kSignedTestDefinitionVersion) + ",\n";
-  text += "  \"definition\": " + JsonString(Base64Text(inner)) + ",\n";
+  text += "  \"definition\": " + JsonString(Base64Text(definitionBytes)) + ",\n";
   text += "  \"publicKey\": " + JsonString(PublicKeyText(key.publicKey)) + ",\n";
   text += "  \"signature\": " +
           JsonString(Base64Text({reinterpret_cast<const char *>(signature.data()), signature.size()})) + "\n";
   return text + "}\n";
+}
+
+std::string SignedTestDefinitionBytes(const ClassTest &definition, const SigningKey &key) {
+  return SignedEnvelopeBytes(TestDefinitionBytes(definition), key);
 }
 
 DefinitionReading ParseTestDefinition(std::string_view bytes) {

@@ -80,6 +80,9 @@ std::string TestDefinitionBytes(const ClassTest &definition);
 
 // The signed file: the envelope around TestDefinitionBytes, signed with `key`.
 std::string SignedTestDefinitionBytes(const ClassTest &definition, const SigningKey &key);
+// The envelope around any bytes, signed with `key` (for the fuzz target;
+// a reader takes only a version-1 definition inside).
+std::string SignedEnvelopeBytes(std::string_view definitionBytes, const SigningKey &key);
 
 enum class DefinitionProblem {
   None,
