@@ -980,6 +980,13 @@ QString NewTestProblem(const TestActionResult &made, const NewTestRequest &reque
     return QStringLiteral("V mapi %1 že je preizkus (%2). Starega najprej umaknite iz mape; novega čezenj program "
                           "ne zapiše.")
         .arg(folder, QLatin1String(kTestDefinitionFileName));
+  case TestActionOutcome::KeyUnavailable:
+    return QStringLiteral("Vašega ključa za podpis preizkusov %1 ni mogoče prebrati ali narediti: %2.")
+        .arg(Shown(made.file), ErrorText(made.error));
+  case TestActionOutcome::KeyBroken:
+    return QStringLiteral("Vašega ključa za podpis preizkusov %1 ni mogoče prebrati: datoteka ne drži ključa. "
+                          "Umaknite jo; program naredi nov ključ.")
+        .arg(Shown(made.file));
   default: return QStringLiteral("Preizkusa ni mogoče zapisati v %1: %2.").arg(Shown(made.file), ErrorText(made.error));
   }
 }

@@ -165,6 +165,30 @@ private slots:
     QCOMPARE(warned, QStringList{QStringLiteral("»a;rm -rf« ni ime skupine Unix.")});
     QVERIFY(Definition(folder.path()).isEmpty());
   }
+
+  // No test without the key that signs it, and the teacher is told why.
+  void aKeyFileThatHoldsNoKeyIsTold() {
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    QFile junk(data.path() + QStringLiteral("/skrivni-kljuc-preizkusov"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("to ni ključ\n");
+    junk.close();
+    ClassTestContext teacher = Teacher(OwnerOf(folder.path()));
+    teacher.keyFolder = QFile::encodeName(data.path()).toStdString();
+    ClassWindow window;
+    window.SetClassTestContext(teacher);
+    QStringList warned;
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetDialogRunners({}, [](QDialog &) { return static_cast<int>(QDialog::Accepted); }, {});
+    window.OpenFolder(folder.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(warned, QStringList{QStringLiteral("Vašega ključa za podpis preizkusov %1/skrivni-kljuc-preizkusov ni "
+                                                "mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program "
+                                                "naredi nov ključ.")
+                                     .arg(data.path())});
+    QVERIFY(Definition(folder.path()).isEmpty());
+  }
 };
 
 } // namespace kalvero::classview
