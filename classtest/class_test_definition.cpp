@@ -287,9 +287,11 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder, const 
   case SmallFileProblem::TooLarge: break;
   }
   const struct stat &status = *read.status;
+  // On such a share the owner shown is the mount's, not the writer: not named.
+  const bool hidesOwners = HidesOwners(folderFd.get());
   const auto refused = [&](DefinitionReading reading) {
     if (reading.problem != DefinitionProblem::None) {
-      reading.owner = AccountName(status.st_uid);
+      if (!hidesOwners) reading.owner = AccountName(status.st_uid);
       reading.keysWarning = trust.keys.warning;
     }
     return reading;
@@ -308,7 +310,7 @@ DefinitionReading ReadTestDefinition(const std::filesystem::path &folder, const 
   // command line, so only the admin's folder counts, not one under it.
   if (!IsSystemFolder(folderStatus, trust.systemResultsFolder))
     return refused(Refused(DefinitionProblem::NotSystemFolder));
-  if (HidesOwners(folderFd.get())) return refused(Refused(DefinitionProblem::OwnersHidden));
+  if (hidesOwners) return refused(Refused(DefinitionProblem::OwnersHidden));
   // Who wrote it counts before how large it is and what it says.
   if (status.st_uid != folderStatus.st_uid && status.st_uid != 0) {
     return refused(Refused(DefinitionProblem::UntrustedOwner, AccountName(status.st_uid)));

@@ -30,7 +30,7 @@ for keys in "$work/etc/ni-seznama" "$work/etc/kljuci-uciteljev"; do
   if [[ $keys == */ni-seznama ]]; then
     [[ $status -eq 1 && $got == "$expected" ]] || fail "unsigned, no keys listed: \"$got\" ($status)"
   else
-    [[ $status -eq 1 && $got == "Datoteka preizkusa $file ni podpisana s ključem učitelja, ki ga je navedel skrbnik (zapisal jo je uporabnik root), zato je kviz ne upošteva." ]] ||
+    [[ $status -eq 1 && $got == "Datoteka preizkusa $file ni podpisana s ključem učitelja, ki ga je navedel skrbnik, zato je kviz ne upošteva." ]] ||
       fail "unsigned, keys listed: \"$got\" ($status)"
   fi
 done
