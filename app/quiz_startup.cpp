@@ -106,15 +106,28 @@ ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   return view;
 }
 
+DefinitionTrust QuizDefinitionTrust(const SettingsFiles &settings) {
+  DefinitionTrust trust;
+  trust.keys = ReadTrustedKeys(kTrustedKeysFile);
+  for (const SettingsFile &file : settings.files) {
+    if (file.admins && file.readError.empty() && file.resultsFolder && !file.resultsFolder->empty()) {
+      const std::filesystem::path folder(*file.resultsFolder);
+      if (folder.is_absolute()) trust.systemResultsFolder = folder;
+    }
+  }
+  return trust;
+}
+
 ClassTestSources QuizTestSources(const CommandLine &line, const std::filesystem::path &resultsFolder,
                                  const SettingsFiles &settings) {
   ClassTestSources sources;
   sources.commandLineCode = line.testCode;
   sources.settingCode = settings.First(&SettingsFile::testCode);
+  sources.trust = QuizDefinitionTrust(settings);
   if (resultsFolder.empty()) {
     sources.folderDefinition.problem = DefinitionProblem::Missing;
   } else {
-    sources.folderDefinition = ReadTestDefinition(resultsFolder);
+    sources.folderDefinition = ReadTestDefinition(resultsFolder, sources.trust);
     sources.definitionFile = resultsFolder / kTestDefinitionFileName;
   }
   sources.groups = CurrentGroupIds();

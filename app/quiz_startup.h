@@ -49,6 +49,10 @@ struct ViewSettings {
 };
 ViewSettings ReadViewSettings(const SettingsFiles &settings);
 
+// What the quiz trusts a class test's definition by: the admin's list of
+// keys (kTrustedKeysFile) and the results folder of kSystemSettingsFile.
+DefinitionTrust QuizDefinitionTrust(const SettingsFiles &settings);
+
 // What the class test is chosen from: the command line's code, the results
 // folder's definition as it reads now, the setting test/code.
 ClassTestSources QuizTestSources(const CommandLine &line, const std::filesystem::path &resultsFolder,

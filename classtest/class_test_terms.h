@@ -35,6 +35,7 @@ struct ClassTestSources {
   std::optional<std::string> commandLineCode;
   std::optional<std::string> settingCode;
   DefinitionReading folderDefinition;   // problem Missing where there is no results folder
+  DefinitionTrust trust;                // what it was trusted by, for a reading again at Start
   std::filesystem::path definitionFile; // for the message
   std::vector<gid_t> groups;            // this pupil's
   GroupIdLookup lookup = SystemGroupId;

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QStandardPaths>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +17,7 @@
 #include "move_aside.h"
 #include "pdf_document.h"
 #include "prepare_tasks.h"
+#include "teacher_keys.h"
 #include "visible_text.h"
 
 namespace kalvero {
@@ -41,8 +45,16 @@ OwnTest DefinitionOfOwnTest(const std::filesystem::path &folder, const std::opti
                             const ClassTestContext &context) {
   OwnTest own;
   own.file = folder / kTestDefinitionFileName;
-  const DefinitionReading reading = ReadTestDefinition(folder);
+  // Signed by this account's own key, wherever the folder is: a definition
+  // anyone else wrote, even under this account's name, gives nothing.
+  const TeacherKey key = TeacherSigningKey(context.keyFolder);
+  if (!key) return Refused(OwnTestProblem::NoKey, own, VisibleText(key.file.string(), 200));
+  DefinitionTrust trust;
+  trust.keys.keys.push_back(key.key.publicKey);
+  const DefinitionReading reading = ReadTestDefinition(folder, trust);
   if (reading.problem == DefinitionProblem::Missing) return Refused(OwnTestProblem::NoTest, own);
+  if (reading.problem == DefinitionProblem::NotSigned || reading.problem == DefinitionProblem::UnlistedKey)
+    return Refused(OwnTestProblem::NotSignedByYou, own);
   if (reading.problem != DefinitionProblem::None)
     return Refused(OwnTestProblem::Untrusted, own, DefinitionProblemMessage(reading, own.file));
   own.test = reading.definition;
@@ -62,6 +74,13 @@ std::string OwnTestProblemMessage(const OwnTest &own, const std::filesystem::pat
   case OwnTestProblem::NoTest:
     return "V mapi " + shownFolder + " ni preizkusa (" + std::string(kTestDefinitionFileName) + ").";
   case OwnTestProblem::Untrusted: return own.detail;
+  case OwnTestProblem::NotSignedByYou:
+    return "Preizkus v datoteki " + VisibleText(own.file.string(), 200) +
+           " ni podpisan z vašim ključem: njegove rešitve, preizkus na papirju in zaključek so le za učitelja, ki ga "
+           "je naredil.";
+  case OwnTestProblem::NoKey:
+    return "Vašega ključa za podpis preizkusov " + own.detail +
+           " ni mogoče prebrati ali narediti, zato ni mogoče preveriti, da je preizkus vaš.";
   case OwnTestProblem::OtherCode: return "Preizkus v mapi " + shownFolder + " ima kodo " + code + ".";
   case OwnTestProblem::NotYours:
     return "Preizkus " + code + " v mapi " + shownFolder + " je naredil uporabnik " + VisibleText(own.detail, 64) +
@@ -86,6 +105,8 @@ ClassTestContext SystemClassTestContext(const NumberFormat &number) {
   const IsoDateTime now = LocalIsoDateTime(std::time(nullptr));
   context.created = IsoDateTimeText(now);
   context.now = {{now.year, now.month, now.day}, now.hour, now.minute, now.second};
+  context.keyFolder =
+      QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).toStdString();
   return context;
 }
 
@@ -104,6 +125,11 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
     result.owner = AccountName(status.st_uid);
     return Failed(TestActionOutcome::FolderNotOwned, {}, result);
   }
+  const TeacherKey key = TeacherSigningKey(context.keyFolder);
+  if (!key) {
+    result.file = key.file;
+    return Failed(key.broken ? TestActionOutcome::KeyBroken : TestActionOutcome::KeyUnavailable, key.error, result);
+  }
   ClassTest &test = result.test;
   test.code = NewTestCode(context.random);
   test.minutes = request.minutes;
@@ -111,8 +137,13 @@ TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestCon
   test.gradeLimits = request.gradeLimits;
   test.created = context.created;
   test.createdBy = context.account;
-  const StepError written = WriteTestDefinition(request.folder, test);
-  if (written.code == std::errc::file_exists) return Failed(TestActionOutcome::TestExists, written.code, result);
+  const StepError written = WriteTestDefinition(request.folder, test, &key.key);
+  if (written.code == std::errc::file_exists) {
+    // A test the teacher did not write is worth naming: a pupil may have put it there.
+    struct stat old {};
+    if (::lstat(result.file.c_str(), &old) == 0 && old.st_uid != context.uid) result.owner = AccountName(old.st_uid);
+    return Failed(TestActionOutcome::TestExists, written.code, result);
+  }
   if (written) return Failed(TestActionOutcome::NotWritten, written.code, result);
   return result;
 }

@@ -41,9 +41,14 @@ struct ClassTestContext {
   // The settings' results folder (results/folder), where the key and the
   // paper version are looked for when no folder is named; empty: none set.
   std::filesystem::path resultsFolder;
+  // The teacher's own data folder, where the key that signs each new test
+  // is kept (teacher_keys.h); never the results folder.
+  std::filesystem::path keyFolder;
 };
 
-// This account, this moment, the system's random device.
+// This account, this moment, the system's random device, the program's
+// data folder (QStandardPaths::AppDataLocation: after the application's
+// name is set).
 ClassTestContext SystemClassTestContext(const NumberFormat &number);
 
 struct NewTestRequest {
@@ -55,10 +60,12 @@ struct NewTestRequest {
 
 enum class OwnTestProblem {
   None,
-  NoTest,    // the folder holds no definition
-  Untrusted, // the definition is one the quiz would refuse: `detail` says why
-  OtherCode, // the folder's test has another code: `test` is that one
-  NotYours,  // another account made it or owns its file: `detail` names it
+  NoTest,         // the folder holds no definition
+  Untrusted,      // the definition is one the quiz would refuse: `detail` says why
+  OtherCode,      // the folder's test has another code: `test` is that one
+  NotYours,       // another account made it or owns its file: `detail` names it
+  NotSignedByYou, // not signed with this account's key
+  NoKey,          // this account's key can be neither read nor made: `detail` names its file
 };
 
 // The test in a results folder as its maker finds it.
@@ -69,9 +76,9 @@ struct OwnTest {
   std::string detail;
 };
 
-// The definition in `folder`, if it is trusted as the pupils' quizzes trust
-// it, of the test `code` (any code when none is given), made by this
-// account (`createdBy`) and in a file this account owns.
+// The definition in `folder`, if it is signed by this account's own key,
+// of the test `code` (any code when none is given), made by this account
+// (`createdBy`) and in a file this account owns.
 OwnTest DefinitionOfOwnTest(const std::filesystem::path &folder, const std::optional<TestCode> &code,
                             const ClassTestContext &context);
 // The Slovenian sentence for a refusal, naming the folder; empty for None.
@@ -90,9 +97,11 @@ enum class TestActionOutcome {
   Done,
   FolderUnreadable, // the results folder cannot be opened or is no folder: `error`
   FolderNotOwned,   // the folder is another account's: `owner`
-  TestExists,       // the folder already holds a test
+  TestExists,       // the folder already holds a test: `owner` when it is another account's file
   UnknownGroup,     // no group of the extra time's name on this system
   NotOwnTest,       // no test of this teacher's in the folder: `own` says why
+  KeyUnavailable,   // the teacher's key can be neither read nor made: `error`, `file` is the key's
+  KeyBroken,        // the teacher's key file holds no key: `file`
   SheetNotBuilt,    // the PDF could not be made: `error`
   FileExists,       // the sheet's name is taken
   NotWritten,       // the file could not be written: `error`
@@ -103,10 +112,12 @@ struct TestActionResult {
   std::error_code error;
   ClassTest test;             // the test made, or the sheet's
   std::filesystem::path file; // the file written, or the one that could not be
-  std::string owner;          // the folder's owner, for FolderNotOwned
+  std::string owner;          // the folder's owner, for FolderNotOwned; the old test's, for TestExists
   OwnTest own;                // for NotOwnTest
 };
 
+// Makes the test and its definition, signed with the teacher's key (made
+// first when this account has none yet).
 TestActionResult MakeClassTest(const NewTestRequest &request, const ClassTestContext &context);
 TestActionResult WriteTestSheet(const TestSheetRequest &request, const ClassTestContext &context);
 // Moves the folder's definition aside under a dated name in the same folder

@@ -6,6 +6,7 @@
 
 #include "class_test_code.h"
 #include "class_test_definition.h"
+#include "teacher_keys.h"
 
 namespace kalvero {
 namespace {
@@ -16,9 +17,10 @@ constexpr std::string_view kUsage =
     "                        [--grades 45,64,78,90] MAPA\n"
     "         kalvero-razred --key KODA DATOTEKA.pdf [--results-dir MAPA]\n"
     "         kalvero-razred --paper KODA DATOTEKA.pdf [--results-dir MAPA]\n"
-    "         kalvero-razred --retire-test MAPA\n";
+    "         kalvero-razred --retire-test MAPA\n"
+    "         kalvero-razred --teacher-key\n";
 
-constexpr std::array<const char *, 4> kCommands = {"new-test", "key", "paper", "retire-test"};
+constexpr std::array<const char *, 5> kCommands = {"new-test", "key", "paper", "retire-test", "teacher-key"};
 constexpr std::array<const char *, 5> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor",
                                                       "results-dir"};
 constexpr std::array<const char *, 3> kOverviewOptions = {"csv", "xlsx", "tree"};
@@ -92,6 +94,28 @@ bool OneArgument(const ParsedCommandLine &line) {
   return line.arguments.size() == 1 && !line.arguments.front().empty();
 }
 
+void KeyProblem(const std::filesystem::path &file, const std::error_code &error, std::ostream &err) {
+  err << kPrefix << "vašega ključa za podpis preizkusov " << Shown(file.string());
+  if (error)
+    err << " ni mogoče prebrati ali narediti: " << error.message() << ".\n";
+  else
+    err << " ni mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program naredi nov ključ.\n";
+}
+
+// The public key of this teacher, for the admin's list; the pair is made
+// first when there is none.
+ExitStatus TeacherKeyCommand(const ParsedCommandLine &line, const ClassTestContext &context, std::ostream &out,
+                             std::ostream &err) {
+  if (!line.arguments.empty()) return Usage(err);
+  const TeacherKey key = TeacherSigningKey(context.keyFolder);
+  if (!key) {
+    KeyProblem(key.file, key.error, err);
+    return ExitStatus::Failed;
+  }
+  out << PublicKeyText(key.key.publicKey) << "\n";
+  return ExitStatus::Ok;
+}
+
 ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const ClassTestContext &context,
                    std::ostream &out, std::ostream &err) {
   if (!OneArgument(line)) return Usage(err);
@@ -108,13 +132,20 @@ ExitStatus NewTest(const ParsedCommandLine &line, const Terms &terms, const Clas
         << "), zato bi kvizi učencev preizkus zavrnili. Preizkus naj naredi lastnik mape.\n";
     return ExitStatus::Failed;
   case TestActionOutcome::TestExists:
-    err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName
-        << "). Starega najprej zaključite (--retire-test); novega čezenj ne zapišem.\n";
+    err << kPrefix << "v mapi " << folder << " že je preizkus (" << kTestDefinitionFileName;
+    // Another's file is not a test this teacher can retire, only move away.
+    if (!made.owner.empty())
+      err << ", zapisal ga je uporabnik " << Shown(made.owner) << ", ne vi). Starega najprej umaknite";
+    else
+      err << "). Starega najprej zaključite (--retire-test)";
+    err << "; novega čezenj ne zapišem.\n";
     return ExitStatus::Failed;
   case TestActionOutcome::UnknownGroup:
     err << kPrefix << "skupine »" << Shown(request.extraTime->group)
         << "« v tem sistemu ni; --extra-time-group mora biti obstoječa skupina Unix.\n";
     return ExitStatus::Usage;
+  case TestActionOutcome::KeyUnavailable:
+  case TestActionOutcome::KeyBroken: KeyProblem(made.file, made.error, err); return ExitStatus::Failed;
   default:
     err << kPrefix << "preizkusa ni mogoče zapisati v " << Shown(made.file.string()) << ": " << made.error.message()
         << ".\n";
@@ -233,6 +264,12 @@ CommandLineForm ClassViewCommandLineForm(const QString &version) {
        {},
        QStringLiteral("Zaključi vaš preizkus v mapi z rezultati: njegova datoteka dobi ime z datumom (mapa je "
                       "obvezna).")},
+      {"teacher-key",
+       '\0',
+       {},
+       QStringLiteral("Izpiše vaš javni ključ, s katerim so podpisani vaši preizkusi, za skrbnikov seznam %1 "
+                      "(ključ naredi, če ga še ni).")
+           .arg(QLatin1String(kTrustedKeysFile))},
   };
   form.argumentName = QStringLiteral("mapa");
   form.severalArguments = true;
@@ -260,7 +297,14 @@ ExitStatus RunTestCommand(const ParsedCommandLine &line, const ClassTestContext 
   if (commands > 1) return Usage(err);
   for (const char *option : kOverviewOptions)
     if (line.isSet(option))
-      return Refuse(err, "--" + std::string(option) + " ne gre skupaj z --new-test, --key, --paper ali --retire-test.");
+      return Refuse(err, "--" + std::string(option) +
+                             " ne gre skupaj z --new-test, --key, --paper, --retire-test ali --teacher-key.");
+  if (line.isSet("teacher-key")) {
+    if (line.isSet("minutes") || line.isSet("grades"))
+      return Refuse(err, "--minutes in --grades ne gresta skupaj s --teacher-key.");
+    if (line.isSet("results-dir")) return Refuse(err, "--results-dir velja le z --key ali --paper.");
+    return TeacherKeyCommand(line, context, out, err);
+  }
   const bool sheet = line.isSet("key") || line.isSet("paper");
   if (!line.isSet("new-test")) {
     // The key and the paper version print the test's own limit and grade limits.

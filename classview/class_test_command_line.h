@@ -9,6 +9,8 @@
 //   --key CODE FILE.pdf [--results-dir DIR]
 //   --paper CODE FILE.pdf [--results-dir DIR]
 //   --retire-test DIR
+//   --teacher-key            prints the teacher's public key (base64, one
+//                            line), making the key pair first if need be
 //
 // Messages are Slovenian, prefixed with the program's name as on every
 // line it prints on standard error.

@@ -983,12 +983,24 @@ QString NewTestProblem(const TestActionResult &made, const NewTestRequest &reque
                           "naj naredi lastnik mape.")
         .arg(folder, VisibleText(made.owner));
   case TestActionOutcome::TestExists:
+    if (!made.owner.empty()) {
+      return QStringLiteral("V mapi %1 že je preizkus (%2), zapisal ga je uporabnik %3, ne vi. Starega najprej "
+                            "umaknite iz mape; novega čezenj program ne zapiše.")
+          .arg(folder, QLatin1String(kTestDefinitionFileName), Shown(made.owner));
+    }
     return QStringLiteral("V mapi %1 že je preizkus (%2). Starega najprej zaključite (»Zaključi preizkus«); novega "
                           "čezenj program ne zapiše.")
         .arg(folder, QLatin1String(kTestDefinitionFileName));
   case TestActionOutcome::UnknownGroup:
     return QStringLiteral("Skupine »%1« v tem sistemu ni; skupina z več časa mora biti obstoječa skupina Unix.")
         .arg(VisibleText(request.extraTime->group));
+  case TestActionOutcome::KeyUnavailable:
+    return QStringLiteral("Vašega ključa za podpis preizkusov %1 ni mogoče prebrati ali narediti: %2.")
+        .arg(Shown(made.file), ErrorText(made.error));
+  case TestActionOutcome::KeyBroken:
+    return QStringLiteral("Vašega ključa za podpis preizkusov %1 ni mogoče prebrati: datoteka ne drži ključa. "
+                          "Umaknite jo; program naredi nov ključ.")
+        .arg(Shown(made.file));
   default: return QStringLiteral("Preizkusa ni mogoče zapisati v %1: %2.").arg(Shown(made.file), ErrorText(made.error));
   }
 }

@@ -107,8 +107,9 @@ function(check_package deb package summary)
   endif()
 endfunction()
 
+# Both sign or check a class test's definition through libsodium.
 set(qt_runtime qt6-qpa-plugins fonts-liberation qt6-translations-l10n libqt6widgets6 libhpdf-2.3.0 libsimdjson14
-               libc-l10n)
+               libsodium23 libc-l10n)
 check_package("${quiz_deb}" kalvero "quiz on converting units of measurement for pupils"
   FILES
     ./usr/bin/kalvero

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds a fuzz target with clang and libFuzzer and runs it: FUZZ_TARGET is
-# answer_parsing (the default), report_build, class_test_definition or result_file.
+# answer_parsing (the default), report_build, class_test_definition,
+# signed_definition or result_file.
 # FUZZ_RUNS sets the number of executions (10 million by default),
 # FUZZ_WORKERS the processes sharing them (1); new inputs found go to a
 # scratch copy of the corpus, not into the tree.
@@ -30,8 +31,9 @@ case "$target" in
   answer_parsing) corpus=fuzz/corpus max_len=64 ;;
   report_build) corpus=fuzz/report_corpus max_len=4096 ;;
   class_test_definition) corpus=fuzz/definition_corpus max_len=2048 ;;
+  signed_definition) corpus=fuzz/signed_definition_corpus max_len=4096 ;;
   result_file) corpus=fuzz/result_corpus max_len=16384 ;;
-  *) echo "FUZZ_TARGET is answer_parsing, report_build, class_test_definition or result_file" >&2; exit 2 ;;
+  *) echo "FUZZ_TARGET is answer_parsing, report_build, class_test_definition, signed_definition or result_file" >&2; exit 2 ;;
 esac
 cmake --build "$build_dir" --target "${target}_fuzz" --parallel "${JOBS:-$(nproc)}"
 work=$(mktemp -d)

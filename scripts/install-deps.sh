@@ -11,7 +11,7 @@ set -euo pipefail
 build_packages=(
   g++ make cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins
-  libhpdf-dev zlib1g-dev libsimdjson-dev
+  libhpdf-dev zlib1g-dev libsimdjson-dev libsodium-dev
   fonts-liberation fonts-dejavu-core
   locales qt6-translations-l10n libc-l10n
 )

@@ -14,8 +14,16 @@
 namespace kalvero {
 
 // What one settings file holds for us, each value as written.
+// The system-wide file, where the admin's settings are. The quiz trusts an
+// unsigned class test only in the results folder this file names, so it is
+// found here and not through XDG_CONFIG_DIRS, which every pupil may set.
+inline constexpr char kSystemSettingsFile[] = "/etc/xdg/Kalvero/Kalvero.conf";
+
 struct SettingsFile {
-  std::string path;                         // for warnings
+  std::string path; // for warnings
+  // kSystemSettingsFile itself, a regular file of root's that only root may
+  // write: what it says is the admin's.
+  bool admins = false;
   std::string readError;                    // not empty: the file exists but could not be read
   std::optional<std::string> reportFolder;  // kReportFolderKey, as the file system's bytes
   std::optional<std::string> pdfFolder;     // kPdfFolderKey, as bytes

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
 
 namespace kalvero {
 
@@ -51,6 +54,10 @@ SettingsFile ReadSettingsFile(const QSettings &settings) {
   file.contrast = text(kContrastKey);
   file.scale = text(kScaleKey);
   file.testCode = text(kTestCodeKey);
+  struct stat status {};
+  file.admins = std::filesystem::path(file.path).lexically_normal() == kSystemSettingsFile &&
+                ::lstat(kSystemSettingsFile, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == 0 &&
+                (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
   return file;
 }
 

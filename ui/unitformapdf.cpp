@@ -428,7 +428,7 @@ void TfrmKalvero::TakeTestAtStart() {
   if (settings_.test && sources.folderDefinition.problem == DefinitionProblem::None &&
       settings_.test->test == sources.folderDefinition.definition)
     return;
-  sources.folderDefinition = ReadTestDefinition(settings_.resultsFolder);
+  sources.folderDefinition = ReadTestDefinition(settings_.resultsFolder, sources.trust);
   sources.definitionFile = settings_.resultsFolder / kTestDefinitionFileName;
   ClassTestChoice choice = ChooseClassTest(sources);
   settings_.testSources->folderDefinition = sources.folderDefinition;

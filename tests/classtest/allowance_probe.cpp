@@ -15,7 +15,10 @@ int main(int argc, char **argv) {
     std::fputs("usage: allowance_probe FOLDER\n", stderr);
     return 2;
   }
-  const kalvero::DefinitionReading reading = kalvero::ReadTestDefinition(argv[1]);
+  // The folder stands for the admin's results folder, with no keys listed.
+  kalvero::DefinitionTrust trust;
+  trust.systemResultsFolder = argv[1];
+  const kalvero::DefinitionReading reading = kalvero::ReadTestDefinition(argv[1], trust);
   if (reading.problem != kalvero::DefinitionProblem::None) {
     const std::filesystem::path file = std::filesystem::path(argv[1]) / kalvero::kTestDefinitionFileName;
     std::printf("%s\n", kalvero::DefinitionProblemMessage(reading, file).c_str());

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using testing::FullDefinition;
 using testing::kFullJson;
 using testing::ReadFile;
+using testing::SystemFolderTrust;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
 
@@ -123,10 +124,10 @@ const BadBytesCase kBadBytes[] = {
      kFile + " je pokvarjena: manjka različica zapisa."},
     {"VersionAsText", R"({"format": "kalvero-test", "formatVersion": "1"})", DefinitionProblem::Malformed,
      kFile + " je pokvarjena: manjka različica zapisa."},
-    {"HigherVersion", R"({"format": "kalvero-test", "formatVersion": 2, "code": "whatever it is now"})",
+    {"HigherVersion", R"({"format": "kalvero-test", "formatVersion": 3, "code": "whatever it is now"})",
      DefinitionProblem::NewerVersion,
      "Datoteko preizkusa /srv/rez/7a/kalvero-preizkus.json je zapisala novejša različica programa (zapis različice "
-     "2); ta Kalvero pozna le različico 1."},
+     "3); ta Kalvero pozna le različici 1 in 2."},
     {"NoCode", Definition(kRest), DefinitionProblem::Malformed, kFile + " je pokvarjena: manjka koda."},
     {"CheckCharacterWrong", Definition(R"("code": "345-678E", )" + kRest), DefinitionProblem::BadCode,
      "V datoteki preizkusa /srv/rez/7a/kalvero-preizkus.json: Koda preizkusa »345-678E« ni pravilna: zadnji, "
@@ -196,21 +197,21 @@ private:
 };
 
 TEST_F(DefinitionFolder, NoDefinitionIsNoTestAndNothingToSay) {
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::Missing);
   EXPECT_EQ(MessageFor(reading), "");
 }
 
 TEST_F(DefinitionFolder, TheTeachersFileIsRead) {
   WriteDefinition(kFullJson);
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   ASSERT_EQ(reading.problem, DefinitionProblem::None) << MessageFor(reading);
   ExpectSame(reading.definition, FullDefinition());
 }
 
 TEST_F(DefinitionFolder, GroupMayNotWriteIt) {
   WriteDefinition(kFullJson, 0664);
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::WritableByOthers);
   EXPECT_EQ(MessageFor(reading), "Datoteko preizkusa " + file().string() +
                                      " lahko spreminjajo tudi drugi uporabniki, zato je kviz ne upošteva.");
@@ -218,14 +219,14 @@ TEST_F(DefinitionFolder, GroupMayNotWriteIt) {
 
 TEST_F(DefinitionFolder, OthersMayNotWriteIt) {
   WriteDefinition(kFullJson, 0646);
-  EXPECT_EQ(ReadTestDefinition(folder()).problem, DefinitionProblem::WritableByOthers);
+  EXPECT_EQ(ReadTestDefinition(folder(), SystemFolderTrust(folder())).problem, DefinitionProblem::WritableByOthers);
 }
 
 TEST_F(DefinitionFolder, ASymbolicLinkIsRefused) {
   const fs::path elsewhere = folder() / "drugje.json";
   WriteFile(elsewhere, kFullJson);
   fs::create_symlink(elsewhere, file());
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::SymbolicLink);
   EXPECT_EQ(MessageFor(reading), "Datoteka preizkusa " + file().string() +
                                      " je simbolna povezava, zato je kviz ne upošteva: velja le navadna datoteka, ki "
@@ -235,7 +236,7 @@ TEST_F(DefinitionFolder, ASymbolicLinkIsRefused) {
 // A FIFO would block an ordinary open for good; the quiz must go on.
 TEST_F(DefinitionFolder, AFifoIsRefusedWithoutBlocking) {
   ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::NotRegularFile);
   EXPECT_EQ(MessageFor(reading), file().string() +
                                      " ni navadna datoteka, zato je kviz ne upošteva: velja le navadna datoteka, ki "
@@ -245,12 +246,12 @@ TEST_F(DefinitionFolder, AFifoIsRefusedWithoutBlocking) {
 TEST_F(DefinitionFolder, ASymbolicLinkToAFifoIsRefused) {
   ASSERT_EQ(::mkfifo((folder() / "cev").c_str(), 0644), 0);
   fs::create_symlink(folder() / "cev", file());
-  EXPECT_EQ(ReadTestDefinition(folder()).problem, DefinitionProblem::SymbolicLink);
+  EXPECT_EQ(ReadTestDefinition(folder(), SystemFolderTrust(folder())).problem, DefinitionProblem::SymbolicLink);
 }
 
 TEST_F(DefinitionFolder, AFolderIsRefused) {
   fs::create_directory(file());
-  EXPECT_EQ(ReadTestDefinition(folder()).problem, DefinitionProblem::NotRegularFile);
+  EXPECT_EQ(ReadTestDefinition(folder(), SystemFolderTrust(folder())).problem, DefinitionProblem::NotRegularFile);
 }
 
 TEST_F(DefinitionFolder, ASocketIsRefused) {
@@ -265,38 +266,35 @@ TEST_F(DefinitionFolder, ASocketIsRefused) {
   }
   path.copy(address.sun_path, path.size());
   ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
-  EXPECT_EQ(ReadTestDefinition(folder()).problem, DefinitionProblem::NotRegularFile);
+  EXPECT_EQ(ReadTestDefinition(folder(), SystemFolderTrust(folder())).problem, DefinitionProblem::NotRegularFile);
   ::close(fd);
 }
 
 TEST_F(DefinitionFolder, ALargeFileIsNoDefinition) {
   WriteDefinition(std::string(kFullJson) + std::string(kTestDefinitionMaxBytes, ' '));
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::TooLarge);
   EXPECT_EQ(MessageFor(reading),
             "Datoteka preizkusa " + file().string() + " je prevelika za preizkus, zato je kviz ne upošteva.");
 }
 
-TEST_F(DefinitionFolder, AMissingResultsFolderIsUnreadable) {
+// A share not mounted yet: an ordinary quiz, with no word of a test.
+TEST_F(DefinitionFolder, AMissingResultsFolderIsNoTest) {
   const fs::path missing = folder() / "ni";
-  const DefinitionReading reading = ReadTestDefinition(missing);
-  EXPECT_EQ(reading.problem, DefinitionProblem::Unreadable);
-  EXPECT_EQ(reading.error, std::make_error_code(std::errc::no_such_file_or_directory));
-  const fs::path file = missing / "kalvero-preizkus.json";
-  EXPECT_EQ(DefinitionProblemMessage(reading, file),
-            "Datoteke preizkusa " + file.string() + " ni mogoče prebrati: " + reading.error.message() + ".");
+  const DefinitionReading reading = ReadTestDefinition(missing, SystemFolderTrust(missing));
+  EXPECT_EQ(reading.problem, DefinitionProblem::Missing);
+  EXPECT_EQ(DefinitionProblemMessage(reading, missing / "kalvero-preizkus.json"), "");
 }
 
-TEST_F(DefinitionFolder, AResultsFolderThatIsAFileIsUnreadable) {
+TEST_F(DefinitionFolder, AResultsFolderThatIsAFileIsNoTest) {
   WriteFile(folder() / "datoteka", "");
-  const DefinitionReading reading = ReadTestDefinition(folder() / "datoteka");
-  EXPECT_EQ(reading.problem, DefinitionProblem::Unreadable);
-  EXPECT_EQ(reading.error, std::make_error_code(std::errc::not_a_directory));
+  const DefinitionReading reading = ReadTestDefinition(folder() / "datoteka", SystemFolderTrust(folder()));
+  EXPECT_EQ(reading.problem, DefinitionProblem::Missing);
 }
 
 TEST_F(DefinitionFolder, AMalformedFileNamesItself) {
   WriteDefinition("{ to ni preizkus");
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::Malformed);
   EXPECT_EQ(MessageFor(reading), "Datoteka preizkusa " + file().string() + " je pokvarjena: ni zapis JSON.");
 }
@@ -307,7 +305,7 @@ TEST_F(DefinitionFolder, APupilsFileIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving the file to another account (chown) needs root";
   WriteDefinition(kFullJson);
   ASSERT_EQ(::chown(file().c_str(), 4001, 4001), 0);
-  const DefinitionReading reading = ReadTestDefinition(folder());
+  const DefinitionReading reading = ReadTestDefinition(folder(), SystemFolderTrust(folder()));
   EXPECT_EQ(reading.problem, DefinitionProblem::UntrustedOwner);
   EXPECT_EQ(MessageFor(reading), "Datoteko preizkusa " + file().string() +
                                      " je zapisal uporabnik 4001, ki ni lastnik mape z rezultati, zato je kviz ne "
@@ -320,7 +318,7 @@ TEST_F(DefinitionFolder, TheFolderOwnersFileIsTrusted) {
   WriteDefinition(kFullJson);
   ASSERT_EQ(::chown(file().c_str(), 4001, 4001), 0);
   ASSERT_EQ(::chown(folder().c_str(), 4001, 4001), 0);
-  EXPECT_EQ(ReadTestDefinition(folder()).problem, DefinitionProblem::None);
+  EXPECT_EQ(ReadTestDefinition(folder(), SystemFolderTrust(folder())).problem, DefinitionProblem::None);
   ASSERT_EQ(::chown(folder().c_str(), 0, 0), 0);
 }
 
@@ -339,7 +337,7 @@ TEST_P(WritingUnderUmask, ReadableByAllWritableByTheOwnerOnly) {
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u);
   EXPECT_EQ(ReadFile(file), kFullJson);
-  EXPECT_EQ(ReadTestDefinition(directory.path()).problem, DefinitionProblem::None);
+  EXPECT_EQ(ReadTestDefinition(directory.path(), SystemFolderTrust(directory.path())).problem, DefinitionProblem::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Umasks, WritingUnderUmask, ::testing::Values(022, 002, 000, 077));

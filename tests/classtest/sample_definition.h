@@ -3,7 +3,11 @@
 
 // A class test with every field set, and its file exactly.
 
+#include <array>
+#include <filesystem>
+
 #include "class_test_definition.h"
+#include "teacher_keys.h"
 
 namespace kalvero::testing {
 
@@ -31,5 +35,43 @@ inline const char *const kFullJson = R"({
   "createdBy": "mojca.kovač"
 }
 )";
+
+// Two teachers' keys, from the seeds 1 to 32 and 33 to 64. The texts and
+// the signature below were made with Python's cryptography package, not
+// with this program.
+inline const char *const kTeacherSeedFile = "AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyA=\n";
+inline const char *const kTeacherPublicKey = "ebVWLo/mVPlAeLES6KmLp5AfhTrmlb7X4OORC60ElmQ=";
+inline const char *const kOtherPublicKey = "5/FioQvsVZr+oZXk3OhLaVaNXSywlj60RsBoXisX8vA=";
+
+inline SigningKey SeedKey(unsigned char first) {
+  std::array<unsigned char, 32> seed{};
+  for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<unsigned char>(first + i);
+  return SigningKeyFromSeed(seed);
+}
+inline SigningKey TeacherKey() { return SeedKey(1); }
+inline SigningKey OtherKey() { return SeedKey(33); }
+
+// kFullJson signed with TeacherKey().
+inline const char *const kSignedFullJson =
+    "{\n"
+    "  \"format\": \"kalvero-test\",\n"
+    "  \"formatVersion\": 2,\n"
+    "  \"definition\": "
+    "\"ewogICJmb3JtYXQiOiAia2FsdmVyby10ZXN0IiwKICAiZm9ybWF0VmVyc2lvbiI6IDEsCiAgImNvZGUiOiAiMzQ1LTY3OEQiLAogICJtaW51"
+    "dGVzIjogMzAsCiAgImV4dHJhVGltZSI6IHsiZ3JvdXAiOiAiZG9kYXRuaS1jYXMiLCAiZmFjdG9yIjogMS41fSwKICAiZ3JhZGVMaW1pdHMiOiBb"
+    "NTAsIDYyLCA3NiwgODhdLAogICJjcmVhdGVkIjogIjIwMjYtMTItMjBUMDg6MDA6MDArMDE6MDAiLAogICJjcmVhdGVkQnkiOiAibW9qY2Eua292"
+    "YcSNIgp9Cg==\",\n"
+    "  \"publicKey\": \"ebVWLo/mVPlAeLES6KmLp5AfhTrmlb7X4OORC60ElmQ=\",\n"
+    "  \"signature\": "
+    "\"TPE4UWUBD/uNnJ1JdIcWZLQCY6G6UucEehwSkq6GQhv9BvVH11SfQvTrOCW1iyhv57uzbBJijRJI+Gn0qLFdAg==\"\n"
+    "}\n";
+
+// What the quiz trusts when `folder` is the results folder of the
+// system-wide settings and the admin listed no keys: the owner rule there.
+inline DefinitionTrust SystemFolderTrust(const std::filesystem::path &folder) {
+  DefinitionTrust trust;
+  trust.systemResultsFolder = folder;
+  return trust;
+}
 
 } // namespace kalvero::testing

@@ -82,9 +82,13 @@ TEST(NewTest, WritesTheDefinitionAndTellsTheCode) {
   EXPECT_EQ(run.out, "Preizkus je zapisan v " + file.string() +
                          ".\nKoda za tablo: 345-678D\nČas reševanja: 30 min; skupina dodatni-cas ima 1,5-krat toliko "
                          "časa.\n");
-  EXPECT_EQ(ReadFile(file), testing::kFullJson);
+  // kFullJson, signed with her key.
+  EXPECT_EQ(ReadFile(file), testing::kSignedFullJson);
   EXPECT_EQ(ModeOf(file), 0644u);
-  EXPECT_EQ(ReadTestDefinition(folder.path()).problem, DefinitionProblem::None);
+  const DefinitionReading reading = ReadTestDefinition(folder.path(), testing::SystemFolderTrust(folder.path()));
+  EXPECT_EQ(reading.problem, DefinitionProblem::None);
+  ASSERT_TRUE(reading.signedBy);
+  EXPECT_EQ(PublicKeyText(*reading.signedBy), testing::kTeacherPublicKey);
 }
 
 TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
@@ -93,7 +97,7 @@ TEST(NewTest, WithoutOptionsNoLimitAndTheDefaultGrades) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Preizkus je zapisan v " + (folder.path() / "kalvero-preizkus.json").string() +
                          ".\nKoda za tablo: 345-678D\n");
-  const DefinitionReading reading = ReadTestDefinition(folder.path());
+  const DefinitionReading reading = ReadTestDefinition(folder.path(), testing::SystemFolderTrust(folder.path()));
   ASSERT_EQ(reading.problem, DefinitionProblem::None);
   EXPECT_FALSE(reading.definition.minutes);
   EXPECT_FALSE(reading.definition.extraTime);
@@ -128,6 +132,21 @@ TEST(NewTest, OnlyInTheTeachersOwnFolder) {
   EXPECT_FALSE(fs::exists(folder.path() / "kalvero-preizkus.json"));
 }
 
+// A pupil may have put a file there first: the teacher is told whose it is.
+TEST(NewTest, AnOldTestOfAnotherAccountIsNamed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving the old file to another account (chown) needs root";
+  const TemporaryDirectory folder;
+  const fs::path file = folder.path() / "kalvero-preizkus.json";
+  testing::WriteFile(file, testing::kFullJson);
+  ASSERT_EQ(::chown(file.c_str(), 4001, 4001), 0);
+  const CommandRun run = RunCommand({"--new-test", folder.path().string()}, Teacher(0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kalvero-razred: v mapi " + folder.path().string() +
+                         " že je preizkus (kalvero-preizkus.json, zapisal ga je uporabnik 4001, ne vi). Starega "
+                         "najprej umaknite; novega čezenj ne zapišem.\n");
+  EXPECT_EQ(ReadFile(file), testing::kFullJson);
+}
+
 TEST(NewTest, AMissingFolder) {
   const TemporaryDirectory scratch;
   const fs::path missing = scratch.path() / "ni";
@@ -137,6 +156,55 @@ TEST(NewTest, AMissingFolder) {
                          std::make_error_code(std::errc::no_such_file_or_directory).message() + ".\n");
 }
 
+// ---- --teacher-key ----
+
+// The pair is made on first use and kept: the same key every time, its
+// secret for the teacher's eyes alone whatever the umask.
+TEST(TeacherKey, MadeOnceAndPrintedTheSame) {
+  const TemporaryDirectory scratch;
+  ClassTestContext teacher = Teacher(0);
+  teacher.keyFolder = scratch.path() / "data" / "kalvero-razred";
+  const mode_t previous = ::umask(0);
+  const CommandRun first = RunCommand({"--teacher-key"}, teacher);
+  ::umask(previous);
+  const CommandRun second = RunCommand({"--teacher-key"}, teacher);
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.out.size(), 45u) << first.out; // 44 characters of base64 and the line's end
+  EXPECT_EQ(first.out.back(), '\n');
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+  const fs::path secret = teacher.keyFolder / "skrivni-kljuc-preizkusov";
+  EXPECT_EQ(ModeOf(secret), 0600u);
+  EXPECT_EQ(ModeOf(teacher.keyFolder), 0700u);
+  EXPECT_EQ(ReadFile(secret).size(), 45u);
+  // What --new-test then signs with is that key.
+  const TemporaryDirectory folder;
+  ASSERT_EQ(RunCommand({"--new-test", folder.path().string()}, teacher).status, 0);
+  const DefinitionReading reading = ParseTestDefinition(ReadFile(folder.path() / "kalvero-preizkus.json"));
+  ASSERT_TRUE(reading.signedBy);
+  EXPECT_EQ(PublicKeyText(*reading.signedBy) + "\n", first.out);
+}
+
+TEST(TeacherKey, AnExistingKeyIsPrinted) {
+  const CommandRun run = RunCommand({"--teacher-key"}, Teacher(0));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::string(testing::kTeacherPublicKey) + "\n");
+}
+
+TEST(TeacherKey, AFileThatHoldsNoKey) {
+  const TemporaryDirectory scratch;
+  ClassTestContext teacher = Teacher(0);
+  teacher.keyFolder = scratch.path();
+  testing::WriteFile(scratch.path() / "skrivni-kljuc-preizkusov", "to ni ključ\n");
+  const CommandRun run = RunCommand({"--teacher-key"}, teacher);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "kalvero-razred: vašega ključa za podpis preizkusov " +
+                         (scratch.path() / "skrivni-kljuc-preizkusov").string() +
+                         " ni mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program naredi nov ključ.\n");
+}
+
 // ---- arguments it cannot use ----
 
 const std::string kUsage =
@@ -144,7 +212,8 @@ const std::string kUsage =
     "                        [--grades 45,64,78,90] MAPA\n"
     "         kalvero-razred --key KODA DATOTEKA.pdf [--results-dir MAPA]\n"
     "         kalvero-razred --paper KODA DATOTEKA.pdf [--results-dir MAPA]\n"
-    "         kalvero-razred --retire-test MAPA\n";
+    "         kalvero-razred --retire-test MAPA\n"
+    "         kalvero-razred --teacher-key\n";
 
 struct BadArgumentsCase {
   const char *name;
@@ -235,7 +304,12 @@ const BadArgumentsCase kBadArguments[] = {
     {"RetireAndNew", {"--new-test", "--retire-test", "d"}, kUsage},
     {"AnExportWithATest",
      {"--new-test", "--csv", "d"},
-     "kalvero-razred: --csv ne gre skupaj z --new-test, --key, --paper ali --retire-test.\n"},
+     "kalvero-razred: --csv ne gre skupaj z --new-test, --key, --paper, --retire-test ali --teacher-key.\n"},
+    {"ATeacherKeyWithAFolder", {"--teacher-key", "d"}, kUsage},
+    {"ATeacherKeyWithATest", {"--teacher-key", "--new-test", "d"}, kUsage},
+    {"ATeacherKeyWithMinutes",
+     {"--teacher-key", "--minutes", "30"},
+     "kalvero-razred: --minutes in --grades ne gresta skupaj s --teacher-key.\n"},
 };
 
 class BadArguments : public ::testing::TestWithParam<BadArgumentsCase> {};
@@ -324,7 +398,7 @@ TEST(Paper, FromTheSettingsFolder) {
 // Who asks, where, and for which code: only the teacher who made the
 // folder's test gets its key or paper version, never from a bare code.
 enum class Asker { Teacher, Pupil, TeachersNameOtherAccount };
-enum class Folder { TheTest, Empty, WritableByOthers, None };
+enum class Folder { TheTest, Empty, Unsigned, None };
 struct RefusedSheetCase {
   const char *name;
   Asker asker;
@@ -348,9 +422,10 @@ const RefusedSheetCase kRefusedSheets[] = {
      "V mapi FOLDER ni preizkusa (kalvero-preizkus.json)." + kBareCode},
     {"AnotherTestsCode", Asker::Teacher, Folder::TheTest, "ACD-EFHF",
      "Preizkus v mapi FOLDER ima kodo 345-678D." + kBareCode},
-    {"ADefinitionThePupilsQuizWouldRefuse", Asker::Teacher, Folder::WritableByOthers, "345-678D",
-     "Datoteko preizkusa FOLDER/kalvero-preizkus.json lahko spreminjajo tudi drugi uporabniki, zato je kviz ne "
-     "upošteva.\n"},
+    // The teacher's name and file, but anyone could have written it.
+    {"ADefinitionNotSignedWithTheTeachersKey", Asker::Teacher, Folder::Unsigned, "345-678D",
+     "Preizkus v datoteki FOLDER/kalvero-preizkus.json ni podpisan z vašim ključem: njegove rešitve, preizkus na "
+     "papirju in zaključek so le za učitelja, ki ga je naredil.\n"},
     {"NoFolderAtAll", Asker::Teacher, Folder::None, "345-678D",
      "mapa z rezultati ni podana: rešitve in preizkus na papirju nastanejo le iz preizkusa v mapi z rezultati "
      "(--results-dir MAPA ali nastavitev results/folder), koda sama jih ne da.\n"},
@@ -369,8 +444,12 @@ TEST_P(RefusedSheets, NeitherTheKeyNorThePaperStatusOne) {
   const TeachersFolder teachers;
   const TemporaryDirectory empty;
   fs::path folder = c.folder == Folder::Empty ? empty.path() : teachers.path();
-  if (c.folder == Folder::WritableByOthers) {
-    ASSERT_EQ(::chmod((folder / "kalvero-preizkus.json").c_str(), 0666), 0);
+  if (c.folder == Folder::Unsigned) {
+    const fs::path file = folder / "kalvero-preizkus.json";
+    const DefinitionReading signedOne = ParseTestDefinition(ReadFile(file));
+    ASSERT_EQ(signedOne.problem, DefinitionProblem::None);
+    fs::remove(file);
+    ASSERT_FALSE(WriteTestDefinition(folder, signedOne.definition));
   }
   ClassTestContext asker = teachers.teacher;
   if (c.asker == Asker::Pupil) {
@@ -443,14 +522,16 @@ TEST(RetireTest, MovedAsideUnderItsDateThenANewTest) {
   EXPECT_EQ(testing::Listing(teachers.path()), (std::set<std::string>{"kalvero-preizkus-2026-12-20T08-00.json"}));
   EXPECT_EQ(ReadFile(aside), made);
   EXPECT_EQ(ModeOf(aside), 0644u);
-  EXPECT_EQ(ReadTestDefinition(teachers.path()).problem, DefinitionProblem::Missing);
+  EXPECT_EQ(ReadTestDefinition(teachers.path(), testing::SystemFolderTrust(teachers.path())).problem,
+            DefinitionProblem::Missing);
 
   // A new test, and it retired within the same minute: the next number, nothing replaced.
   ClassTestContext teacher = teachers.teacher;
   teacher.random = [next = 6](int) mutable { return ++next; };
   const CommandRun again = RunCommand({"--new-test", teachers.path().string()}, teacher);
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(ReadTestDefinition(teachers.path()).problem, DefinitionProblem::None);
+  EXPECT_EQ(ReadTestDefinition(teachers.path(), testing::SystemFolderTrust(teachers.path())).problem,
+            DefinitionProblem::None);
   EXPECT_EQ(RunCommand({"--retire-test", teachers.path().string()}, teacher).status, 0);
   EXPECT_EQ(testing::Listing(teachers.path()), (std::set<std::string>{"kalvero-preizkus-2026-12-20T08-00.json",
                                                                       "kalvero-preizkus-2026-12-20T08-00-2.json"}));

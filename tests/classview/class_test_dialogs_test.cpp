@@ -56,13 +56,20 @@ private slots:
     QTest::addColumn<bool>("testThere");
     QTest::addColumn<int>("told");
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("a limit, extra time and grade limits") << 30 << "dodatni-cas" << 1.5 << "50,62,76,88" << false
-                                                          << false << int(Told::Made) << QByteArray(testing::kFullJson);
+    // Each signed with her key; the second is the definition of no limit and
+    // the usual grade limits.
+    QTest::newRow("a limit, extra time and grade limits")
+        << 30 << "dodatni-cas" << 1.5 << "50,62,76,88" << false << false << int(Told::Made)
+        << QByteArray(testing::kSignedFullJson);
     QTest::newRow("no limit, the usual grade limits")
         << 0 << "" << 1.5 << "45,64,78,90" << false << false << int(Told::Made)
-        << QByteArray("{\n  \"format\": \"kalvero-test\",\n  \"formatVersion\": 1,\n  \"code\": \"345-678D\",\n"
-                      "  \"gradeLimits\": [45, 64, 78, 90],\n  \"created\": \"2026-12-20T08:00:00+01:00\",\n"
-                      "  \"createdBy\": \"mojca.kovač\"\n}\n");
+        << QByteArray(
+               "{\n  \"format\": \"kalvero-test\",\n  \"formatVersion\": 2,\n  \"definition\": "
+               "\"ewogICJmb3JtYXQiOiAia2FsdmVyby10ZXN0IiwKICAiZm9ybWF0VmVyc2lvbiI6IDEsCiAgImNvZGUiOiAiMzQ1LTY3"
+               "OEQiLAogICJncmFkZUxpbWl0cyI6IFs0NSwgNjQsIDc4LCA5MF0sCiAgImNyZWF0ZWQiOiAiMjAyNi0xMi0yMFQwODowMDow"
+               "MCswMTowMCIsCiAgImNyZWF0ZWRCeSI6ICJtb2pjYS5rb3ZhxI0iCn0K\",\n"
+               "  \"publicKey\": \"ebVWLo/mVPlAeLES6KmLp5AfhTrmlb7X4OORC60ElmQ=\",\n  \"signature\": "
+               "\"sElucwRaUf61PaQ8HvhVWYCnkaoYAqX9+4jYkQG7tQJXrYw9wNFVdlINxkGudzt+h7efcpLGazFKh0o1CpPEBg==\"\n}\n");
     QTest::newRow("another account's folder")
         << 30 << "" << 1.5 << "45,64,78,90" << true << false << int(Told::Refused) << QByteArray();
     QTest::newRow("a test already there")
@@ -176,6 +183,30 @@ private slots:
     window.findChild<QPushButton *>("btnNewTest")->click();
     QCOMPARE(warned, QStringList{QStringLiteral("Skupine »ni-te-skupine« v tem sistemu ni; skupina z več časa mora "
                                                 "biti obstoječa skupina Unix.")});
+    QVERIFY(Definition(folder.path()).isEmpty());
+  }
+
+  // No test without the key that signs it, and the teacher is told why.
+  void aKeyFileThatHoldsNoKeyIsTold() {
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    QFile junk(data.path() + QStringLiteral("/skrivni-kljuc-preizkusov"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("to ni ključ\n");
+    junk.close();
+    ClassTestContext teacher = Teacher(OwnerOf(folder.path()));
+    teacher.keyFolder = QFile::encodeName(data.path()).toStdString();
+    ClassWindow window;
+    window.SetClassTestContext(teacher);
+    QStringList warned;
+    window.SetWarner([&warned](const QString &text) { warned << text; });
+    window.SetDialogRunners({}, [](QDialog &) { return static_cast<int>(QDialog::Accepted); }, {});
+    window.OpenFolder(folder.path());
+    window.findChild<QPushButton *>("btnNewTest")->click();
+    QCOMPARE(warned, QStringList{QStringLiteral("Vašega ključa za podpis preizkusov %1/skrivni-kljuc-preizkusov ni "
+                                                "mogoče prebrati: datoteka ne drži ključa. Umaknite jo; program "
+                                                "naredi nov ključ.")
+                                     .arg(data.path())});
     QVERIFY(Definition(folder.path()).isEmpty());
   }
 };

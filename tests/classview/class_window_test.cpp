@@ -10,10 +10,13 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -942,6 +945,16 @@ private slots:
 
   void aNewTestIsMadeFromItsDialog() {
     QTemporaryDir folder;
+    // The teacher's key is made in a data folder of the test's own.
+    QTemporaryDir data;
+    const QByteArray previousData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restore = qScopeGuard([&previousData] {
+      if (previousData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+      else
+        qputenv("XDG_DATA_HOME", previousData);
+    });
     ClassWindow window;
     QStringList announced;
     window.SetAnnouncer([&announced](const QString &text) { announced << text; });
@@ -957,8 +970,11 @@ private slots:
     newTest->click();
     QFile definition(folder.filePath("kalvero-preizkus.json"));
     QVERIFY(definition.open(QIODevice::ReadOnly));
-    const QByteArray bytes = definition.readAll();
+    // Signed: the definition's own bytes are inside, in base64.
+    const QByteArray bytes = QByteArray::fromBase64(
+        QJsonDocument::fromJson(definition.readAll()).object().value("definition").toString().toLatin1());
     QVERIFY2(bytes.contains("\"minutes\": 20"), bytes.constData());
+    QVERIFY(!QDir(data.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     QCOMPARE(announced.size(), 1);
     // The definition is the teacher's file: not a refused one.
     window.Refresh();

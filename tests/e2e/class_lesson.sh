@@ -12,6 +12,7 @@ summary=$3
 pupils=${PUPILS:-20}
 
 source "$(dirname "$0")/../support/drive_quiz.sh"
+source "$(dirname "$0")/../support/lab_keys.sh"
 work=$(mktemp -d)
 trap 'kalvero_stop; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,6 +22,9 @@ chmod 700 "$work/home"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CONFIG_DIRS="$work/none" \
   XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
 "$razred" --new-test "$work/rezultati" >"$work/new-test.txt" || fail "--new-test failed"
+# The quiz trusts the teacher's signed test in a folder of the command
+# line's only when the admin listed her key.
+kalvero_list_teacher_key "$razred" "$work/etc-xdg" || fail "--teacher-key failed"
 code=$(sed -n 's/^Koda za tablo: //p' "$work/new-test.txt")
 
 kalvero_start_xvfb "$work/display"
@@ -30,7 +34,7 @@ cd "$work"
 # 9, 97, the fields at x 146 (168 wide) and y 62 + 42 k (31 high).
 spoil() { kalvero_click $((9 + 146 + 84)) $((97 + 62 + 42 * $1 + 15)); xdotool key ctrl+a; xdotool type "0"; }
 for i in $(seq "$pupils"); do
-  "$quiz" --results-dir "$work/rezultati" &
+  kalvero_in_lab "$quiz" --results-dir "$work/rezultati" &
   app=$!
   kalvero_find_window
   kalvero_press_test

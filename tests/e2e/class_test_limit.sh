@@ -10,6 +10,7 @@ quiz=$1
 razred=$2
 
 source "$(dirname "$0")/../support/drive_quiz.sh"
+source "$(dirname "$0")/../support/lab_keys.sh"
 work=$(mktemp -d)
 trap 'kalvero_stop; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -20,13 +21,16 @@ printf '[pdf]\nfolder=%s\n' "$work/pdf" >"$work/home/.config/Kalvero/Kalvero.con
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CONFIG_DIRS="$work/none" \
   XDG_RUNTIME_DIR="$work/home" LANG=sl_SI.UTF-8 LC_ALL=
 "$razred" --new-test --minutes 1 "$work/rezultati" >"$work/new-test.txt" || fail "--new-test failed"
+# The quiz trusts the teacher's signed test in a folder of the command
+# line's only when the admin listed her key.
+kalvero_list_teacher_key "$razred" "$work/etc-xdg" || fail "--teacher-key failed"
 code=$(sed -n 's/^Koda za tablo: //p' "$work/new-test.txt")
 [[ -n "$code" ]] || fail "--new-test said no code: $(cat "$work/new-test.txt")"
 
 kalvero_start_xvfb "$work/display"
 unset QT_QPA_PLATFORM
 cd "$work"
-"$quiz" --results-dir "$work/rezultati" &
+kalvero_in_lab "$quiz" --results-dir "$work/rezultati" &
 app=$!
 kalvero_find_window
 # The name field, then the first answer field, where Start puts the focus.

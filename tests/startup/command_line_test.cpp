@@ -4,6 +4,8 @@
 // status, the first line of what they print, and no English text of Qt's
 // in any of it. Then the settings files read as written.
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,7 @@ private slots:
   void settingsAsWritten_data();
   void settingsAsWritten();
   void razredReadsCommaFolder();
+  void razredTeacherKey();
 };
 
 void CommandLineTest::programs_data() {
@@ -348,6 +351,29 @@ void CommandLineTest::razredReadsCommaFolder() {
   QCOMPARE(QString::fromUtf8(child.readAllStandardError()), QString());
   QCOMPARE(child.exitCode(), 0);
   QVERIFY(child.readAllStandardOutput().startsWith("\xEF\xBB\xBF\"Ime\""));
+}
+
+// The key pair is made in the teacher's data folder on first use and kept:
+// the same public key both times, the secret for her eyes alone.
+void CommandLineTest::razredTeacherKey() {
+  QTemporaryDir home;
+  QStringList printed;
+  for (int run = 0; run < 2; ++run) {
+    QProcess child;
+    child.setProcessEnvironment(Environment(QStringLiteral("C"), false, home.path()));
+    child.start(QStringLiteral(KALVERO_RAZRED), {QStringLiteral("--teacher-key")});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardError()), QString());
+    printed << QString::fromUtf8(child.readAllStandardOutput());
+  }
+  QCOMPARE(printed[0].size(), 45); // 44 characters of base64 and the line's end
+  QCOMPARE(printed[1], printed[0]);
+  const QByteArray secret =
+      QFile::encodeName(home.path() + QStringLiteral("/data/Kalvero/kalvero-razred/skrivni-kljuc-preizkusov"));
+  struct stat status {};
+  QCOMPARE(::stat(secret.constData(), &status), 0);
+  QCOMPARE(status.st_mode & 07777, 0600u);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

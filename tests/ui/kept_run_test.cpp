@@ -397,6 +397,8 @@ private slots:
     options.test.reset();
     ClassTestSources sources;
     sources.folderDefinition.problem = DefinitionProblem::Missing;
+    // The admin's folder, where an unsigned definition is trusted.
+    sources.trust.systemResultsFolder = QFile::encodeName(folders.results).toStdString();
     if (!commandLineCode.isEmpty()) {
       sources.commandLineCode = commandLineCode.toStdString();
       TestSitting bare;
