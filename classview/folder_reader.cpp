@@ -26,6 +26,9 @@
 #include "display_texts.h"
 #include "result_check.h"
 #include "result_file.h"
+#include "small_file.h"
+#include "time_allowance.h"
+#include "start_record.h"
 
 namespace kalvero::classview {
 namespace {
@@ -49,10 +52,16 @@ QString FolderProblem(int error) {
 }
 
 // Hidden names are writers' temporary files, "." and "..". The class
-// test's definition is the teacher's file, not a refused one.
+// test's definition is the teacher's file, not a refused one; a start
+// record is read beside the results.
 bool IsListed(std::string_view name) {
-  return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName;
+  return !name.empty() && name.front() != '.' &&
+         ((EndsWithJson(name) && name != kTestDefinitionFileName) || results::IsStartRecordFileName(name));
 }
+
+bool IsStart(const std::string &name) { return results::IsStartRecordFileName(name); }
+
+QString NameKeyOf(const std::string &name) { return VisibleText(name).simplified().toCaseFolded(); }
 
 } // namespace
 
@@ -70,6 +79,8 @@ struct FolderReader::Pending {
 };
 
 void FolderChanges::Append(FolderChanges more) {
+  if (more.lesson) lesson = std::move(more.lesson);
+  if (more.notices) notices = std::move(more.notices);
   // A file gone after it arrived, both untaken, arrives no more; its gone
   // mark stays for whatever was shown before it.
   for (const EntryId &id : more.goneRows)
@@ -84,6 +95,12 @@ void FolderChanges::Append(FolderChanges more) {
 }
 
 void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
+  if (seen.start) {
+    startsChanged_ = true;
+    --startCount_;
+    return;
+  }
+  if (seen.isResult) lessonStale_ = true;
   if (!tracking_) return;
   FolderChanges gone;
   if (seen.isResult)
@@ -94,6 +111,12 @@ void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
 }
 
 void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
+  if (seen.start) {
+    startsChanged_ = true;
+    ++startCount_;
+    return;
+  }
+  if (seen.isResult) lessonStale_ = true;
   if (!tracking_) return;
   if (seen.isResult)
     changes_.arrivedRows.push_back(seen.row);
@@ -101,7 +124,11 @@ void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
     changes_.arrivedRefused.push_back({EscapedFileName(name), seen.reason});
 }
 
-FolderChanges FolderReader::TakeChanges() { return std::exchange(changes_, {}); }
+FolderChanges FolderReader::TakeChanges() {
+  if (std::exchange(lessonChanged_, false)) changes_.lesson = lesson_;
+  if (std::exchange(noticesChanged_, false)) changes_.notices = notices();
+  return std::exchange(changes_, {});
+}
 
 bool FolderReader::SameEntry(const Seen &seen, const struct stat &entry) {
   // The change time moves with a new owner or mode too, which the modification time does not.
@@ -129,6 +156,9 @@ bool FolderReader::Refresh() {
   }
   bool changed = problem != problem_;
   problem_ = problem;
+  const bool definitionChanged = ReadDefinition();
+  struct stat folderStatus {};
+  const bool folderStatted = folderFd >= 0 && ::fstat(folderFd, &folderStatus) == 0;
 
   // The whole listing at every look, whatever the folder's own times say: a
   // share need not move them when another machine adds a file. A name new,
@@ -177,9 +207,34 @@ bool FolderReader::Refresh() {
       it = files_.erase(it);
     }
   }
+  // Start records first: the results of the same look are judged by them.
+  std::vector<Pending> starts;
+  for (auto it = pending.begin(); it != pending.end();)
+    if (IsStart(*it->name)) {
+      starts.push_back(*it);
+      it = pending.erase(it);
+    } else {
+      ++it;
+    }
+  if (!starts.empty()) changed = ReadPending(folderFd, starts, files_) || changed;
+  if (startsChanged_) FindFirstStarts();
   changed = ReadPending(folderFd, pending, files_) || changed;
   if (folderFd >= 0) ::close(folderFd);
-  return changed;
+  // A share that shows no real change times (smbnetfs) shows none, or
+  // the folder's own for every file.
+  size_t zero = 0;
+  size_t asFolder = 0;
+  const std::int64_t folderNs = folderStatted ? Nanoseconds(folderStatus.st_ctim) : -1;
+  for (const auto &[name, seen] : files_) {
+    zero += seen.changedNs == 0 ? 1 : 0;
+    asFolder += seen.changedNs == folderNs ? 1 : 0;
+  }
+  const size_t count = files_.size();
+  const bool clockKnown = !(count > 0 && zero == count) && !(count >= 3 && asFolder == count);
+  const bool clockChanged = clockKnown != clockKnown_;
+  clockKnown_ = clockKnown;
+  if (clockChanged) noticesChanged_ = true;
+  return AfterLook(definitionChanged, clockChanged) || changed;
 }
 
 bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
@@ -192,7 +247,11 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
   std::vector<std::string> wanted(names.begin(), names.end());
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  const bool definitionChanged =
+      std::binary_search(wanted.begin(), wanted.end(), std::string(kTestDefinitionFileName)) && ReadDefinition();
   std::erase_if(wanted, [](const std::string &name) { return !IsListed(name); });
+  // Start records first, as in Refresh.
+  std::stable_partition(wanted.begin(), wanted.end(), IsStart);
   std::vector<Pending> pending;
   for (const std::string &name : wanted) {
     struct stat entry {};
@@ -210,16 +269,65 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
       pending.back().listedInode = entry.st_ino;
     }
   }
+  const auto firstResult =
+      std::find_if(pending.begin(), pending.end(), [](const Pending &file) { return !IsStart(*file.name); });
+  std::vector<Pending> starts(pending.begin(), firstResult);
+  pending.erase(pending.begin(), firstResult);
+  if (!starts.empty()) changed = ReadPending(folderFd, starts, files_) || changed;
+  if (startsChanged_) FindFirstStarts();
   changed = ReadPending(folderFd, pending, files_) || changed;
   ::close(folderFd);
-  return changed;
+  return AfterLook(definitionChanged, false) || changed;
 }
 
 bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, Files &now) {
   // Reading, grading again and naming are independent for each file: spread
   // over the cores, they cost little more than the reading itself.
-  const auto readOne = [folderFd](Pending &file) {
+  const auto readStart = [folderFd](Pending &file) {
     const char *name = file.name->c_str();
+    thread_local std::string bytes;
+    const SmallFileRead read = ReadSmallFileAt(folderFd, name, results::kStartRecordMaxBytes, bytes);
+    if (read.problem == SmallFileProblem::Missing) {
+      file.gone = true;
+      return;
+    }
+    if (read.status)
+      file.entry = *read.status;
+    else if (!file.statted && ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      file.gone = true;
+      return;
+    }
+    Seen &seen = file.seen;
+    seen.size = file.entry.st_size;
+    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
+    seen.changedNs = Nanoseconds(file.entry.st_ctim);
+    seen.inode = file.entry.st_ino;
+    seen.listedInode = file.listedInode;
+    seen.mode = file.entry.st_mode;
+    seen.owner = file.owner = file.entry.st_uid;
+    switch (read.problem) {
+    case SmallFileProblem::None: {
+      auto parsed = results::ParseStartRecord(bytes);
+      if (auto *record = std::get_if<results::StartRecord>(&parsed))
+        seen.start = std::move(*record);
+      else
+        seen.reason = QStringLiteral("Ni zapis začetka preizkusa: %1.")
+                          .arg(QString::fromStdString(std::get<std::string>(parsed)));
+      break;
+    }
+    case SmallFileProblem::TooLarge:
+      seen.reason = QStringLiteral("Datoteka je prevelika, da bi bila zapis začetka preizkusa.");
+      break;
+    case SmallFileProblem::SymbolicLink:
+    case SmallFileProblem::NotRegular:
+      seen.reason = QString::fromStdString(results::NotRegularReason(file.entry.st_mode));
+      break;
+    default: seen.reason = QStringLiteral("Datoteke ni mogoče prebrati."); break;
+    }
+  };
+  const auto readOne = [folderFd, &readStart, this](Pending &file) {
+    const char *name = file.name->c_str();
+    if (IsStart(*file.name)) return readStart(file);
     thread_local std::string bytes; // each reading thread's, reused for every file it reads
     results::ReadResult read{results::ParseFailure{}, false, std::nullopt};
     const auto stat = [&] { return ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) == 0; };
@@ -248,13 +356,15 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
     seen.inode = file.entry.st_ino;
     seen.listedInode = file.listedInode;
     seen.mode = file.entry.st_mode;
-    file.owner = info.st_uid;
+    seen.owner = file.owner = info.st_uid;
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       ClassRow &row = seen.row;
       seen.isResult = true;
-      row.mismatch = QString::fromStdString(results::MismatchOf(*result));
-      if (row.mismatch.isEmpty()) row.mismatch = QString::fromStdString(results::TestMismatchOf(*result));
-      row.testNote = QString::fromStdString(results::TestTimingNote(*result));
+      seen.ownMismatch = QString::fromStdString(results::MismatchOf(*result));
+      if (seen.ownMismatch.isEmpty()) seen.ownMismatch = QString::fromStdString(results::TestMismatchOf(*result));
+      row.mismatch = seen.ownMismatch; // the test's terms are judged as it is taken in
+      row.handedInNs = seen.changedNs;
+      row.folderPath = folder_;
       row.finished = results::IsoDateTimeWithZone(result->finished);
       row.fileName = EscapedFileName(*file.name);
       row.sharedResult = std::make_shared<const results::QuizResult>(std::move(*result));
@@ -326,9 +436,9 @@ bool FolderReader::TakeIn(std::span<Pending> read, Files &now) {
     any = true;
     Seen &seen = file.seen;
     if (seen.isResult) {
-      auto known = accountCache_.find(file.owner);
-      if (known == accountCache_.end()) known = accountCache_.emplace(file.owner, accounts_(file.owner)).first;
-      seen.row.account = known->second;
+      seen.row.account = AccountOf(file.owner);
+      Judge(seen);
+      ApplyAccepted(seen.row);
     }
     NoteArrived(*file.name, seen);
     seen.statTurn = nextStatTurn_++ % kStatTurns;
@@ -337,11 +447,177 @@ bool FolderReader::TakeIn(std::span<Pending> read, Files &now) {
   return any;
 }
 
+const QString &FolderReader::AccountOf(unsigned owner) {
+  auto known = accountCache_.find(owner);
+  if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
+  return known->second;
+}
+
+const std::vector<gid_t> &FolderReader::GroupsOf(unsigned owner) {
+  auto known = groupsCache_.find(owner);
+  if (known == groupsCache_.end()) known = groupsCache_.emplace(owner, checks_.ownerGroups(owner)).first;
+  return known->second;
+}
+
+void FolderReader::ApplyAccepted(ClassRow &row) const {
+  // Asked only of a row with an account mark: marks are found when rows are marked, so any may get one.
+  row.accepted = checks_.accepted && !checks_.accepted->empty() && checks_.accepted->Contains(AcceptKey(row));
+}
+
+bool FolderReader::ReadDefinition() {
+  const DefinitionReading reading = ReadTestDefinition(std::filesystem::path(QFile::encodeName(folder_).toStdString()));
+  std::optional<ClassTest> definition;
+  if (reading.problem == DefinitionProblem::None) definition = reading.definition;
+  const QString problem = QString::fromStdString(
+      DefinitionProblemMessage(reading, std::filesystem::path(QFile::encodeName(folder_).toStdString()) /
+                                            kTestDefinitionFileName));
+  if (problem != definitionProblem_) {
+    definitionProblem_ = problem;
+    noticesChanged_ = true;
+  }
+  if (definition == definition_) return false;
+  definition_ = std::move(definition);
+  return true;
+}
+
+void FolderReader::FindFirstStarts() {
+  startsChanged_ = false;
+  startsJudged_ = true;
+  struct Start {
+    const std::string *runId;
+    const results::StartRecord *record;
+    std::int64_t at;
+    unsigned owner;
+    QString nameKey;
+  };
+  std::vector<Start> starts;
+  for (const auto &[name, seen] : files_)
+    if (seen.start)
+      starts.push_back({&seen.start->runId, &*seen.start, seen.changedNs / 1'000'000'000, seen.owner,
+                        NameKeyOf(seen.start->name)});
+  // On one account for every pupil (a lab account) only the names tell pupils apart.
+  const bool oneAccount = std::all_of(starts.begin(), starts.end(),
+                                      [&](const Start &start) { return start.owner == starts.front().owner; });
+  using First = std::pair<std::int64_t, std::string>; // the earliest start, ties by run id
+  std::map<std::pair<std::string, unsigned>, First> byAccount;
+  std::map<std::pair<std::string, QString>, First> byName;
+  const auto earliest = [](auto &map, const auto &key, const Start &start) {
+    const First mine{start.at, *start.runId};
+    const auto [at, added] = map.try_emplace(key, mine);
+    if (!added && mine < at->second) at->second = mine;
+  };
+  for (const Start &start : starts) {
+    if (!oneAccount || starts.size() == 1) earliest(byAccount, std::pair(start.record->code, start.owner), start);
+    earliest(byName, std::pair(start.record->code, start.nameKey), start);
+  }
+  firstStarts_.clear();
+  for (const Start &start : starts) {
+    First first = byName.at({start.record->code, start.nameKey});
+    if (const auto account = byAccount.find({start.record->code, start.owner}); account != byAccount.end())
+      first = std::min(first, account->second);
+    firstStarts_[*start.runId] = {first.first, first.second != *start.runId, start.record->code};
+  }
+}
+
+void FolderReader::Judge(Seen &seen) {
+  ClassRow &row = seen.row;
+  row.mismatch = seen.ownMismatch;
+  row.testNote.clear();
+  row.secondRun = false;
+  const results::QuizResult &result = row.result();
+  if (!row.mismatch.isEmpty() || !result.test) return;
+  RunTimes times;
+  times.known = clockKnown_;
+  times.handedInAt = seen.changedNs / 1'000'000'000;
+  if (const auto first = firstStarts_.find(result.runId);
+      first != firstStarts_.end() && first->second.code == result.test->code) {
+    times.startedAt = first->second.at;
+    row.secondRun = first->second.second;
+  }
+  const std::int64_t now = checks_.now ? checks_.now() : QDateTime::currentSecsSinceEpoch();
+  const TestVerdict verdict = JudgeTestResult(result, definition_, GroupsOf(seen.owner), times, now, checks_.groupIds);
+  row.mismatch = QString::fromStdString(verdict.mismatch);
+  row.testNote = QString::fromStdString(verdict.lateness);
+}
+
+bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
+  bool changed = false;
+  const bool startsJudged = std::exchange(startsJudged_, false);
+  if (definitionChanged || clockChanged || startsJudged) {
+    for (auto &[name, seen] : files_) {
+      if (!seen.isResult || !seen.row.result().test) continue;
+      const ClassRow before = seen.row;
+      Judge(seen);
+      if (seen.row.mismatch == before.mismatch && seen.row.testNote == before.testNote &&
+          seen.row.secondRun == before.secondRun)
+        continue;
+      changed = true;
+      Seen was = seen;
+      was.row = before;
+      NoteGone(name, was);
+      NoteArrived(name, seen);
+    }
+  }
+  if (!definitionChanged && !clockChanged && !startsJudged && !std::exchange(lessonStale_, false)) return changed;
+  std::vector<LessonPupil> lesson;
+  if (definition_ && startCount_ > 0) {
+    // Each run's last finish, as the table shows it.
+    std::unordered_map<std::string, const Seen *> finishes;
+    for (const auto &[name, seen] : files_) {
+      if (!seen.isResult || !seen.row.result().test || !firstStarts_.contains(seen.row.result().runId)) continue;
+      const Seen *&last = finishes[seen.row.result().runId];
+      if (last == nullptr || seen.row.result().finishNumber > last->row.result().finishNumber) last = &seen;
+    }
+    const std::string code = definition_->code.Text();
+    for (const auto &[name, seen] : files_) {
+      if (!seen.start || seen.start->code != code) continue;
+      const FirstStart &first = firstStarts_.at(seen.start->runId);
+      LessonPupil pupil;
+      pupil.name = VisibleText(seen.start->name);
+      pupil.account = AccountOf(seen.owner);
+      pupil.runId = seen.start->runId;
+      pupil.clockKnown = clockKnown_;
+      pupil.started = QDateTime::fromSecsSinceEpoch(first.at);
+      pupil.secondRun = first.second;
+      const TimeAllowance allowance = AllowanceFor(*definition_, GroupsOf(seen.owner),
+                                                   checks_.groupIds ? GroupIdLookup(checks_.groupIds) : SystemGroupId);
+      pupil.limitSeconds = allowance.limited ? allowance.seconds : 0;
+      if (const auto finish = finishes.find(seen.start->runId); finish != finishes.end()) {
+        const Seen &handed = *finish->second;
+        pupil.handedIn = true;
+        pupil.byLimit = handed.row.result().test->handedInByLimit;
+        pupil.handedInAt = QDateTime::fromMSecsSinceEpoch(handed.changedNs / 1'000'000);
+        pupil.lateHandIn = handed.row.testNote == QLatin1String("prepozno oddano");
+      }
+      lesson.push_back(std::move(pupil));
+    }
+    std::sort(lesson.begin(), lesson.end(), [](const LessonPupil &a, const LessonPupil &b) {
+      return a.name != b.name ? a.name.localeAwareCompare(b.name) < 0 : a.started < b.started;
+    });
+  }
+  if (lesson.empty() && lesson_.empty()) return changed;
+  lesson_ = std::move(lesson);
+  lessonChanged_ = true;
+  return true;
+}
+
+QStringList FolderReader::notices() const {
+  QStringList notices;
+  if (!definitionProblem_.isEmpty()) notices << definitionProblem_;
+  if (!clockKnown_)
+    notices << QStringLiteral("Mapa ne pove pravih časov sprememb datotek (kot mapa v omrežju prek smbnetfs), zato tu "
+                              "ni mogoče preveriti, kdaj je kdo začel preizkus in kdaj ga je oddal.");
+  return notices;
+}
+
 std::vector<ClassRow> FolderReader::ReadRows() const {
   std::vector<ClassRow> rows;
   rows.reserve(files_.size());
   for (const auto &[name, seen] : files_)
-    if (seen.isResult) rows.push_back(seen.row);
+    if (seen.isResult) {
+      rows.push_back(seen.row);
+      ApplyAccepted(rows.back());
+    }
   return rows;
 }
 
@@ -351,7 +627,10 @@ std::vector<ClassRow> FolderReader::TakeReadRows() {
   std::vector<ClassRow> rows;
   rows.reserve(files_.size());
   for (auto &[name, seen] : files_)
-    if (seen.isResult) rows.push_back(std::move(seen.row));
+    if (seen.isResult) {
+      rows.push_back(std::move(seen.row));
+      ApplyAccepted(rows.back());
+    }
   return rows;
 }
 
@@ -393,11 +672,12 @@ QStringList FoldersOfTree(const QString &root) {
   return folders;
 }
 
-FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts)
+FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts,
+                                 const ReaderChecks &checks)
     : root_(std::move(root)) {
   // One folder alone names no class folder.
   if (root_.isEmpty() && folders.size() == 1) root_ = folders.front();
-  for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts));
+  for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts, checks));
 }
 
 bool FolderSetReader::Refresh() {
@@ -459,6 +739,8 @@ void PlaceRefused(RefusedFile &file, const QString &classFolder) {
 
 FolderChanges FolderSetReader::TakeChanges() {
   FolderChanges all;
+  bool lessonChanged = false;
+  bool noticesChanged = false;
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
     FolderChanges changes = reader->TakeChanges();
@@ -470,9 +752,36 @@ FolderChanges FolderSetReader::TakeChanges() {
       PlaceRefused(placed, classFolder);
       id = IdOf(placed);
     }
+    lessonChanged = lessonChanged || changes.lesson;
+    noticesChanged = noticesChanged || changes.notices;
+    changes.lesson.reset();
+    changes.notices.reset();
     all.Append(std::move(changes));
   }
+  // Of every folder, where any changed.
+  if (lessonChanged) all.lesson = Lesson();
+  if (noticesChanged) all.notices = Notices();
   return all;
+}
+
+std::vector<LessonPupil> FolderSetReader::Lesson() const {
+  std::vector<LessonPupil> lesson;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    for (LessonPupil pupil : reader->lesson()) {
+      pupil.classFolder = classFolder;
+      lesson.push_back(std::move(pupil));
+    }
+  }
+  return lesson;
+}
+
+QStringList FolderSetReader::Notices() const {
+  QStringList notices;
+  for (const auto &reader : readers_)
+    for (const QString &notice : reader->notices())
+      notices << (readers_.size() == 1 ? notice : reader->folder() + QStringLiteral(": ") + notice);
+  return notices;
 }
 
 std::vector<ClassRow> FolderSetReader::Rows() const {
