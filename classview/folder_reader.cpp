@@ -638,7 +638,7 @@ std::vector<RefusedFile> FolderReader::Refused() const {
   // By the names' bytes, as a listing sorted by name shows them.
   std::vector<const std::pair<const std::string, Seen> *> files;
   for (const auto &file : files_)
-    if (!file.second.isResult) files.push_back(&file);
+    if (!file.second.isResult && !file.second.start) files.push_back(&file);
   std::sort(files.begin(), files.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
   std::vector<RefusedFile> refused;
   refused.reserve(files.size());
