@@ -625,10 +625,12 @@ private slots:
     QVERIFY(rows[2].ratio() > 1.05);
   }
 
+  // With its test's definition and start record; `bare`: of a code with no definition in the folder.
   static void WriteTestResult(const QString &folder, const char *code, const testing::Pupil &pupil, int pid,
-                              const std::string &slot0 = "") {
-    QVERIFY(
-        !results::WriteResultFile(testing::TestResult(code, pupil, slot0), folder.toStdString(), {"pc", pid}).error);
+                              const std::string &slot0 = "", bool bare = false) {
+    results::QuizResult result = testing::TestResult(code, pupil, slot0);
+    if (bare) result.test = results::TestRecord{.code = code};
+    QVERIFY(testing::WriteInTestFolder(result, folder.toStdString(), pid));
   }
 
   // A test and an ordinary quiz in one folder: under the test's filter the
@@ -675,7 +677,8 @@ private slots:
     QTemporaryDir folder;
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
     WriteTestResult(folder.path(), "ACD-EFHF",
-                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2);
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2, "",
+                    true);
     WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'c')}, 3);
     ClassWindow window;
     int historyRows = -1;
