@@ -45,7 +45,8 @@ QString AcceptedRows::Accept(const ClassRow &row) {
   QByteArray bytes;
   for (const QString &key : keys_) bytes += key.toUtf8() + '\n';
   const QString folder = QFileInfo(file_).absolutePath();
-  if (!QDir().mkpath(folder)) return QStringLiteral("Mape %1 ni mogoče narediti.").arg(QDir::toNativeSeparators(folder));
+  if (!QDir().mkpath(folder))
+    return QStringLiteral("Mape %1 ni mogoče narediti.").arg(QDir::toNativeSeparators(folder));
   const std::array files = {FileToWrite{.path = std::filesystem::path(QFile::encodeName(file_).toStdString()),
                                         .bytes = std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                                         .replace = true,

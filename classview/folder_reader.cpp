@@ -27,8 +27,8 @@
 #include "result_check.h"
 #include "result_file.h"
 #include "small_file.h"
-#include "time_allowance.h"
 #include "start_record.h"
+#include "time_allowance.h"
 
 namespace kalvero::classview {
 namespace {
@@ -468,9 +468,8 @@ bool FolderReader::ReadDefinition() {
   const DefinitionReading reading = ReadTestDefinition(std::filesystem::path(QFile::encodeName(folder_).toStdString()));
   std::optional<ClassTest> definition;
   if (reading.problem == DefinitionProblem::None) definition = reading.definition;
-  const QString problem = QString::fromStdString(
-      DefinitionProblemMessage(reading, std::filesystem::path(QFile::encodeName(folder_).toStdString()) /
-                                            kTestDefinitionFileName));
+  const QString problem = QString::fromStdString(DefinitionProblemMessage(
+      reading, std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kTestDefinitionFileName));
   if (problem != definitionProblem_) {
     definitionProblem_ = problem;
     noticesChanged_ = true;
@@ -493,8 +492,8 @@ void FolderReader::FindFirstStarts() {
   std::vector<Start> starts;
   for (const auto &[name, seen] : files_)
     if (seen.start)
-      starts.push_back({&seen.start->runId, &*seen.start, seen.changedNs / 1'000'000'000, seen.owner,
-                        NameKeyOf(seen.start->name)});
+      starts.push_back(
+          {&seen.start->runId, &*seen.start, seen.changedNs / 1'000'000'000, seen.owner, NameKeyOf(seen.start->name)});
   // On one account for every pupil (a lab account) only the names tell pupils apart.
   const bool oneAccount = std::all_of(starts.begin(), starts.end(),
                                       [&](const Start &start) { return start.owner == starts.front().owner; });
@@ -515,7 +514,7 @@ void FolderReader::FindFirstStarts() {
     First first = byName.at({start.record->code, start.nameKey});
     if (const auto account = byAccount.find({start.record->code, start.owner}); account != byAccount.end())
       first = std::min(first, account->second);
-    firstStarts_[*start.runId] = {first.first, first.second != *start.runId, start.record->code};
+    firstStarts_[*start.runId] = {first.first, first.second != *start.runId, start.record->code, first.second};
   }
 }
 
@@ -591,8 +590,22 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
       }
       lesson.push_back(std::move(pupil));
     }
+    // A pupil who handed in a second run has handed in.
+    std::unordered_map<std::string, size_t> at;
+    for (size_t i = 0; i < lesson.size(); ++i) at.emplace(lesson[i].runId, i);
+    for (const LessonPupil &pupil : std::vector<LessonPupil>(lesson)) {
+      if (!pupil.secondRun || !pupil.handedIn) continue;
+      const auto first = at.find(firstStarts_.at(pupil.runId).firstRunId);
+      if (first == at.end() || lesson[first->second].handedIn) continue;
+      LessonPupil &firstRun = lesson[first->second];
+      firstRun.handedIn = true;
+      firstRun.byLimit = pupil.byLimit;
+      firstRun.handedInAt = pupil.handedInAt;
+      firstRun.lateHandIn = pupil.lateHandIn;
+    }
     std::sort(lesson.begin(), lesson.end(), [](const LessonPupil &a, const LessonPupil &b) {
-      return a.name != b.name ? a.name.localeAwareCompare(b.name) < 0 : a.started < b.started;
+      if (a.name != b.name) return a.name.localeAwareCompare(b.name) < 0;
+      return a.secondRun != b.secondRun ? !a.secondRun : a.started < b.started;
     });
   }
   if (lesson.empty() && lesson_.empty()) return changed;

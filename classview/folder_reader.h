@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -60,7 +60,7 @@ struct FolderChanges {
 // tests' own where given.
 struct ReaderChecks {
   OwnerGroupsLookup ownerGroups = SystemOwnerGroups;
-  GroupIds groupIds{}; // the system's when empty
+  GroupIds groupIds{};                 // the system's when empty
   std::function<std::int64_t()> now{}; // seconds since the epoch; the system clock when empty
   std::shared_ptr<const AcceptedRows> accepted{};
 };
@@ -120,7 +120,7 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    ClassRow row; // for a result: named, its result on the heap, shared with the table
+    ClassRow row;        // for a result: named, its result on the heap, shared with the table
     QString ownMismatch; // for a result: what grading it again found, before the test's terms
     unsigned owner = 0;
     std::optional<results::StartRecord> start; // for a start record read whole
@@ -170,6 +170,7 @@ private:
     std::int64_t at = 0; // change time, seconds since the epoch
     bool second = false; // not the first start itself
     std::string code;
+    std::string firstRunId;
   };
   std::unordered_map<std::string, FirstStart> firstStarts_; // by run id
   std::map<unsigned, std::vector<gid_t>> groupsCache_;

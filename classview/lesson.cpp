@@ -18,8 +18,7 @@ LessonState StateOf(const LessonPupil &pupil, const QDateTime &now) {
     return pupil.byLimit ? LessonState::HandedInByLimit : LessonState::HandedIn;
   }
   const bool limited = pupil.limitSeconds > 0 && pupil.clockKnown && pupil.started.isValid();
-  return limited && SecondsLeft(pupil, now) < -results::kTestGraceSeconds ? LessonState::Overdue
-                                                                           : LessonState::Writing;
+  return limited && SecondsLeft(pupil, now) < -results::kTestGraceSeconds ? LessonState::Overdue : LessonState::Writing;
 }
 
 LessonCounts CountLesson(const std::vector<LessonPupil> &pupils, const QDateTime &now) {

@@ -47,7 +47,8 @@ TestVerdict JudgeTestResult(const results::QuizResult &result, const std::option
   if (!result.test) return verdict;
   const results::TestRecord &test = *result.test;
   const ClassTest terms = TermsOf(test.code, definition);
-  const TimeAllowance allowance = AllowanceFor(terms, ownerGroups, lookup ? GroupIdLookup(lookup) : GroupIdLookup(SystemGroupId));
+  const TimeAllowance allowance =
+      AllowanceFor(terms, ownerGroups, lookup ? GroupIdLookup(lookup) : GroupIdLookup(SystemGroupId));
   const std::int64_t limit = allowance.limited ? allowance.seconds : 0;
   const QDateTime started = results::IsoDateTimeWithZone(result.started);
   const QDateTime finished = results::IsoDateTimeWithZone(result.finished);

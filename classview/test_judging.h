@@ -34,9 +34,9 @@ using GroupIds = std::function<std::optional<gid_t>(const std::string &name)>;
 
 // The real times of a result's run, from the file system.
 struct RunTimes {
-  bool known = false;                     // the folder reports real change times
-  std::optional<std::int64_t> startedAt;  // the run's first start record's change time, s since the epoch
-  std::int64_t handedInAt = 0;            // the result file's change time
+  bool known = false;                    // the folder reports real change times
+  std::optional<std::int64_t> startedAt; // the run's first start record's change time, s since the epoch
+  std::int64_t handedInAt = 0;           // the result file's change time
 };
 
 struct TestVerdict {

@@ -13,11 +13,11 @@
 #include "checking.h"
 #include "class_test_code.h"
 #include "class_test_definition.h"
-#include "result_file.h"
-#include "start_record.h"
 #include "genuine_result.h"
 #include "number_formats.h"
 #include "prepare_tasks.h"
+#include "result_file.h"
+#include "start_record.h"
 
 namespace kalvero::testing {
 

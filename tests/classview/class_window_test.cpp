@@ -677,8 +677,7 @@ private slots:
     QTemporaryDir folder;
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
     WriteTestResult(folder.path(), "ACD-EFHF",
-                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2, "",
-                    true);
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2, "", true);
     WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'c')}, 3);
     ClassWindow window;
     int historyRows = -1;
