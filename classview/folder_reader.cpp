@@ -222,15 +222,11 @@ bool FolderReader::Refresh() {
   if (folderFd >= 0) ::close(folderFd);
   // A share that shows no real change times (smbnetfs) shows none, or
   // the folder's own for every file.
-  size_t zero = 0;
-  size_t asFolder = 0;
-  const std::int64_t folderNs = folderStatted ? Nanoseconds(folderStatus.st_ctim) : -1;
-  for (const auto &[name, seen] : files_) {
-    zero += seen.changedNs == 0 ? 1 : 0;
-    asFolder += seen.changedNs == folderNs ? 1 : 0;
-  }
-  const size_t count = files_.size();
-  const bool clockKnown = !(count > 0 && zero == count) && !(count >= 3 && asFolder == count);
+  std::vector<std::int64_t> changedNs;
+  changedNs.reserve(files_.size());
+  for (const auto &[name, seen] : files_) changedNs.push_back(seen.changedNs);
+  const bool clockKnown =
+      ShowsRealChangeTimes(changedNs, folderStatted ? Nanoseconds(folderStatus.st_ctim) : std::int64_t{-1});
   const bool clockChanged = clockKnown != clockKnown_;
   clockKnown_ = clockKnown;
   if (clockChanged) noticesChanged_ = true;

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "class_test_code.h"
@@ -30,6 +31,14 @@ std::vector<gid_t> SystemOwnerGroups(unsigned ownerId) {
     if (count <= static_cast<int>(groups.size())) return {found->pw_gid};
     groups.resize(static_cast<size_t>(count));
   }
+}
+
+bool ShowsRealChangeTimes(const std::vector<std::int64_t> &entries, std::int64_t folder) {
+  const auto all = [&entries](std::int64_t time) {
+    return std::all_of(entries.begin(), entries.end(), [time](std::int64_t entry) { return entry == time; });
+  };
+  if (entries.empty()) return true;
+  return !all(0) && !(entries.size() >= 3 && all(folder));
 }
 
 ClassTest TermsOf(const std::string &code, const std::optional<ClassTest> &definition) {

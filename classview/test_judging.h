@@ -44,6 +44,11 @@ struct TestVerdict {
   std::string lateness; // "prepozno oddano", "ni zapisa o začetku"; empty when on time or not measurable
 };
 
+// Whether a folder's entries show real change times: not where every one
+// shows none (0), nor where three or more all show the folder's own, as a
+// share mounted through smbnetfs does. Nanoseconds since the epoch.
+bool ShowsRealChangeTimes(const std::vector<std::int64_t> &entries, std::int64_t folder);
+
 // The terms a result of `code` is held to: the folder's definition where its
 // code is the result's, else the bare code (no limit, the usual grade limits).
 ClassTest TermsOf(const std::string &code, const std::optional<ClassTest> &definition);

@@ -202,6 +202,24 @@ TEST(TestTerms, TheHandInIsMeasuredByTheFilesChangeTimes) {
   EXPECT_EQ(JudgeTestResult(bare, std::nullopt, {}, {true, std::nullopt, start + 9000}, kLater).lateness, "");
 }
 
+TEST(TestFolder, RealChangeTimesOrNone) {
+  constexpr std::int64_t kFolder = 1'797'762'660'000'000'000;
+  struct Case {
+    std::vector<std::int64_t> entries;
+    bool real;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{kFolder - 5, kFolder - 3, kFolder}, true},
+      {{kFolder, kFolder}, true}, // two files written in one tick of the clock
+      {{kFolder, kFolder, kFolder}, false},
+      {{0}, false},
+      {{0, 0, 0, 0}, false},
+      {{0, kFolder - 3}, true},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ShowsRealChangeTimes(c.entries, kFolder), c.real) << c.entries.size();
+}
+
 // A lesson as the folder holds it, with the change times the file system
 // gave its files: Ana and Ema handed in after their starts, Bor's result has
 // no start record, Cene started twice and handed in the second run, Dana is
