@@ -49,6 +49,9 @@ struct ClassRow {
   int sameTimeRank = 0;      // by file name among this name's rows finished at the same moment
   bool otherAccount = false; // not the account of this name's earlier results
   bool sharedRun = false;    // its run id is met under another name or account too
+  // Its name's first start record in the folder came from another account
+  // (set by the reader, from the start records).
+  bool otherStarter = false;
   // The teacher accepted the row's account marks: counted all the same.
   bool accepted = false;
   // A class test's result finished past its limit and the grace minute, or
@@ -81,7 +84,9 @@ QCollator SlovenianCollator();
 void NameRow(ClassRow &row);
 
 // Left out of the counts for its account marks until the teacher accepts it.
-inline bool HeldForAccount(const ClassRow &row) { return (row.otherAccount || row.sharedRun) && !row.accepted; }
+inline bool HeldForAccount(const ClassRow &row) {
+  return (row.otherAccount || row.sharedRun || row.otherStarter) && !row.accepted;
+}
 // "Vsi rezultati so z enega računa: ana." where two or more rows all come
 // from one known account (a shared lab account, where accounts tell
 // nobody apart); else empty.

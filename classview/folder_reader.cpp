@@ -505,6 +505,17 @@ void FolderReader::FindFirstStarts() {
     if (!oneAccount || starts.size() == 1) earliest(byAccount, std::pair(start.record->code, start.owner), start);
     earliest(byName, std::pair(start.record->code, start.nameKey), start);
   }
+  starterOfName_.clear();
+  if (!oneAccount) {
+    // The earliest, ties by run id, as the runs' first starts.
+    std::unordered_map<QString, const Start *> first;
+    for (const Start &start : starts) {
+      const auto [at, added] = first.try_emplace(start.nameKey, &start);
+      if (!added && std::pair(start.at, *start.runId) < std::pair(at->second->at, *at->second->runId))
+        at->second = &start;
+    }
+    for (const auto &[name, start] : first) starterOfName_.emplace(name, start->owner);
+  }
   firstStarts_.clear();
   for (const Start &start : starts) {
     First first = byName.at({start.record->code, start.nameKey});
@@ -520,6 +531,9 @@ void FolderReader::Judge(Seen &seen) {
   row.testNote.clear();
   row.secondRun = false;
   const results::QuizResult &result = row.result();
+  // Whoever started first under a name is that name's account in this folder.
+  const auto starter = starterOfName_.find(row.nameKey);
+  row.otherStarter = result.test && starter != starterOfName_.end() && starter->second != seen.owner;
   if (!row.mismatch.isEmpty() || !result.test) return;
   RunTimes times;
   times.known = clockKnown_;
@@ -544,7 +558,7 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
       const ClassRow before = seen.row;
       Judge(seen);
       if (seen.row.mismatch == before.mismatch && seen.row.testNote == before.testNote &&
-          seen.row.secondRun == before.secondRun)
+          seen.row.secondRun == before.secondRun && seen.row.otherStarter == before.otherStarter)
         continue;
       changed = true;
       Seen was = seen;

@@ -173,6 +173,8 @@ private:
     std::string firstRunId;
   };
   std::unordered_map<std::string, FirstStart> firstStarts_; // by run id
+  // The account of each name's first start record (by name key); none where every start is one account's.
+  std::unordered_map<QString, unsigned> starterOfName_;
   std::map<unsigned, std::vector<gid_t>> groupsCache_;
   std::vector<LessonPupil> lesson_;
   Files files_;

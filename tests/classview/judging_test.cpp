@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTimeZone>
 
@@ -278,6 +279,37 @@ TEST(TestFolder, IsJudgedByItsDefinitionAndItsStartRecords) {
   // Dana's time runs out; a minute's grace later she is late.
   EXPECT_EQ(LessonCountsText(CountLesson(lesson, now.addSecs(600 + 61 + 60))),
             QStringLiteral("začelo 4, oddalo 3, piše 1, zamuja 1"));
+}
+
+// Miha's account starts the test under Ana's name after Ana has, and hands
+// in there: the name's first start was Ana's account, so Miha's result is
+// held, and so is the second start's; Ana's own is counted.
+TEST(TestFolder, AResultFromAnotherAccountThanTheNamesFirstStartIsHeld) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+  constexpr unsigned kMiha = 4242;
+  TemporaryDirectory folder;
+  const fs::path &dir = folder.path();
+  ASSERT_TRUE(
+      testing::WriteInTestFolder(TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')}), dir, 1));
+  const results::QuizResult forged = TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'f')});
+  testing::WriteStartRecord(testing::StartOf(forged, "miha"), dir);
+  const auto written = results::WriteResultFile(forged, dir, {"pc", 2});
+  ASSERT_FALSE(written.error);
+  for (const fs::path &file : {dir / results::StartRecordFileName(forged.runId), written.path})
+    ASSERT_EQ(::chown(file.c_str(), kMiha, static_cast<gid_t>(-1)), 0);
+  FolderReader reader(QString::fromStdString(dir.string()),
+                      [](unsigned id) { return id == kMiha ? QStringLiteral("miha") : QStringLiteral("ana"); },
+                      {.ownerGroups = [](unsigned) { return std::vector<gid_t>{}; }});
+  reader.Refresh();
+  std::map<std::string, std::string> notes;
+  const std::vector<ClassRow> rows = reader.Rows();
+  for (const ClassRow &row : rows) notes[row.account.toStdString()] = NoteText(row).toStdString();
+  EXPECT_EQ(notes, (std::map<std::string, std::string>{
+                       {"ana", ""},
+                       {"miha", "drugo reševanje; drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju); "
+                                "drug račun kot ob začetku preizkusa s tem imenom (ni v štetju)"},
+                   }));
+  EXPECT_EQ(SummaryOf(rows).pupils, 1);
 }
 
 } // namespace
