@@ -389,7 +389,7 @@ void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   checks.accepted = accepted_;
   watcher_.SetChecks(checks);
   folderNotices_.clear();
-  lesson_.clear();
+  lesson_ = {};
   folders_.clear();
   for (const QString &folder : folders) folders_ << QDir(folder).absolutePath();
   folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
@@ -495,23 +495,24 @@ void ClassWindow::ShowNotices() {
 // second while anyone writes.
 void ClassWindow::ShowLesson() {
   const int at = ui_->tabs->indexOf(lessonTab_);
-  if (lesson_.empty()) {
+  if (!lesson_.test) {
     if (at >= 0) ui_->tabs->removeTab(at);
     lessonTick_.stop();
     return;
   }
   if (at < 0) ui_->tabs->insertTab(0, lessonTab_, QStringLiteral("Potek preizkusa"));
   const QDateTime now = lessonNow_ ? lessonNow_() : QDateTime::currentDateTime();
-  const LessonCounts counts = CountLesson(lesson_, now);
+  const std::vector<LessonPupil> &pupils = lesson_.pupils;
+  const LessonCounts counts = CountLesson(pupils, now);
   lessonCounts_->setText(LessonCountsText(counts));
-  lessonTable_->setRowCount(static_cast<int>(lesson_.size()));
+  lessonTable_->setRowCount(static_cast<int>(pupils.size()));
   const auto cell = [this](int row, int column, const QString &text) {
     QTableWidgetItem *item = lessonTable_->item(row, column);
     if (item == nullptr) lessonTable_->setItem(row, column, item = new QTableWidgetItem);
     if (item->text() != text) item->setText(text);
   };
-  for (size_t i = 0; i < lesson_.size(); ++i) {
-    const LessonPupil &pupil = lesson_[i];
+  for (size_t i = 0; i < pupils.size(); ++i) {
+    const LessonPupil &pupil = pupils[i];
     const int row = static_cast<int>(i);
     cell(row, 0, pupil.name);
     cell(row, 1, pupil.account);

@@ -84,7 +84,7 @@ public:
   // own data folder otherwise. Set before a folder is opened.
   void SetAcceptedRows(std::shared_ptr<AcceptedRows> accepted) { accepted_ = std::move(accepted); }
   // The test being written, as the lesson's tab shows it; and its clock (for the tests).
-  const std::vector<LessonPupil> &lesson() const { return lesson_; }
+  const TestLesson &lesson() const { return lesson_; }
   void SetLessonClock(std::function<QDateTime()> now) { lessonNow_ = std::move(now); }
   void SetDialogRunners(std::function<int(QDialog &)> history, std::function<int(QDialog &)> newTest,
                         std::function<QString(const QString &)> saveSheetPath) {
@@ -159,7 +159,7 @@ private:
   std::shared_ptr<AcceptedRows> accepted_;
   QStringList folderNotices_; // what the readers say once of the folders
   QString accountNotice_;     // all results of one account
-  std::vector<LessonPupil> lesson_;
+  TestLesson lesson_;
   std::function<QDateTime()> lessonNow_;
   QTimer lessonTick_; // once a second while anyone is writing
   QWidget *lessonTab_ = nullptr;

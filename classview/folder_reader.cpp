@@ -568,7 +568,9 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
     }
   }
   if (!definitionChanged && !clockChanged && !startsJudged && !std::exchange(lessonStale_, false)) return changed;
-  std::vector<LessonPupil> lesson;
+  TestLesson found;
+  found.test = definition_.has_value();
+  std::vector<LessonPupil> &lesson = found.pupils;
   if (definition_ && startCount_ > 0) {
     // Each run's last finish, as the table shows it.
     std::unordered_map<std::string, const Seen *> finishes;
@@ -618,8 +620,8 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
       return a.secondRun != b.secondRun ? !a.secondRun : a.started < b.started;
     });
   }
-  if (lesson.empty() && lesson_.empty()) return changed;
-  lesson_ = std::move(lesson);
+  if (!found.test && !lesson_.test && lesson.empty() && lesson_.pupils.empty()) return changed;
+  lesson_ = std::move(found);
   lessonChanged_ = true;
   return true;
 }
@@ -787,13 +789,14 @@ FolderChanges FolderSetReader::TakeChanges() {
   return all;
 }
 
-std::vector<LessonPupil> FolderSetReader::Lesson() const {
-  std::vector<LessonPupil> lesson;
+TestLesson FolderSetReader::Lesson() const {
+  TestLesson lesson;
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
-    for (LessonPupil pupil : reader->lesson()) {
+    lesson.test = lesson.test || reader->lesson().test;
+    for (LessonPupil pupil : reader->lesson().pupils) {
       pupil.classFolder = classFolder;
-      lesson.push_back(std::move(pupil));
+      lesson.pupils.push_back(std::move(pupil));
     }
   }
   return lesson;

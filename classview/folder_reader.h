@@ -47,7 +47,7 @@ struct FolderChanges {
   std::vector<RefusedFile> arrivedRefused;
   std::vector<EntryId> goneRefused;
   // Where they changed: the test being written, and what is said once of the folders.
-  std::optional<std::vector<LessonPupil>> lesson;
+  std::optional<TestLesson> lesson;
   std::optional<QStringList> notices;
   bool empty() const {
     return arrivedRows.empty() && goneRows.empty() && arrivedRefused.empty() && goneRefused.empty() && !lesson &&
@@ -107,7 +107,7 @@ public:
   // The folder's class test as the teacher defined it, if it holds one the quiz may trust.
   const std::optional<ClassTest> &definition() const { return definition_; }
   // Who started the folder's test and how far each is (empty without a test).
-  const std::vector<LessonPupil> &lesson() const { return lesson_; }
+  const TestLesson &lesson() const { return lesson_; }
   // What is said once of the folder: a definition refused, no real change times.
   QStringList notices() const;
 
@@ -176,7 +176,7 @@ private:
   // The account of each name's first start record (by name key); none where every start is one account's.
   std::unordered_map<QString, unsigned> starterOfName_;
   std::map<unsigned, std::vector<gid_t>> groupsCache_;
-  std::vector<LessonPupil> lesson_;
+  TestLesson lesson_;
   Files files_;
   std::map<unsigned, QString> accountCache_;
   unsigned turn_ = 0;
@@ -209,7 +209,7 @@ public:
   std::vector<ClassRow> ReadRows() const;   // as read, with their class folders: not yet marked
   std::vector<ClassRow> TakeRows();         // Rows() moved out of the readers, as TakeReadRows
   std::vector<RefusedFile> Refused() const; // file names with their folder
-  std::vector<LessonPupil> Lesson() const;  // with each pupil's class folder
+  TestLesson Lesson() const;                // with each pupil's class folder
   QStringList Notices() const;              // each named by its folder where there are several
   // The folders, as given.
   QStringList folders() const;

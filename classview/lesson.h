@@ -30,6 +30,12 @@ struct LessonPupil {
   bool lateHandIn = false;
 };
 
+// A folder's test and who has started it; `test` is false where no folder holds one.
+struct TestLesson {
+  bool test = false;
+  std::vector<LessonPupil> pupils;
+};
+
 enum class LessonState { Writing, Overdue, HandedIn, HandedInByLimit, HandedInLate };
 LessonState StateOf(const LessonPupil &pupil, const QDateTime &now);
 // Seconds left of the limit (below 0 past it); 0 for no limit or no clock.

@@ -651,9 +651,12 @@ private slots:
     QCOMPARE(window.ui().tabs->indexOf(lessonTab), -1);
     QCOMPARE(window.ui().tabs->count(), 4);
 
+    // The teacher makes the test: its tab shows before anyone starts.
+    QVERIFY(!WriteTestDefinition(dir, testing::TestDefinition("345-678D")));
+    auto *counts = window.findChild<QLabel *>("lblLessonCounts");
+    QTRY_COMPARE(counts->text(), QString("začelo 0, oddalo 0, piše 0"));
     const results::QuizResult ana = testing::TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')});
     QVERIFY(testing::WriteInTestFolder(ana, dir, 1));
-    auto *counts = window.findChild<QLabel *>("lblLessonCounts");
     QTRY_COMPARE(counts->text(), QString("začelo 1, oddalo 1, piše 0"));
     QVERIFY(window.ui().tabs->indexOf(lessonTab) >= 0);
     testing::WriteStartRecord(
@@ -689,6 +692,10 @@ private slots:
     QCOMPARE(noteOf("Miha"),
              QString("zaključeno 2-krat; ista oznaka reševanja tudi pod drugim imenom ali računom (ni v štetju)"));
     QCOMPARE(SummaryOf(window.resultsModel().rows()).pupils, 2); // Žiga and Ana
+    // Every file is this account's: said once, above the tabs.
+    auto *notices = window.findChild<QLabel *>("lblNotices");
+    QVERIFY(!notices->isHidden());
+    QCOMPARE(notices->text(), QString("Vsi rezultati so z enega računa: %1.").arg(AccountName(::getuid())));
     QVERIFY(QFile::exists(data.filePath("sprejeti-rezultati.txt")));
   }
 

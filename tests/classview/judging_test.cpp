@@ -263,7 +263,8 @@ TEST(TestFolder, IsJudgedByItsDefinitionAndItsStartRecords) {
   EXPECT_EQ(reader.notices(), QStringList());
   EXPECT_EQ(OneAccountNotice(rows), QStringLiteral("Vsi rezultati so z enega računa: ana."));
 
-  const std::vector<LessonPupil> &lesson = reader.lesson();
+  ASSERT_TRUE(reader.lesson().test);
+  const std::vector<LessonPupil> &lesson = reader.lesson().pupils;
   QStringList pupils;
   for (const LessonPupil &pupil : lesson)
     pupils << pupil.name + (pupil.handedIn ? " oddal" : " piše") + (pupil.secondRun ? " (drugo)" : "");
