@@ -156,7 +156,8 @@ bool FolderReader::Refresh() {
   }
   bool changed = problem != problem_;
   problem_ = problem;
-  const bool definitionChanged = ReadDefinition();
+  // A folder that cannot be opened has no definition to tell of.
+  const bool definitionChanged = folderFd >= 0 && ReadDefinition();
   struct stat folderStatus {};
   const bool folderStatted = folderFd >= 0 && ::fstat(folderFd, &folderStatus) == 0;
 
@@ -456,7 +457,8 @@ const std::vector<gid_t> &FolderReader::GroupsOf(unsigned owner) {
 }
 
 void FolderReader::ApplyAccepted(ClassRow &row) const {
-  // Asked only of a row with an account mark: marks are found when rows are marked, so any may get one.
+  // Asked of every row once the teacher has accepted any: which rows carry
+  // account marks is known only when they are marked together.
   row.accepted = checks_.accepted && !checks_.accepted->empty() && checks_.accepted->Contains(AcceptKey(row));
 }
 
@@ -564,6 +566,7 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
       Seen was = seen;
       was.row = before;
       NoteGone(name, was);
+      ApplyAccepted(seen.row);
       NoteArrived(name, seen);
     }
   }
