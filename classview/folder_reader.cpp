@@ -210,13 +210,12 @@ bool FolderReader::Refresh() {
   }
   // Start records first: the results of the same look are judged by them.
   std::vector<Pending> starts;
-  for (auto it = pending.begin(); it != pending.end();)
-    if (IsStart(*it->name)) {
-      starts.push_back(*it);
-      it = pending.erase(it);
-    } else {
-      ++it;
-    }
+  if (std::any_of(pending.begin(), pending.end(), [](const Pending &file) { return IsStart(*file.name); })) {
+    std::vector<Pending> results;
+    results.reserve(pending.size());
+    for (Pending &file : pending) (IsStart(*file.name) ? starts : results).push_back(std::move(file));
+    pending = std::move(results);
+  }
   if (!starts.empty()) changed = ReadPending(folderFd, starts, files_) || changed;
   if (startsChanged_) FindFirstStarts();
   changed = ReadPending(folderFd, pending, files_) || changed;
