@@ -49,18 +49,32 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vecto
   std::vector<std::pair<size_t, size_t>> byHash;
   for (size_t i = 0; i < rows.size(); ++i)
     if (InRun(rows[i])) byHash.emplace_back(rows[i].runHash, i);
-  const auto sameRun = [&rows](size_t a, size_t b) {
-    return rows[a].result().runId == rows[b].result().runId && rows[a].account == rows[b].account;
+  // A run is one account's and one name's: a run id met under another is
+  // no later finish of it, and hides nothing.
+  const auto sameId = [&rows](size_t a, size_t b) { return rows[a].result().runId == rows[b].result().runId; };
+  const auto sameRun = [&rows, &sameId](size_t a, size_t b) {
+    return sameId(a, b) && rows[a].account == rows[b].account && rows[a].nameKey == rows[b].nameKey;
   };
   std::sort(byHash.begin(), byHash.end(), [&rows](const auto &a, const auto &b) {
     if (a.first != b.first) return a.first < b.first;
-    const int byId = rows[a.second].result().runId.compare(rows[b.second].result().runId);
-    return byId != 0 ? byId < 0 : rows[a.second].account < rows[b.second].account;
+    const ClassRow &x = rows[a.second];
+    const ClassRow &y = rows[b.second];
+    const int byId = x.result().runId.compare(y.result().runId);
+    if (byId != 0) return byId < 0;
+    return x.account != y.account ? x.account < y.account : x.nameKey < y.nameKey;
   });
   std::vector<size_t> ofRuns;
   ofRuns.reserve(byHash.size());
   for (const auto &[hash, row] : byHash) ofRuns.push_back(row);
   std::vector<bool> keep(rows.size(), true);
+  for (ClassRow &row : rows) row.sharedRun = false;
+  for (size_t from = 0; from < ofRuns.size();) {
+    size_t to = from + 1;
+    while (to < ofRuns.size() && sameId(ofRuns[from], ofRuns[to])) ++to;
+    if (!sameRun(ofRuns[from], ofRuns[to - 1]))
+      for (size_t k = from; k < to; ++k) rows[ofRuns[k]].sharedRun = true;
+    from = to;
+  }
   for (size_t from = 0; from < ofRuns.size();) {
     size_t to = from + 1;
     while (to < ofRuns.size() && sameRun(ofRuns[from], ofRuns[to])) ++to;
@@ -91,19 +105,15 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vecto
   return rows;
 }
 
-// Marks the rows of a name whose account is not the one most of its rows
-// have; with no single such account, every row of a known account.
+// Marks the rows of a name, in finishing order, whose account is not the
+// one its first matching result came from.
 void MarkOtherAccounts(std::vector<ClassRow *> &group) {
-  std::map<QString, int> count;
-  for (const ClassRow *row : group)
-    if (row->account != QLatin1String("?") && !row->account.isEmpty()) ++count[row->account];
-  if (count.size() < 2) return;
-  const auto most =
-      std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
-  const bool single =
-      std::count_if(count.begin(), count.end(), [&](const auto &entry) { return entry.second == most->second; }) == 1;
+  const auto known = [](const ClassRow *row) { return row->account != QLatin1String("?") && !row->account.isEmpty(); };
+  const auto first = std::find_if(group.begin(), group.end(),
+                                  [&](const ClassRow *row) { return known(row) && row->mismatch.isEmpty(); });
+  if (first == group.end()) return;
   for (ClassRow *row : group)
-    if (count.contains(row->account) && (!single || row->account != most->first)) row->otherAccount = true;
+    if (known(row) && row->account != (*first)->account) row->otherAccount = true;
 }
 
 } // namespace
@@ -154,18 +164,28 @@ std::vector<ClassRow> MarkRows(std::vector<ClassRow> rows, std::vector<ClassRow>
       std::vector<ClassRow *> group(from, to);
       MarkOtherAccounts(group);
     }
-    // Only matching results are attempts; the others are shown, not counted.
-    const auto matching =
-        static_cast<int>(std::count_if(from, to, [](const ClassRow *row) { return row->mismatch.isEmpty(); }));
+    // Only matching results are attempts, and of those only the ones no
+    // account mark holds back; the others are shown, not counted.
+    const auto isAttempt = [](const ClassRow *row) { return row->mismatch.isEmpty() && !HeldForAccount(*row); };
+    const auto matching = static_cast<int>(std::count_if(from, to, isAttempt));
     int attempt = 0;
     for (auto it = from; it != to; ++it)
-      if ((*it)->mismatch.isEmpty()) {
+      if (isAttempt(*it)) {
         (*it)->attempt = ++attempt;
         (*it)->attempts = matching;
       }
     from = to;
   }
   return rows;
+}
+
+QString OneAccountNotice(const std::vector<ClassRow> &rows) {
+  if (rows.size() < 2) return {};
+  const QString &account = rows.front().account;
+  if (account.isEmpty() || account == QLatin1String("?")) return {};
+  for (const ClassRow &row : rows)
+    if (row.account != account) return {};
+  return QStringLiteral("Vsi rezultati so z enega računa: %1.").arg(account);
 }
 
 bool ShownBefore(const ClassRow &a, const ClassRow &b) {

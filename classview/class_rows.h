@@ -47,10 +47,22 @@ struct ClassRow {
   int attempts = 1;          // how many matching runs this name has
   int finishes = 1;          // how many times this row's run was finished
   int sameTimeRank = 0;      // by file name among this name's rows finished at the same moment
-  bool otherAccount = false; // not the account of this name's other results
+  bool otherAccount = false; // not the account of this name's earlier results
+  bool sharedRun = false;    // its run id is met under another name or account too
+  // Its name's first start record in the folder came from another account
+  // (set by the reader, from the start records).
+  bool otherStarter = false;
+  // The teacher accepted the row's account marks: counted all the same.
+  bool accepted = false;
   // A class test's result finished past its limit and the grace minute, or
   // before the test was defined: shown with the note, left out of the counts.
   QString testNote;
+  bool secondRun = false; // its pupil's (name's or account's) second start of the test: judged from the first
+  // The result file's change time (the hand-in, as the file system set it)
+  // and its folder as read: with the file name, what the teacher's
+  // acceptance is kept by.
+  std::int64_t handedInNs = 0;
+  QString folderPath;
   QString classFolder; // the folder it came from, relative to the opened tree; empty for a single folder
 };
 
@@ -70,6 +82,15 @@ inline EntryId IdOf(const RefusedFile &file) { return {file.classFolder, file.fi
 QCollator SlovenianCollator();
 // Sets the row's shown name, name key, sort key and hashes from its result.
 void NameRow(ClassRow &row);
+
+// Left out of the counts for its account marks until the teacher accepts it.
+inline bool HeldForAccount(const ClassRow &row) {
+  return (row.otherAccount || row.sharedRun || row.otherStarter) && !row.accepted;
+}
+// "Vsi rezultati so z enega računa: ana." where two or more rows all come
+// from one known account (a shared lab account, where accounts tell
+// nobody apart); else empty.
+QString OneAccountNotice(const std::vector<ClassRow> &rows);
 
 // Rows sorted by name (Slovenian order), then by finishing time.
 std::vector<ClassRow> BuildRows(std::vector<ClassRow> rows);

@@ -42,6 +42,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "accepted_rows.h"
 #include "bar_chart.h"
 #include "class_csv.h"
 #include "class_pdf.h"
@@ -322,6 +323,35 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   SetUpFilters();
   RepaintOnlyMovedRows(ui_->tableResults);
 
+  // What is said once of the folders, above the tabs; hidden when nothing is.
+  notices_ = new QLabel(this);
+  notices_->setObjectName(QStringLiteral("lblNotices"));
+  notices_->setWordWrap(true);
+  notices_->setTextFormat(Qt::PlainText);
+  notices_->hide();
+  ui_->mainLayout->insertWidget(ui_->mainLayout->indexOf(ui_->tabs), notices_);
+  // The test being written: a tab of its own, shown only while the folders hold one.
+  lessonTab_ = new QWidget(this);
+  lessonTab_->setObjectName(QStringLiteral("tabLesson"));
+  auto *lessonLayout = new QVBoxLayout(lessonTab_);
+  lessonCounts_ = new QLabel(lessonTab_);
+  lessonCounts_->setObjectName(QStringLiteral("lblLessonCounts"));
+  lessonLayout->addWidget(lessonCounts_);
+  lessonTable_ = new QTableWidget(0, 5, lessonTab_);
+  lessonTable_->setObjectName(QStringLiteral("tableLesson"));
+  lessonTable_->setHorizontalHeaderLabels({QStringLiteral("Ime"), QStringLiteral("Račun"), QStringLiteral("Začetek"),
+                                           QStringLiteral("Preostali čas"), QStringLiteral("Stanje")});
+  lessonTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lessonTable_->verticalHeader()->hide();
+  lessonTable_->horizontalHeader()->setStretchLastSection(true);
+  SetUpKeysAndName(lessonTable_, QStringLiteral("Potek preizkusa"));
+  lessonLayout->addWidget(lessonTable_);
+  lessonTab_->hide();
+  lessonTick_.setInterval(1000);
+  connect(&lessonTick_, &QTimer::timeout, this, &ClassWindow::ShowLesson);
+  connect(ui_->tableResults->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &ClassWindow::SelectionChanged);
+
   watcher_.OnBatch([this](ResultsWatcher::Batch &batch) { Apply(batch); });
   watcher_.OnReadingDone([this] { ReadingDone(); });
   // Every look is said, also one that had nothing to read: the teacher sees the watch is alive.
@@ -355,6 +385,12 @@ void ClassWindow::OpenFolder(const QString &folder) { OpenFolders({folder}); }
 
 void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   if (folders.isEmpty()) return;
+  if (!accepted_) accepted_ = std::make_shared<AcceptedRows>(AcceptedRows::DefaultFile());
+  ReaderChecks checks;
+  checks.accepted = accepted_;
+  watcher_.SetChecks(checks);
+  folderNotices_.clear();
+  lesson_ = {};
   folders_.clear();
   for (const QString &folder : folders) folders_ << QDir(folder).absolutePath();
   folder_ = root.isEmpty() ? folders_.front() : QDir(root).absolutePath();
@@ -365,6 +401,7 @@ void ClassWindow::OpenFolders(const QStringList &folders, const QString &root) {
   progressTick_.start();
   FindOwnTests();
   FillFilterChoices();
+  ShowLesson();
   Show();
 }
 
@@ -392,9 +429,16 @@ void ClassWindow::ShowProgress() {
 void ClassWindow::Apply(ResultsWatcher::Batch &batch) {
   lastLook_ = QDateTime::currentDateTime();
   FolderChanges &changes = batch.changes;
+  if (changes.notices) folderNotices_ = std::move(*changes.notices);
+  if (changes.lesson) {
+    lesson_ = std::move(*changes.lesson);
+    ShowLesson();
+  }
   const bool rowsChanged = batch.table || !changes.arrivedRows.empty() || !changes.goneRows.empty();
   const bool refusedChanged = !changes.arrivedRefused.empty() || !changes.goneRefused.empty();
+  if (rowsChanged) accountNotice_.clear(); // found again below
   if (!rowsChanged && !refusedChanged && problem_ == batch.problem) {
+    ShowNotices();
     ShowStatus(); // every look, so the teacher sees the watch is alive
     return;
   }
@@ -436,6 +480,80 @@ void ClassWindow::Apply(ResultsWatcher::Batch &batch) {
       refused_.Update(std::move(changes.arrivedRefused), changes.goneRefused);
     ui_->tableRefused->resizeColumnToContents(RefusedTableModel::File);
   }
+  if (rowsChanged) accountNotice_ = OneAccountNotice(results_.rows());
+  ShowNotices();
+  SelectionChanged();
+  Show();
+}
+
+void ClassWindow::ShowNotices() {
+  QStringList all = folderNotices_;
+  if (!accountNotice_.isEmpty()) all << accountNotice_;
+  const QString text = all.join(QLatin1Char('\n'));
+  if (notices_->text() != text) notices_->setText(text);
+  notices_->setVisible(!text.isEmpty());
+}
+
+// Who started, how long each has left, who handed in: counted afresh each
+// second while anyone writes.
+void ClassWindow::ShowLesson() {
+  const int at = ui_->tabs->indexOf(lessonTab_);
+  if (!lesson_.test) {
+    if (at >= 0) ui_->tabs->removeTab(at);
+    lessonTick_.stop();
+    return;
+  }
+  if (at < 0) ui_->tabs->insertTab(0, lessonTab_, QStringLiteral("Potek preizkusa"));
+  const QDateTime now = lessonNow_ ? lessonNow_() : QDateTime::currentDateTime();
+  const std::vector<LessonPupil> &pupils = lesson_.pupils;
+  const LessonCounts counts = CountLesson(pupils, now);
+  lessonCounts_->setText(LessonCountsText(counts));
+  lessonTable_->setRowCount(static_cast<int>(pupils.size()));
+  const auto cell = [this](int row, int column, const QString &text) {
+    QTableWidgetItem *item = lessonTable_->item(row, column);
+    if (item == nullptr) lessonTable_->setItem(row, column, item = new QTableWidgetItem);
+    if (item->text() != text) item->setText(text);
+  };
+  for (size_t i = 0; i < pupils.size(); ++i) {
+    const LessonPupil &pupil = pupils[i];
+    const int row = static_cast<int>(i);
+    cell(row, 0, pupil.name);
+    cell(row, 1, pupil.account);
+    cell(row, 2, pupil.clockKnown ? pupil.started.toLocalTime().toString(QStringLiteral("hh:mm:ss")) : QString());
+    cell(row, 3, pupil.handedIn ? QString() : TimeLeftText(pupil, now));
+    QString state = LessonStateText(StateOf(pupil, now));
+    if (pupil.secondRun) state += QStringLiteral(" (drugo reševanje)");
+    cell(row, 4, state);
+  }
+  if (counts.writing > 0 && !lessonTick_.isActive())
+    lessonTick_.start();
+  else if (counts.writing == 0)
+    lessonTick_.stop();
+}
+
+void ClassWindow::SelectionChanged() {
+  const QModelIndex current = resultsSorted_.mapToSource(ui_->tableResults->currentIndex());
+  const auto &rows = results_.rows();
+  accept_->setEnabled(current.isValid() && current.row() < static_cast<int>(rows.size()) &&
+                      HeldForAccount(rows[static_cast<size_t>(current.row())]));
+}
+
+// The teacher vouches for a row an account mark holds back: kept in the
+// teacher's own data, and the row counted from now on.
+void ClassWindow::AcceptSelected() {
+  const QModelIndex current = resultsSorted_.mapToSource(ui_->tableResults->currentIndex());
+  const auto &rows = results_.rows();
+  if (!current.isValid() || current.row() >= static_cast<int>(rows.size())) return;
+  ClassRow row = rows[static_cast<size_t>(current.row())];
+  if (!HeldForAccount(row) || !accepted_) return;
+  if (const QString problem = accepted_->Accept(row); !problem.isEmpty()) {
+    Warn(problem);
+    return;
+  }
+  row.accepted = true;
+  const EntryId id = IdOf(row);
+  results_.Update({std::move(row)}, {id});
+  SelectionChanged();
   Show();
 }
 
@@ -762,6 +880,13 @@ void ClassWindow::SetUpFilters() {
   f.history = new QPushButton(QStringLiteral("&Zgodovina učenca …"), ui_->tabResults);
   f.history->setObjectName(QStringLiteral("btnHistory"));
   bar->addWidget(f.history);
+  accept_ = new QPushButton(QStringLiteral("&Sprejmi označeni rezultat"), ui_->tabResults);
+  accept_->setObjectName(QStringLiteral("btnAccept"));
+  accept_->setToolTip(QStringLiteral("Vrstico z drugim računom ali z isto oznako reševanja pod drugim imenom šteje, "
+                                     "ko ste preverili, da je prava."));
+  accept_->setEnabled(false);
+  connect(accept_, &QPushButton::clicked, this, &ClassWindow::AcceptSelected);
+  bar->addWidget(accept_);
   bar->addStretch(1);
   ui_->resultsLayout->insertLayout(0, bar);
 

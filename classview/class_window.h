@@ -37,6 +37,7 @@ class ClassWindow;
 
 class QTableWidget;
 class QComboBox;
+class QLabel;
 class QDialog;
 class QDateEdit;
 class QPushButton;
@@ -81,6 +82,12 @@ public:
   // of the save dialog for the key and paper version (for the tests).
   // Instead of the question whether to retire the folder's test (for the tests).
   void SetConfirmer(std::function<bool(const QString &)> confirm) { confirm_ = std::move(confirm); }
+  // Where the teacher's acceptances are kept (for the tests); the teacher's
+  // own data folder otherwise. Set before a folder is opened.
+  void SetAcceptedRows(std::shared_ptr<AcceptedRows> accepted) { accepted_ = std::move(accepted); }
+  // The test being written, as the lesson's tab shows it; and its clock (for the tests).
+  const TestLesson &lesson() const { return lesson_; }
+  void SetLessonClock(std::function<QDateTime()> now) { lessonNow_ = std::move(now); }
   void SetDialogRunners(std::function<int(QDialog &)> history, std::function<int(QDialog &)> newTest,
                         std::function<QString(const QString &)> saveSheetPath) {
     historyShown_ = std::move(history);
@@ -90,6 +97,10 @@ public:
 
 private:
   void ReadingDone();
+  void ShowNotices();
+  void ShowLesson();
+  void AcceptSelected();
+  void SelectionChanged();
   void Apply(ResultsWatcher::Batch &batch);
   void ShowProgress();
   void AddChoices(const std::vector<ClassRow> &arriving);
@@ -161,6 +172,17 @@ private:
   std::vector<OwnTestIn> ownTests_;
   std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
   QDateTime lastLook_;                          // when the folders were last read
+  std::shared_ptr<AcceptedRows> accepted_;
+  QStringList folderNotices_; // what the readers say once of the folders
+  QString accountNotice_;     // all results of one account
+  TestLesson lesson_;
+  std::function<QDateTime()> lessonNow_;
+  QTimer lessonTick_; // once a second while anyone is writing
+  QWidget *lessonTab_ = nullptr;
+  QLabel *lessonCounts_ = nullptr;
+  QTableWidget *lessonTable_ = nullptr;
+  QLabel *notices_ = nullptr;
+  QPushButton *accept_ = nullptr;
   struct Filters;
   std::unique_ptr<Filters> filters_;
   ResultsWatcher watcher_; // last: its thread stops before the models go

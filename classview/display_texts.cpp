@@ -127,8 +127,12 @@ QString NoteText(const ClassRow &row) {
   QStringList notes;
   if (!row.mismatch.isEmpty()) notes << QStringLiteral("ne ujema se: ") + row.mismatch;
   if (!row.testNote.isEmpty()) notes << row.testNote + QStringLiteral(" (ni v štetju)");
+  if (row.secondRun) notes << QStringLiteral("drugo reševanje");
   if (row.finishes > 1) notes << QStringLiteral("zaključeno %1-krat").arg(row.finishes);
-  if (row.otherAccount) notes << QStringLiteral("drug račun kot pri drugih rezultatih tega imena");
+  const QString held = row.accepted ? QStringLiteral(" (sprejeto)") : QStringLiteral(" (ni v štetju)");
+  if (row.otherAccount) notes << QStringLiteral("drug račun kot pri prejšnjih rezultatih tega imena") + held;
+  if (row.otherStarter) notes << QStringLiteral("drug račun kot ob začetku preizkusa s tem imenom") + held;
+  if (row.sharedRun) notes << QStringLiteral("ista oznaka reševanja tudi pod drugim imenom ali računom") + held;
   const QString typed = QString::fromStdString(row.result().name);
   if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));

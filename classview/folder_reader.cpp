@@ -26,6 +26,10 @@
 #include "display_texts.h"
 #include "result_check.h"
 #include "result_file.h"
+#include "small_file.h"
+#include "start_record.h"
+#include "teacher_keys.h"
+#include "time_allowance.h"
 
 namespace kalvero::classview {
 namespace {
@@ -50,11 +54,16 @@ QString FolderProblem(int error) {
 
 // Hidden names are writers' temporary files, "." and "..". The class
 // test's definition, and those of the tests retired, are the teacher's
-// files, not refused ones.
+// files, not refused ones; a start record is read beside the results.
 bool IsListed(std::string_view name) {
-  return !name.empty() && name.front() != '.' && EndsWithJson(name) && name != kTestDefinitionFileName &&
-         !IsRetiredDefinitionName(name);
+  return !name.empty() && name.front() != '.' &&
+         ((EndsWithJson(name) && name != kTestDefinitionFileName && !IsRetiredDefinitionName(name)) ||
+          results::IsStartRecordFileName(name));
 }
+
+bool IsStart(const std::string &name) { return results::IsStartRecordFileName(name); }
+
+QString NameKeyOf(const std::string &name) { return VisibleText(name).simplified().toCaseFolded(); }
 
 } // namespace
 
@@ -72,6 +81,8 @@ struct FolderReader::Pending {
 };
 
 void FolderChanges::Append(FolderChanges more) {
+  if (more.lesson) lesson = std::move(more.lesson);
+  if (more.notices) notices = std::move(more.notices);
   // A file gone after it arrived, both untaken, arrives no more; its gone
   // mark stays for whatever was shown before it.
   for (const EntryId &id : more.goneRows)
@@ -86,6 +97,12 @@ void FolderChanges::Append(FolderChanges more) {
 }
 
 void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
+  if (seen.start) {
+    startsChanged_ = true;
+    --startCount_;
+    return;
+  }
+  if (seen.isResult) lessonStale_ = true;
   if (!tracking_) return;
   FolderChanges gone;
   if (seen.isResult)
@@ -96,6 +113,12 @@ void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
 }
 
 void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
+  if (seen.start) {
+    startsChanged_ = true;
+    ++startCount_;
+    return;
+  }
+  if (seen.isResult) lessonStale_ = true;
   if (!tracking_) return;
   if (seen.isResult)
     changes_.arrivedRows.push_back(seen.row);
@@ -103,7 +126,11 @@ void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
     changes_.arrivedRefused.push_back({EscapedFileName(name), seen.reason});
 }
 
-FolderChanges FolderReader::TakeChanges() { return std::exchange(changes_, {}); }
+FolderChanges FolderReader::TakeChanges() {
+  if (std::exchange(lessonChanged_, false)) changes_.lesson = lesson_;
+  if (std::exchange(noticesChanged_, false)) changes_.notices = notices();
+  return std::exchange(changes_, {});
+}
 
 bool FolderReader::SameEntry(const Seen &seen, const struct stat &entry) {
   // The change time moves with a new owner or mode too, which the modification time does not.
@@ -131,6 +158,10 @@ bool FolderReader::Refresh() {
   }
   bool changed = problem != problem_;
   problem_ = problem;
+  // A folder that cannot be opened has no definition to tell of.
+  const bool definitionChanged = folderFd >= 0 && ReadDefinition();
+  struct stat folderStatus {};
+  const bool folderStatted = folderFd >= 0 && ::fstat(folderFd, &folderStatus) == 0;
 
   // The whole listing at every look, whatever the folder's own times say: a
   // share need not move them when another machine adds a file. A name new,
@@ -179,9 +210,29 @@ bool FolderReader::Refresh() {
       it = files_.erase(it);
     }
   }
+  // Start records first: the results of the same look are judged by them.
+  std::vector<Pending> starts;
+  if (std::any_of(pending.begin(), pending.end(), [](const Pending &file) { return IsStart(*file.name); })) {
+    std::vector<Pending> results;
+    results.reserve(pending.size());
+    for (Pending &file : pending) (IsStart(*file.name) ? starts : results).push_back(std::move(file));
+    pending = std::move(results);
+  }
+  if (!starts.empty()) changed = ReadPending(folderFd, starts, files_) || changed;
+  if (startsChanged_) FindFirstStarts();
   changed = ReadPending(folderFd, pending, files_) || changed;
   if (folderFd >= 0) ::close(folderFd);
-  return changed;
+  // A share that shows no real change times (smbnetfs) shows none, or
+  // the folder's own for every file.
+  std::vector<std::int64_t> changedNs;
+  changedNs.reserve(files_.size());
+  for (const auto &[name, seen] : files_) changedNs.push_back(seen.changedNs);
+  const bool clockKnown =
+      ShowsRealChangeTimes(changedNs, folderStatted ? Nanoseconds(folderStatus.st_ctim) : std::int64_t{-1});
+  const bool clockChanged = clockKnown != clockKnown_;
+  clockKnown_ = clockKnown;
+  if (clockChanged) noticesChanged_ = true;
+  return AfterLook(definitionChanged, clockChanged) || changed;
 }
 
 bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
@@ -194,7 +245,11 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
   std::vector<std::string> wanted(names.begin(), names.end());
   std::sort(wanted.begin(), wanted.end());
   wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  const bool definitionChanged =
+      std::binary_search(wanted.begin(), wanted.end(), std::string(kTestDefinitionFileName)) && ReadDefinition();
   std::erase_if(wanted, [](const std::string &name) { return !IsListed(name); });
+  // Start records first, as in Refresh.
+  std::stable_partition(wanted.begin(), wanted.end(), IsStart);
   std::vector<Pending> pending;
   for (const std::string &name : wanted) {
     struct stat entry {};
@@ -212,16 +267,65 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
       pending.back().listedInode = entry.st_ino;
     }
   }
+  const auto firstResult =
+      std::find_if(pending.begin(), pending.end(), [](const Pending &file) { return !IsStart(*file.name); });
+  std::vector<Pending> starts(pending.begin(), firstResult);
+  pending.erase(pending.begin(), firstResult);
+  if (!starts.empty()) changed = ReadPending(folderFd, starts, files_) || changed;
+  if (startsChanged_) FindFirstStarts();
   changed = ReadPending(folderFd, pending, files_) || changed;
   ::close(folderFd);
-  return changed;
+  return AfterLook(definitionChanged, false) || changed;
 }
 
 bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, Files &now) {
   // Reading, grading again and naming are independent for each file: spread
   // over the cores, they cost little more than the reading itself.
-  const auto readOne = [folderFd](Pending &file) {
+  const auto readStart = [folderFd](Pending &file) {
     const char *name = file.name->c_str();
+    thread_local std::string bytes;
+    const SmallFileRead read = ReadSmallFileAt(folderFd, name, results::kStartRecordMaxBytes, bytes);
+    if (read.problem == SmallFileProblem::Missing) {
+      file.gone = true;
+      return;
+    }
+    if (read.status)
+      file.entry = *read.status;
+    else if (!file.statted && ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+      file.gone = true;
+      return;
+    }
+    Seen &seen = file.seen;
+    seen.size = file.entry.st_size;
+    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
+    seen.changedNs = Nanoseconds(file.entry.st_ctim);
+    seen.inode = file.entry.st_ino;
+    seen.listedInode = file.listedInode;
+    seen.mode = file.entry.st_mode;
+    seen.owner = file.owner = file.entry.st_uid;
+    switch (read.problem) {
+    case SmallFileProblem::None: {
+      auto parsed = results::ParseStartRecord(bytes);
+      if (auto *record = std::get_if<results::StartRecord>(&parsed))
+        seen.start = std::move(*record);
+      else
+        seen.reason = QStringLiteral("Ni zapis začetka preizkusa: %1.")
+                          .arg(QString::fromStdString(std::get<std::string>(parsed)));
+      break;
+    }
+    case SmallFileProblem::TooLarge:
+      seen.reason = QStringLiteral("Datoteka je prevelika, da bi bila zapis začetka preizkusa.");
+      break;
+    case SmallFileProblem::SymbolicLink:
+    case SmallFileProblem::NotRegular:
+      seen.reason = QString::fromStdString(results::NotRegularReason(file.entry.st_mode));
+      break;
+    default: seen.reason = QStringLiteral("Datoteke ni mogoče prebrati."); break;
+    }
+  };
+  const auto readOne = [folderFd, &readStart, this](Pending &file) {
+    const char *name = file.name->c_str();
+    if (IsStart(*file.name)) return readStart(file);
     thread_local std::string bytes; // each reading thread's, reused for every file it reads
     results::ReadResult read{results::ParseFailure{}, false, std::nullopt};
     const auto stat = [&] { return ::fstatat(folderFd, name, &file.entry, AT_SYMLINK_NOFOLLOW) == 0; };
@@ -250,13 +354,15 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
     seen.inode = file.entry.st_ino;
     seen.listedInode = file.listedInode;
     seen.mode = file.entry.st_mode;
-    file.owner = info.st_uid;
+    seen.owner = file.owner = info.st_uid;
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       ClassRow &row = seen.row;
       seen.isResult = true;
-      row.mismatch = QString::fromStdString(results::MismatchOf(*result));
-      if (row.mismatch.isEmpty()) row.mismatch = QString::fromStdString(results::TestMismatchOf(*result));
-      row.testNote = QString::fromStdString(results::TestTimingNote(*result));
+      seen.ownMismatch = QString::fromStdString(results::MismatchOf(*result));
+      if (seen.ownMismatch.isEmpty()) seen.ownMismatch = QString::fromStdString(results::TestMismatchOf(*result));
+      row.mismatch = seen.ownMismatch; // the test's terms are judged as it is taken in
+      row.handedInNs = seen.changedNs;
+      row.folderPath = folder_;
       row.finished = results::IsoDateTimeWithZone(result->finished);
       row.fileName = EscapedFileName(*file.name);
       row.sharedResult = std::make_shared<const results::QuizResult>(std::move(*result));
@@ -328,9 +434,9 @@ bool FolderReader::TakeIn(std::span<Pending> read, Files &now) {
     any = true;
     Seen &seen = file.seen;
     if (seen.isResult) {
-      auto known = accountCache_.find(file.owner);
-      if (known == accountCache_.end()) known = accountCache_.emplace(file.owner, accounts_(file.owner)).first;
-      seen.row.account = known->second;
+      seen.row.account = AccountOf(file.owner);
+      Judge(seen);
+      ApplyAccepted(seen.row);
     }
     NoteArrived(*file.name, seen);
     seen.statTurn = nextStatTurn_++ % kStatTurns;
@@ -339,11 +445,215 @@ bool FolderReader::TakeIn(std::span<Pending> read, Files &now) {
   return any;
 }
 
+const QString &FolderReader::AccountOf(unsigned owner) {
+  auto known = accountCache_.find(owner);
+  if (known == accountCache_.end()) known = accountCache_.emplace(owner, accounts_(owner)).first;
+  return known->second;
+}
+
+const std::vector<gid_t> &FolderReader::GroupsOf(unsigned owner) {
+  auto known = groupsCache_.find(owner);
+  if (known == groupsCache_.end()) known = groupsCache_.emplace(owner, checks_.ownerGroups(owner)).first;
+  return known->second;
+}
+
+void FolderReader::ApplyAccepted(ClassRow &row) const {
+  // Asked of every row once the teacher has accepted any: which rows carry
+  // account marks is known only when they are marked together.
+  row.accepted = checks_.accepted && !checks_.accepted->empty() && checks_.accepted->Contains(AcceptKey(row));
+}
+
+bool FolderReader::ReadDefinition() {
+  // Trusted as a pupil's quiz trusts it: by the admin's list of keys, or
+  // with none listed by its owner, the folder the teacher opened standing
+  // for the admin's.
+  const std::filesystem::path folder(QFile::encodeName(folder_).toStdString());
+  DefinitionTrust trust;
+  trust.keys = ReadTrustedKeys(kTrustedKeysFile);
+  trust.systemResultsFolder = folder;
+  const DefinitionReading reading = ReadTestDefinition(folder, trust);
+  std::optional<ClassTest> definition;
+  if (reading.problem == DefinitionProblem::None) definition = reading.definition;
+  const QString problem = QString::fromStdString(DefinitionProblemMessage(
+      reading, std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kTestDefinitionFileName));
+  if (problem != definitionProblem_) {
+    definitionProblem_ = problem;
+    noticesChanged_ = true;
+  }
+  if (definition == definition_) return false;
+  definition_ = std::move(definition);
+  return true;
+}
+
+void FolderReader::FindFirstStarts() {
+  startsChanged_ = false;
+  startsJudged_ = true;
+  struct Start {
+    const std::string *runId;
+    const results::StartRecord *record;
+    std::int64_t at;
+    unsigned owner;
+    QString nameKey;
+  };
+  std::vector<Start> starts;
+  for (const auto &[name, seen] : files_)
+    if (seen.start)
+      starts.push_back(
+          {&seen.start->runId, &*seen.start, seen.changedNs / 1'000'000'000, seen.owner, NameKeyOf(seen.start->name)});
+  // On one account for every pupil (a lab account) only the names tell pupils apart.
+  const bool oneAccount = std::all_of(starts.begin(), starts.end(),
+                                      [&](const Start &start) { return start.owner == starts.front().owner; });
+  using First = std::pair<std::int64_t, std::string>; // the earliest start, ties by run id
+  std::map<std::pair<std::string, unsigned>, First> byAccount;
+  std::map<std::pair<std::string, QString>, First> byName;
+  const auto earliest = [](auto &map, const auto &key, const Start &start) {
+    const First mine{start.at, *start.runId};
+    const auto [at, added] = map.try_emplace(key, mine);
+    if (!added && mine < at->second) at->second = mine;
+  };
+  for (const Start &start : starts) {
+    if (!oneAccount || starts.size() == 1) earliest(byAccount, std::pair(start.record->code, start.owner), start);
+    earliest(byName, std::pair(start.record->code, start.nameKey), start);
+  }
+  starterOfName_.clear();
+  if (!oneAccount) {
+    // The earliest, ties by run id, as the runs' first starts.
+    std::unordered_map<QString, const Start *> first;
+    for (const Start &start : starts) {
+      const auto [at, added] = first.try_emplace(start.nameKey, &start);
+      if (!added && std::pair(start.at, *start.runId) < std::pair(at->second->at, *at->second->runId))
+        at->second = &start;
+    }
+    for (const auto &[name, start] : first) starterOfName_.emplace(name, start->owner);
+  }
+  firstStarts_.clear();
+  for (const Start &start : starts) {
+    First first = byName.at({start.record->code, start.nameKey});
+    if (const auto account = byAccount.find({start.record->code, start.owner}); account != byAccount.end())
+      first = std::min(first, account->second);
+    firstStarts_[*start.runId] = {first.first, first.second != *start.runId, start.record->code, first.second};
+  }
+}
+
+void FolderReader::Judge(Seen &seen) {
+  ClassRow &row = seen.row;
+  row.mismatch = seen.ownMismatch;
+  row.testNote.clear();
+  row.secondRun = false;
+  const results::QuizResult &result = row.result();
+  // Whoever started first under a name is that name's account in this folder.
+  const auto starter = starterOfName_.find(row.nameKey);
+  row.otherStarter = result.test && starter != starterOfName_.end() && starter->second != seen.owner;
+  if (!row.mismatch.isEmpty() || !result.test) return;
+  RunTimes times;
+  times.known = clockKnown_;
+  times.handedInAt = seen.changedNs / 1'000'000'000;
+  if (const auto first = firstStarts_.find(result.runId);
+      first != firstStarts_.end() && first->second.code == result.test->code) {
+    times.startedAt = first->second.at;
+    row.secondRun = first->second.second;
+  }
+  const std::int64_t now = checks_.now ? checks_.now() : QDateTime::currentSecsSinceEpoch();
+  const TestVerdict verdict = JudgeTestResult(result, definition_, GroupsOf(seen.owner), times, now, checks_.groupIds);
+  row.mismatch = QString::fromStdString(verdict.mismatch);
+  row.testNote = QString::fromStdString(verdict.lateness);
+}
+
+bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
+  bool changed = false;
+  const bool startsJudged = std::exchange(startsJudged_, false);
+  if (definitionChanged || clockChanged || startsJudged) {
+    for (auto &[name, seen] : files_) {
+      if (!seen.isResult || !seen.row.result().test) continue;
+      const ClassRow before = seen.row;
+      Judge(seen);
+      if (seen.row.mismatch == before.mismatch && seen.row.testNote == before.testNote &&
+          seen.row.secondRun == before.secondRun && seen.row.otherStarter == before.otherStarter)
+        continue;
+      changed = true;
+      Seen was = seen;
+      was.row = before;
+      NoteGone(name, was);
+      ApplyAccepted(seen.row);
+      NoteArrived(name, seen);
+    }
+  }
+  if (!definitionChanged && !clockChanged && !startsJudged && !std::exchange(lessonStale_, false)) return changed;
+  TestLesson found;
+  found.test = definition_.has_value();
+  std::vector<LessonPupil> &lesson = found.pupils;
+  if (definition_ && startCount_ > 0) {
+    // Each run's last finish, as the table shows it.
+    std::unordered_map<std::string, const Seen *> finishes;
+    for (const auto &[name, seen] : files_) {
+      if (!seen.isResult || !seen.row.result().test || !firstStarts_.contains(seen.row.result().runId)) continue;
+      const Seen *&last = finishes[seen.row.result().runId];
+      if (last == nullptr || seen.row.result().finishNumber > last->row.result().finishNumber) last = &seen;
+    }
+    const std::string code = definition_->code.Text();
+    for (const auto &[name, seen] : files_) {
+      if (!seen.start || seen.start->code != code) continue;
+      const FirstStart &first = firstStarts_.at(seen.start->runId);
+      LessonPupil pupil;
+      pupil.name = VisibleText(seen.start->name);
+      pupil.account = AccountOf(seen.owner);
+      pupil.runId = seen.start->runId;
+      pupil.clockKnown = clockKnown_;
+      pupil.started = QDateTime::fromSecsSinceEpoch(first.at);
+      pupil.secondRun = first.second;
+      const TimeAllowance allowance = AllowanceFor(*definition_, GroupsOf(seen.owner),
+                                                   checks_.groupIds ? GroupIdLookup(checks_.groupIds) : SystemGroupId);
+      pupil.limitSeconds = allowance.limited ? allowance.seconds : 0;
+      if (const auto finish = finishes.find(seen.start->runId); finish != finishes.end()) {
+        const Seen &handed = *finish->second;
+        pupil.handedIn = true;
+        pupil.byLimit = handed.row.result().test->handedInByLimit;
+        pupil.handedInAt = QDateTime::fromMSecsSinceEpoch(handed.changedNs / 1'000'000);
+        pupil.lateHandIn = handed.row.testNote == QLatin1String("prepozno oddano");
+      }
+      lesson.push_back(std::move(pupil));
+    }
+    // A pupil who handed in a second run has handed in.
+    std::unordered_map<std::string, size_t> at;
+    for (size_t i = 0; i < lesson.size(); ++i) at.emplace(lesson[i].runId, i);
+    for (const LessonPupil &pupil : std::vector<LessonPupil>(lesson)) {
+      if (!pupil.secondRun || !pupil.handedIn) continue;
+      const auto first = at.find(firstStarts_.at(pupil.runId).firstRunId);
+      if (first == at.end() || lesson[first->second].handedIn) continue;
+      LessonPupil &firstRun = lesson[first->second];
+      firstRun.handedIn = true;
+      firstRun.byLimit = pupil.byLimit;
+      firstRun.handedInAt = pupil.handedInAt;
+      firstRun.lateHandIn = pupil.lateHandIn;
+    }
+    std::sort(lesson.begin(), lesson.end(), [](const LessonPupil &a, const LessonPupil &b) {
+      if (a.name != b.name) return a.name.localeAwareCompare(b.name) < 0;
+      return a.secondRun != b.secondRun ? !a.secondRun : a.started < b.started;
+    });
+  }
+  if (!found.test && !lesson_.test && lesson.empty() && lesson_.pupils.empty()) return changed;
+  lesson_ = std::move(found);
+  lessonChanged_ = true;
+  return true;
+}
+
+QStringList FolderReader::notices() const {
+  QStringList notices;
+  if (!definitionProblem_.isEmpty()) notices << definitionProblem_;
+  if (!clockKnown_)
+    notices << QStringLiteral("Mapa ne pove pravih časov sprememb datotek (kot mapa v omrežju prek smbnetfs), zato tu "
+                              "ni mogoče preveriti, kdaj je kdo začel preizkus in kdaj ga je oddal.");
+  return notices;
+}
+
 std::vector<ClassRow> FolderReader::ReadRows() const {
   std::vector<ClassRow> rows;
   rows.reserve(files_.size());
   for (const auto &[name, seen] : files_)
-    if (seen.isResult) rows.push_back(seen.row);
+    if (seen.isResult) {
+      rows.push_back(seen.row);
+      ApplyAccepted(rows.back());
+    }
   return rows;
 }
 
@@ -353,7 +663,10 @@ std::vector<ClassRow> FolderReader::TakeReadRows() {
   std::vector<ClassRow> rows;
   rows.reserve(files_.size());
   for (auto &[name, seen] : files_)
-    if (seen.isResult) rows.push_back(std::move(seen.row));
+    if (seen.isResult) {
+      rows.push_back(std::move(seen.row));
+      ApplyAccepted(rows.back());
+    }
   return rows;
 }
 
@@ -361,7 +674,7 @@ std::vector<RefusedFile> FolderReader::Refused() const {
   // By the names' bytes, as a listing sorted by name shows them.
   std::vector<const std::pair<const std::string, Seen> *> files;
   for (const auto &file : files_)
-    if (!file.second.isResult) files.push_back(&file);
+    if (!file.second.isResult && !file.second.start) files.push_back(&file);
   std::sort(files.begin(), files.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
   std::vector<RefusedFile> refused;
   refused.reserve(files.size());
@@ -395,11 +708,12 @@ QStringList FoldersOfTree(const QString &root) {
   return folders;
 }
 
-FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts)
+FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts,
+                                 const ReaderChecks &checks)
     : root_(std::move(root)) {
   // One folder alone names no class folder.
   if (root_.isEmpty() && folders.size() == 1) root_ = folders.front();
-  for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts));
+  for (const QString &folder : folders) readers_.push_back(std::make_unique<FolderReader>(folder, accounts, checks));
 }
 
 bool FolderSetReader::Refresh() {
@@ -461,6 +775,8 @@ void PlaceRefused(RefusedFile &file, const QString &classFolder) {
 
 FolderChanges FolderSetReader::TakeChanges() {
   FolderChanges all;
+  bool lessonChanged = false;
+  bool noticesChanged = false;
   for (const auto &reader : readers_) {
     const QString classFolder = ClassFolderOf(root_, reader->folder());
     FolderChanges changes = reader->TakeChanges();
@@ -472,9 +788,37 @@ FolderChanges FolderSetReader::TakeChanges() {
       PlaceRefused(placed, classFolder);
       id = IdOf(placed);
     }
+    lessonChanged = lessonChanged || changes.lesson;
+    noticesChanged = noticesChanged || changes.notices;
+    changes.lesson.reset();
+    changes.notices.reset();
     all.Append(std::move(changes));
   }
+  // Of every folder, where any changed.
+  if (lessonChanged) all.lesson = Lesson();
+  if (noticesChanged) all.notices = Notices();
   return all;
+}
+
+TestLesson FolderSetReader::Lesson() const {
+  TestLesson lesson;
+  for (const auto &reader : readers_) {
+    const QString classFolder = ClassFolderOf(root_, reader->folder());
+    lesson.test = lesson.test || reader->lesson().test;
+    for (LessonPupil pupil : reader->lesson().pupils) {
+      pupil.classFolder = classFolder;
+      lesson.pupils.push_back(std::move(pupil));
+    }
+  }
+  return lesson;
+}
+
+QStringList FolderSetReader::Notices() const {
+  QStringList notices;
+  for (const auto &reader : readers_)
+    for (const QString &notice : reader->notices())
+      notices << (readers_.size() == 1 ? notice : reader->folder() + QStringLiteral(": ") + notice);
+  return notices;
 }
 
 std::vector<ClassRow> FolderSetReader::Rows() const {

@@ -4,9 +4,12 @@
 // A results folder read into rows, without widgets.
 //
 // FolderReader lists the folder's *.json entries (hidden temporary files of
-// a writer in progress are skipped), reads each new or changed one without
-// ever waiting on it, grades each result again (results::MismatchOf) and
-// keeps every entry that is not a result with its reason. It only reads:
+// a writer in progress are skipped) and its start records (*.zacetek),
+// reads each new or changed one without ever waiting on it, grades each
+// result again (results::MismatchOf), judges a class test's results on the
+// terms of the definition in the folder and by the files' change times
+// (JudgeTestResult) and keeps every entry that is neither with its reason.
+// It only reads:
 // nothing in the folder is ever changed, moved or deleted. FolderSetReader
 // reads several folders as one.
 
@@ -20,13 +23,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "accepted_rows.h"
 #include "class_rows.h"
+#include "class_test.h"
 #include "display_texts.h"
+#include "lesson.h"
+#include "start_record.h"
+#include "test_judging.h"
 
 namespace kalvero::classview {
 
@@ -37,16 +46,29 @@ struct FolderChanges {
   std::vector<EntryId> goneRows;
   std::vector<RefusedFile> arrivedRefused;
   std::vector<EntryId> goneRefused;
+  // Where they changed: the test being written, and what is said once of the folders.
+  std::optional<TestLesson> lesson;
+  std::optional<QStringList> notices;
   bool empty() const {
-    return arrivedRows.empty() && goneRows.empty() && arrivedRefused.empty() && goneRefused.empty();
+    return arrivedRows.empty() && goneRows.empty() && arrivedRefused.empty() && goneRefused.empty() && !lesson &&
+           !notices;
   }
   void Append(FolderChanges more);
 };
 
+// What a reader judges class tests with: the system's by default, the
+// tests' own where given.
+struct ReaderChecks {
+  OwnerGroupsLookup ownerGroups = SystemOwnerGroups;
+  GroupIds groupIds{};                 // the system's when empty
+  std::function<std::int64_t()> now{}; // seconds since the epoch; the system clock when empty
+  std::shared_ptr<const AcceptedRows> accepted{};
+};
+
 class FolderReader {
 public:
-  explicit FolderReader(QString folder, AccountLookup accounts = AccountName)
-      : folder_(std::move(folder)), accounts_(std::move(accounts)) {}
+  explicit FolderReader(QString folder, AccountLookup accounts = AccountName, ReaderChecks checks = {})
+      : folder_(std::move(folder)), accounts_(std::move(accounts)), checks_(std::move(checks)) {}
 
   // Lists the folder and reads what is new or changed. True when the rows
   // or the refused files changed. Every look lists every name, and stats
@@ -82,6 +104,12 @@ public:
   // it is not to look again.
   std::vector<ClassRow> TakeReadRows();
   std::vector<RefusedFile> Refused() const;
+  // The folder's class test as the teacher defined it, if it holds one the quiz may trust.
+  const std::optional<ClassTest> &definition() const { return definition_; }
+  // Who started the folder's test and how far each is (empty without a test).
+  const TestLesson &lesson() const { return lesson_; }
+  // What is said once of the folder: a definition refused, no real change times.
+  QStringList notices() const;
 
 private:
   struct Seen {
@@ -92,7 +120,10 @@ private:
     std::uint64_t inode = 0;
     unsigned mode = 0;
     bool isResult = false;
-    ClassRow row; // for a result: named, its result on the heap, shared with the table
+    ClassRow row;        // for a result: named, its result on the heap, shared with the table
+    QString ownMismatch; // for a result: what grading it again found, before the test's terms
+    unsigned owner = 0;
+    std::optional<results::StartRecord> start; // for a start record read whole
     QString reason;
     bool unfinished = false;       // a writer may still complete it in place
     std::uint64_t listedInode = 0; // the listing's d_ino when it was read
@@ -107,13 +138,45 @@ private:
   bool TakeIn(std::span<Pending> read, Files &now); // true when any was still there
   void NoteGone(const std::string &name, const Seen &seen);
   void NoteArrived(const std::string &name, const Seen &seen);
+  // The definition read again; true when it changed.
+  bool ReadDefinition();
+  // Each run's first start (by account or by name) from the start records.
+  void FindFirstStarts();
+  void Judge(Seen &seen);
+  // After a look: judges the test's results again where what they are
+  // judged by changed, and gathers the lesson.
+  bool AfterLook(bool definitionChanged, bool clockChanged);
+  const std::vector<gid_t> &GroupsOf(unsigned owner);
+  const QString &AccountOf(unsigned owner);
+  void ApplyAccepted(ClassRow &row) const;
   static bool SameEntry(const Seen &seen, const struct stat &entry);
   // Looks over which every known name is statted once.
   static constexpr unsigned kStatTurns = 30;
   static constexpr size_t kBatchFiles = 2048;
   QString folder_;
   AccountLookup accounts_;
+  ReaderChecks checks_;
   QString problem_;
+  std::optional<ClassTest> definition_;
+  QString definitionProblem_;
+  bool clockKnown_ = true;
+  bool startsChanged_ = false; // since the first starts were found
+  bool startsJudged_ = false;  // the first starts found again: the test's results are judged again
+  bool lessonStale_ = false;   // a result came or went
+  bool lessonChanged_ = false; // since TakeChanges
+  bool noticesChanged_ = false;
+  size_t startCount_ = 0;
+  struct FirstStart {
+    std::int64_t at = 0; // change time, seconds since the epoch
+    bool second = false; // not the first start itself
+    std::string code;
+    std::string firstRunId;
+  };
+  std::unordered_map<std::string, FirstStart> firstStarts_; // by run id
+  // The account of each name's first start record (by name key); none where every start is one account's.
+  std::unordered_map<QString, unsigned> starterOfName_;
+  std::map<unsigned, std::vector<gid_t>> groupsCache_;
+  TestLesson lesson_;
   Files files_;
   std::map<unsigned, QString> accountCache_;
   unsigned turn_ = 0;
@@ -132,7 +195,8 @@ class FolderSetReader {
 public:
   // `root`: the folder the rows' class folders are named from (empty: each
   // folder by its own name).
-  FolderSetReader(const QStringList &folders, QString root = {}, const AccountLookup &accounts = AccountName);
+  FolderSetReader(const QStringList &folders, QString root = {}, const AccountLookup &accounts = AccountName,
+                  const ReaderChecks &checks = {});
   bool Refresh();
   // Only the named entries of these folders (by the folder as given); a
   // folder in `inFull` is read whole. True when anything changed.
@@ -145,6 +209,8 @@ public:
   std::vector<ClassRow> ReadRows() const;   // as read, with their class folders: not yet marked
   std::vector<ClassRow> TakeRows();         // Rows() moved out of the readers, as TakeReadRows
   std::vector<RefusedFile> Refused() const; // file names with their folder
+  TestLesson Lesson() const;                // with each pupil's class folder
+  QStringList Notices() const;              // each named by its folder where there are several
   // The folders, as given.
   QStringList folders() const;
   // Why the first folder that cannot be read cannot; named where there are several.

@@ -242,11 +242,11 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     }
   } else if (role == Qt::TextAlignmentRole) {
     if (column >= Correct && column <= Grade) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-  } else if (role == Qt::BackgroundRole && !row.mismatch.isEmpty()) {
+  } else if (role == Qt::BackgroundRole && (!row.mismatch.isEmpty() || HeldForAccount(row))) {
     // From the palette, so a dark or high-contrast theme keeps its text readable.
     return QBrush(TintOfBase(QGuiApplication::palette(), kNotMatching));
-  } else if (role == Qt::BackgroundRole &&
-             (row.attempts > 1 || row.otherAccount || row.finishes > 1 || !row.testNote.isEmpty())) {
+  } else if (role == Qt::BackgroundRole && (row.attempts > 1 || row.otherAccount || row.sharedRun || row.otherStarter ||
+                                            row.secondRun || row.finishes > 1 || !row.testNote.isEmpty())) {
     return QBrush(TintOfBase(QGuiApplication::palette(), kRepeatedName));
   } else if (role == Qt::ToolTipRole) {
     if (!row.mismatch.isEmpty())

@@ -121,7 +121,7 @@ void ResultsWatcher::Open(const QStringList &folders, const QString &root) {
   noticedInFull_.clear();
   folders_ = folders;
   // What an earlier folder's reading still hands in is dropped.
-  reader_ = std::make_shared<FolderSetReader>(folders_, root);
+  reader_ = std::make_shared<FolderSetReader>(folders_, root, AccountName, checks_);
   ++opening_;
   reader_->TrackChanges();
   lookAgain_ = false;

@@ -72,6 +72,8 @@ public:
   // A look that had nothing to read (every folder tells its changes and none came).
   void OnQuietLook(std::function<void()> quiet) { quiet_ = std::move(quiet); }
 
+  // What the readers of the next Open judge class tests with.
+  void SetChecks(ReaderChecks checks) { checks_ = std::move(checks); }
   // Absolute paths; the rows' class folders are named from `root` where given.
   void Open(const QStringList &folders, const QString &root);
   bool opened() const { return reader_ != nullptr; }
@@ -107,6 +109,7 @@ private:
   void Deliver();
   void TakeNotices();
 
+  ReaderChecks checks_;
   std::shared_ptr<FolderSetReader> reader_;
   std::uint64_t opening_ = 0; // counts the Opens
   QStringList folders_;

@@ -120,19 +120,4 @@ std::string TestMismatchOf(const QuizResult &result) {
   return {};
 }
 
-std::string TestTimingNote(const QuizResult &result) {
-  if (!result.test) return {};
-  const TestRecord &test = *result.test;
-  const QDateTime started = IsoDateTimeWithZone(result.started);
-  const QDateTime finished = IsoDateTimeWithZone(result.finished);
-  std::string note;
-  if (test.limitSeconds > 0 && started.isValid() && finished.isValid() &&
-      started.secsTo(finished) > test.limitSeconds + kTestGraceSeconds)
-    note = "oddano po časovni omejitvi";
-  const QDateTime defined = IsoDateTimeWithZone(test.definitionCreated);
-  if (defined.isValid() && finished.isValid() && finished < defined)
-    note += std::string(note.empty() ? "" : "; ") + "zaključeno pred nastankom preizkusa";
-  return note;
-}
-
 } // namespace kalvero::results

@@ -33,9 +33,4 @@ std::string TestMismatchOf(const QuizResult &result);
 // file's writing take a moment.
 inline constexpr int kTestGraceSeconds = 60;
 
-// For a result of a class test, what is odd about its times: finished later
-// than its limit plus the grace minute, or before the test was defined.
-// Empty when neither.
-std::string TestTimingNote(const QuizResult &result);
-
 } // namespace kalvero::results

@@ -31,6 +31,7 @@
 
 #include <fstream>
 
+#include "accepted_rows.h"
 #include "bar_chart.h"
 #include "class_test_result.h"
 #include "class_test_teacher.h"
@@ -646,10 +647,77 @@ private slots:
     QVERIFY(rows[2].ratio() > 1.05);
   }
 
+  // With its test's definition and start record; `bare`: of a code with no definition in the folder.
   static void WriteTestResult(const QString &folder, const char *code, const testing::Pupil &pupil, int pid,
-                              const std::string &slot0 = "") {
-    QVERIFY(
-        !results::WriteResultFile(testing::TestResult(code, pupil, slot0), folder.toStdString(), {"pc", pid}).error);
+                              const std::string &slot0 = "", bool bare = false) {
+    results::QuizResult result = testing::TestResult(code, pupil, slot0);
+    if (bare) result.test = results::TestRecord{.code = code};
+    QVERIFY(testing::WriteInTestFolder(result, folder.toStdString(), pid));
+  }
+
+  // A test being written: a tab of its own shows who started and who handed
+  // in, counted again as start records and results arrive; a row held for
+  // its run id under another name is accepted from the window and counted.
+  // A folder with no test keeps the window as it was.
+  void aLessonIsWatchedAsItsFilesArriveAndAHeldRowIsAccepted() {
+    QTemporaryDir folder;
+    QTemporaryDir data;
+    const std::string dir = folder.path().toStdString();
+    QVERIFY(!results::WriteResultFile(testing::SampleResult(), dir, {"pc", 9}).error);
+    ClassWindow window;
+    window.SetAcceptedRows(std::make_shared<AcceptedRows>(data.filePath("sprejeti-rezultati.txt")));
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    auto *lessonTab = window.findChild<QWidget *>("tabLesson");
+    QCOMPARE(window.ui().tabs->indexOf(lessonTab), -1);
+    QCOMPARE(window.ui().tabs->count(), 4);
+
+    // The teacher makes the test: its tab shows before anyone starts.
+    QVERIFY(!WriteTestDefinition(dir, testing::TestDefinition("345-678D")));
+    auto *counts = window.findChild<QLabel *>("lblLessonCounts");
+    QTRY_COMPARE(counts->text(), QString("začelo 0, oddalo 0, piše 0"));
+    const results::QuizResult ana = testing::TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')});
+    QVERIFY(testing::WriteInTestFolder(ana, dir, 1));
+    QTRY_COMPARE(counts->text(), QString("začelo 1, oddalo 1, piše 0"));
+    QVERIFY(window.ui().tabs->indexOf(lessonTab) >= 0);
+    testing::WriteStartRecord(
+        testing::StartOf(testing::TestResult("345-678D", {.name = "Bor", .runId = std::string(32, 'b')})), dir);
+    QTRY_COMPARE(counts->text(), QString("začelo 2, oddalo 1, piše 1"));
+    auto *lesson = window.findChild<QTableWidget *>("tableLesson");
+    QCOMPARE(lesson->item(1, 0)->text(), QString("Bor"));
+    QVERIFY2(lesson->item(1, 3)->text().startsWith("9:") || lesson->item(1, 3)->text() == "10:00",
+             qPrintable(lesson->item(1, 3)->text()));
+    QCOMPARE(lesson->item(1, 4)->text(), QString("piše"));
+
+    // Miha's result takes Ana's run id: neither row is counted until one is accepted.
+    results::QuizResult miha = testing::TestResult("345-678D", {.name = "Miha", .runId = std::string(32, 'a')});
+    miha.finishNumber = 2;
+    QVERIFY(!results::WriteResultFile(miha, dir, {"pc", 3}).error);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 3);
+    const auto rowOf = [&window](const char *name) {
+      for (int row = 0; row < window.resultsFilter().rowCount(); ++row)
+        if (window.resultsFilter().index(row, ResultsTableModel::Name).data().toString() == name) return row;
+      return -1;
+    };
+    const auto noteOf = [&](const char *name) {
+      return window.resultsFilter().index(rowOf(name), ResultsTableModel::Note).data().toString();
+    };
+    QCOMPARE(noteOf("Ana"), QString("ista oznaka reševanja tudi pod drugim imenom ali računom (ni v štetju)"));
+    auto *accept = window.findChild<QPushButton *>("btnAccept");
+    window.ui().tableResults->setCurrentIndex(window.resultsFilter().index(rowOf("Žiga Čebašek 7.a"), 0));
+    QVERIFY(!accept->isEnabled());
+    window.ui().tableResults->setCurrentIndex(window.resultsFilter().index(rowOf("Ana"), 0));
+    QVERIFY(accept->isEnabled());
+    accept->click();
+    QCOMPARE(noteOf("Ana"), QString("ista oznaka reševanja tudi pod drugim imenom ali računom (sprejeto)"));
+    QCOMPARE(noteOf("Miha"),
+             QString("zaključeno 2-krat; ista oznaka reševanja tudi pod drugim imenom ali računom (ni v štetju)"));
+    QCOMPARE(SummaryOf(window.resultsModel().rows()).pupils, 2); // Žiga and Ana
+    // Every file is this account's: said once, above the tabs.
+    auto *notices = window.findChild<QLabel *>("lblNotices");
+    QVERIFY(!notices->isHidden());
+    QCOMPARE(notices->text(), QString("Vsi rezultati so z enega računa: %1.").arg(AccountName(::getuid())));
+    QVERIFY(QFile::exists(data.filePath("sprejeti-rezultati.txt")));
   }
 
   // A test and an ordinary quiz in one folder: under the test's filter the
@@ -686,6 +754,8 @@ private slots:
     QVERIFY(!keyButton->isEnabled());
     QVERIFY(!window.findChild<QPushButton *>("btnPaper")->isEnabled());
 
+    // Nor does a definition not signed with the teacher's key; her own does.
+    QVERIFY(QFile::remove(folder.filePath("kalvero-preizkus.json")));
     MakeTeachersTest(folder.path());
     window.OpenFolder(folder.path());
     QTRY_COMPARE(window.resultsModel().rowCount(), 3);
@@ -778,7 +848,9 @@ private slots:
     QVERIFY(!retire->isEnabled());
     QVERIFY(!paperButton->isEnabled());
     // Read with the folder's next result: the retired definition is no refused file.
-    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
+    QVERIFY(!results::WriteResultFile(testing::TestResult("345-678D", {.name = "Ana", .runId = std::string(32, 'a')}),
+                                      folder.path().toStdString(), {"pc", 1})
+                 .error);
     QTRY_COMPARE(window.resultsModel().rowCount(), 1);
     QCOMPARE(window.refusedModel().rowCount(), 0);
 
@@ -793,7 +865,7 @@ private slots:
     QTemporaryDir folder;
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
     WriteTestResult(folder.path(), "ACD-EFHF",
-                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2);
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2, "", true);
     WriteTestResult(folder.path(), "345-678D", {.name = "Bor", .runId = std::string(32, 'c')}, 3);
     ClassWindow window;
     int historyRows = -1;

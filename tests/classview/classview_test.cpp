@@ -384,31 +384,32 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
        1,
        1,
        1},
+      // Not Ana's earlier account: shown, and no attempt of hers until the teacher accepts it.
       {"Ana from another account",
        {Finish("ana4.json", "Ana", 'd', 1, "2026-12-20T10:30:00+01:00", "miha")},
        {},
-       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !", "bor.json 1/1 x1"},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "ana4.json 0/0 x1 !", "bor.json 1/1 x1"},
        1,
        0,
        2},
       {"Bor's file removed",
        {},
        {{"", "bor.json"}},
-       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "ana4.json 0/0 x1 !"},
        0,
        1,
        0},
       {"a file of Ana's name in another class folder removes nothing",
        {},
        {{"7.b", "ana1.json"}},
-       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "ana4.json 0/0 x1 !"},
        0,
        0,
        0},
       {"a result that does not match its answers",
        {NotMatching(Finish("cene.json", "Cene", 'e', 1, "2026-12-20T10:40:00+01:00", "cene"))},
        {},
-       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !", "cene.json 0/0 x1"},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "ana4.json 0/0 x1 !", "cene.json 0/0 x1"},
        1,
        0,
        0,
@@ -416,7 +417,7 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
       {"that result removed",
        {},
        {{"", "cene.json"}},
-       {"ana1.json 1/3 x1", "ana3.json 2/3 x1", "ana4.json 3/3 x1 !"},
+       {"ana1.json 1/2 x1", "ana3.json 2/2 x1", "ana4.json 0/0 x1 !"},
        0,
        1,
        0,
@@ -432,6 +433,54 @@ TEST(ClassRows, ArrivingAndGoneFilesChangeOnlyTheirPupilsRowsInPlace) {
     EXPECT_EQ(model.notMatching(), step.notMatching) << step.what;
   }
   EXPECT_EQ(resets, 0);
+}
+
+// Another account under a name with earlier results, and a run id met
+// under two names (a forgery reusing a pupil's run on a shared account to
+// hide that pupil's row), are shown, marked and left out of the counts;
+// the teacher's acceptance counts a row again and is kept, readable by the
+// teacher alone.
+TEST(ClassRows, AnotherAccountAndASharedRunAreHeldUntilAccepted) {
+  ClassRow intruder = Finish("ana2.json", "Ana", 'd', 1, "2026-12-20T10:30:00+01:00", "miha");
+  const std::vector<ClassRow> rows = {
+      Finish("ana1.json", "Ana", 'a', 1, "2026-12-20T10:00:00+01:00", "ana"),
+      intruder,
+      Finish("bor.json", "Bor", 'b', 1, "2026-12-20T10:05:00+01:00", "bor"),
+      Finish("miha.json", "Miha", 'b', 2, "2026-12-20T10:20:00+01:00", "bor"),
+  };
+  std::map<std::string, std::string> notes;
+  const std::vector<ClassRow> marked = BuildRows(rows);
+  for (const ClassRow &row : marked)
+    notes[row.fileName.toStdString()] = NoteText(row).toStdString() + " " + std::to_string(row.attempt);
+  EXPECT_EQ(notes, (std::map<std::string, std::string>{
+                       {"ana1.json", " 1"},
+                       {"ana2.json", "drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju) 0"},
+                       {"bor.json", "ista oznaka reševanja tudi pod drugim imenom ali računom (ni v štetju) 0"},
+                       {"miha.json",
+                        "zaključeno 2-krat; ista oznaka reševanja tudi pod drugim imenom ali računom (ni v štetju) 0"},
+                   }));
+  EXPECT_EQ(SummaryOf(marked).pupils, 1) << "Ana's own result alone";
+  EXPECT_EQ(OneAccountNotice(marked), QString());
+
+  TemporaryDirectory data;
+  const QString file = QString::fromStdString((data.path() / "kalvero" / "sprejeti-rezultati.txt").string());
+  EXPECT_EQ(AcceptedRows(file).Accept(marked[1]), QString());
+  struct stat status {};
+  ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600U);
+  const AcceptedRows again(file);
+  EXPECT_TRUE(again.Contains(AcceptKey(intruder)));
+  intruder.accepted = again.Contains(AcceptKey(intruder));
+  const std::vector<ClassRow> accepted = BuildRows({rows[0], intruder});
+  EXPECT_EQ(NoteText(accepted[1]).toStdString(), "drug račun kot pri prejšnjih rezultatih tega imena (sprejeto)");
+  EXPECT_EQ(AttemptText(accepted[1]).toStdString(), "2 od 2");
+  ClassRow rewritten = intruder;
+  rewritten.handedInNs += 1;
+  EXPECT_FALSE(again.Contains(AcceptKey(rewritten))) << "a file changed after it was accepted is judged afresh";
+
+  std::vector<ClassRow> shared = {Finish("a.json", "Ana", 'a', 1, "2026-12-20T10:00:00+01:00", "ucenec"),
+                                  Finish("b.json", "Bor", 'b', 1, "2026-12-20T10:05:00+01:00", "ucenec")};
+  EXPECT_EQ(OneAccountNotice(BuildRows(shared)), QStringLiteral("Vsi rezultati so z enega računa: ucenec."));
 }
 
 // Names that arrive one by one take their places in Slovenian order in the

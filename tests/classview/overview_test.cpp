@@ -35,8 +35,9 @@ using testing::Pupil;
 using testing::TemporaryDirectory;
 using testing::TestResult;
 
+// With the test's definition and the run's start record beside it.
 void Write(const results::QuizResult &result, const fs::path &folder, int pid) {
-  ASSERT_FALSE(results::WriteResultFile(result, folder, {"pc", pid}).error);
+  ASSERT_TRUE(testing::WriteInTestFolder(result, folder, pid));
 }
 
 std::vector<ClassRow> ReadFolder(const fs::path &folder) {
@@ -59,10 +60,10 @@ TEST(ClassTestResults, AreCheckedAgainstTheirCodeAndTheirTimes) {
        "ne ujema se: naloga 1: vprašanje ni tisto, ki ga da koda preizkusa", 0},
       {"handed in at the limit plus the grace minute", [] { return TestResult("345-678D", {.seconds = 660}); }, "", 1},
       {"a second past the grace minute", [] { return TestResult("345-678D", {.seconds = 661}); },
-       "oddano po časovni omejitvi (ni v štetju)", 0},
-      {"finished before the test was made",
+       "ne ujema se: oddano po časovni omejitvi", 0},
+      {"started an hour before the test was made",
        [] { return TestResult("345-678D", {.started = QDateTime(QDate(2026, 12, 20), QTime(7, 0), QTimeZone(3600))}); },
-       "zaključeno pred nastankom preizkusa (ni v štetju)", 0},
+       "ne ujema se: začetek pred nastankom preizkusa", 0},
       {"an ordinary quiz's result is no test's",
        [] {
          results::QuizResult result = TestResult("345-678D", {.seconds = 5000});
@@ -111,8 +112,11 @@ TEST(ClassTestResults, ThePerQuestionViewShowsEachQuestionAndTheMostCommonWrongA
   EXPECT_EQ(summary.rightBySlot[10], 4);
   EXPECT_EQ(summary.commonWrongCountBySlot[10], 0);
 
-  // Two tests together ask other questions: no question is shown.
-  Write(TestResult("ACD-EFHF", {.name = "Ema", .runId = std::string(32, 'e')}), folder.path(), 5);
+  // Two tests together ask other questions: no question is shown. The
+  // folder's definition is the other code's, so this one is a bare code.
+  results::QuizResult bare = TestResult("ACD-EFHF", {.name = "Ema", .runId = std::string(32, 'e')});
+  bare.test = results::TestRecord{.code = "ACD-EFHF"};
+  Write(bare, folder.path(), 5);
   EXPECT_EQ(SummaryOf(ReadFolder(folder.path())).questionBySlot[0], QString());
 }
 

@@ -100,7 +100,7 @@ TEST(TrustRules, EachKindOfTamperingGetsItsMark) {
       {"an older format", [](auto &r) { r.formatVersion = 1; }, pupil, "Ana Novak 7.a",
        "ne ujema se: starejša oblika zapisa, ki je ni mogoče preveriti", 2, 1},
       {"another account under the pupil's name", [](auto &r) { r.runId = std::string(32, 'b'); }, kOtherOwner,
-       "Ana Novak 7.a", "drug račun kot pri drugih rezultatih tega imena", 2, 1},
+       "Ana Novak 7.a", "drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju)", 2, 1},
       {"the same run finished again",
        [](auto &r) {
          r.finishNumber = 2;
