@@ -433,12 +433,8 @@ void WalkFolder(const QString &folder, int depth, FolderTree &tree) {
       skip(QStringLiteral("Imena mape ni mogoče prebrati (ni v kodiranju sistema)."));
       continue;
     }
-    const int subFd = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (subFd < 0) {
-      skip(FolderProblem(errno));
-      continue;
-    }
-    ::close(subFd);
+    // A folder that cannot be opened is listed all the same: its reader
+    // says why it cannot be read, in the window and in an export.
     tree.folders << path;
     WalkFolder(path, depth - 1, tree);
   }

@@ -172,13 +172,14 @@ struct SkippedEntry {
 };
 
 // `root` and every folder under it (hidden ones left out), at most three
-// levels deep, in the names' byte order, and what the walk passed over: a
-// folder it may not open, an entry that is no folder nor plain file (a
-// symbolic link that leads to neither, a FIFO, a device, a socket) and a
-// name that cannot be read back. Nothing is opened but folders; any other
-// *.json entry is left to the folder's reader, which judges it. A link to a
-// folder is followed, as far as the depth goes. The root itself is always
-// listed: whether it can be read is its reader's to say.
+// levels deep, in the names' byte order, and what the walk passed over: an
+// entry that is no folder nor plain file (a symbolic link that leads to
+// neither, a FIFO, a device, a socket) and a folder whose name cannot be
+// read back. Nothing is opened but folders, nor waited on; any *.json entry
+// but a folder is left to the folder's reader, which judges it. A link to a
+// folder is followed, as far as the depth goes. A folder that cannot be
+// opened, the root too, is listed: why it cannot be read is its reader's
+// to say (FolderSetReader::problems).
 struct FolderTree {
   QStringList folders;
   std::vector<SkippedEntry> skipped;

@@ -716,7 +716,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
 // A school year where pupils planted what an export cannot read: a link to
 // a device, a FIFO, a folder nobody but its owner may enter (the export is
 // run as a throwaway user where the test runs as root, whom no mode stops),
-// and names with terminal commands in them. The export passes over each,
+// names with terminal commands in them and one that is no UTF-8. The export passes over each,
 // names it escaped on standard error, writes every other row and says so.
 TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
   const bool root = ::geteuid() == 0;
@@ -724,7 +724,10 @@ TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
   TemporaryDirectory folder;
   const fs::path year = folder.path() / "leto";
   const std::string escape = "\x1b[31m7c";
-  for (const fs::path &dir : {year / "7a", year / "7b", year / "8a", year / escape}) fs::create_directories(dir);
+  const std::string notUtf8 = "\xff"
+                              "7d";
+  for (const fs::path &dir : {year / "7a", year / "7b", year / "8a", year / escape, year / notUtf8})
+    fs::create_directories(dir);
   ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), year / "7a", {"pc", 1}).error);
   results::QuizResult miha = testing::SampleResult();
   miha.name = "Miha Kos";
@@ -734,6 +737,7 @@ TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
   hidden.name = "Skrit Rezultat";
   hidden.runId = std::string(32, 'e');
   ASSERT_FALSE(results::WriteResultFile(hidden, year / "8a", {"pc", 3}).error);
+  ASSERT_FALSE(results::WriteResultFile(hidden, year / notUtf8, {"pc", 4}).error);
   std::ofstream(year / escape / "pokvarjena.json") << "{";
   ASSERT_EQ(::symlink("/dev/null", (year / "7a" / "nic").c_str()), 0);
   ASSERT_EQ(::mkfifo((year / "7b" /
@@ -771,6 +775,7 @@ TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
       "kalvero-razred: izpuščeno " + base + "/7a/nic: Simbolna povezava na napravo, ne na mapo.",
       "kalvero-razred: izpuščeno " + base + "/7b/\\x1b]0;t\\x07cev: To je cev (FIFO), ne mapa.",
       "kalvero-razred: izpuščeno " + base + "/8a: Mape ni mogoče brati (ni dovoljenja).",
+      "kalvero-razred: izpuščeno " + base + "/\\xff7d: Imena mape ni mogoče prebrati (ni v kodiranju sistema).",
       "kalvero-razred: izpuščeno \\x1b[31m7c/pokvarjena.json: Nedokončan zapis"};
   for (const char *option : {"--csv", "--xlsx"}) {
     std::vector<std::string> run = as;
