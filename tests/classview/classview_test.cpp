@@ -716,8 +716,9 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
 // A school year where pupils planted what an export cannot read: a link to
 // a device, a FIFO, a folder nobody but its owner may enter (the export is
 // run as a throwaway user where the test runs as root, whom no mode stops),
-// names with terminal commands in them and one that is no UTF-8. The export passes over each,
-// names it escaped on standard error, writes every other row and says so.
+// names with terminal commands in them and one that is no UTF-8. The
+// export passes over each, names it escaped on standard error, writes every
+// other row and says so.
 TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
   const bool root = ::geteuid() == 0;
   if (root && RunProgram({"setpriv", "--version"}).exitCode != 0) GTEST_SKIP() << "no setpriv to run as another user";
