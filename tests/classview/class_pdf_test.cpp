@@ -296,5 +296,55 @@ TEST(ClassSummaryPdf, EveryCountOfRowsBreaksIntoPagesCleanly) {
   }
 }
 
+// Where some row was a class test, the pages lie on their side and the
+// table has the test's three columns, each row's texts as the case says;
+// the folders that could not be read are named under the counts. A summary
+// of no test stays portrait, with its eight columns.
+TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
+  const auto cases = testing::TestColumnsCases();
+  std::vector<ClassRow> rows;
+  for (const auto &c : cases) rows.push_back(c.row);
+  TemporaryDirectory folder;
+  const fs::path file = folder.path() / "razred.pdf";
+  kalvero::testing::WriteFile(file, ClassSummaryPdf(rows, QStringLiteral("/srv/rezultati/2026-27"),
+                                                    QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)), 1,
+                                                    0, {QStringLiteral("7b/zaklenjena"), QStringLiteral("8a")})
+                                        .toStdString());
+  const auto info = RunProgram({"pdfinfo", file.string()});
+  ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
+  EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
+  const auto pages = ReadWords(file);
+  ASSERT_EQ(pages.size(), 1U);
+  const PageWords &page = pages[0];
+  for (size_t i = 0; i < page.words.size(); ++i)
+    for (size_t j = i + 1; j < page.words.size(); ++j)
+      EXPECT_FALSE(Intersect(page.words[i], page.words[j]))
+          << page.words[i].text.toStdString() << " and " << page.words[j].text.toStdString() << " overlap";
+  QStringList lines;
+  for (const Line &line : page.lines) lines << LineText(line);
+  EXPECT_EQ(lines[3].toStdString(), "Ime Datum in čas Čas Prav. Nap. Točke % Ocena Preizkus Ob izteku Dodatni čas");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    QString end = QStringLiteral(" 10,0 80,00 4");
+    for (const char *shown : cases[i].shown)
+      if (*shown != '\0') end += QLatin1Char(' ') + QString::fromUtf8(shown);
+    EXPECT_TRUE(lines[4 + static_cast<qsizetype>(i)].endsWith(end))
+        << lines[4 + static_cast<qsizetype>(i)].toStdString() << "\n"
+        << end.toStdString();
+  }
+  EXPECT_TRUE(lines.contains("Neberljive mape (niso v pregledu): 7b/zaklenjena; 8a")) << lines.join("\n").toStdString();
+
+  const fs::path plain = folder.path() / "brez.pdf";
+  kalvero::testing::WriteFile(plain, ClassSummaryPdf({rows[4]}, QStringLiteral("/srv/rezultati/7.a"),
+                                                     QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                                         .toStdString());
+  EXPECT_NE(RunProgram({"pdfinfo", plain.string()}).output.find("Page size:       595 x 842 pts (A4)"),
+            std::string::npos);
+  const auto plainPages = ReadWords(plain);
+  ASSERT_EQ(plainPages.size(), 1U);
+  EXPECT_EQ(LineText(plainPages[0].lines[3]), kHeader);
+  for (const Line &line : plainPages[0].lines)
+    EXPECT_FALSE(LineText(line).startsWith("Neberljive mape")) << LineText(line).toStdString();
+}
+
 } // namespace
 } // namespace kalvero::classview
