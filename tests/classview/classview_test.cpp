@@ -791,6 +791,12 @@ TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
       EXPECT_NE(err.output.find(line), std::string::npos) << option << ": " << line << "\n" << err.output;
   }
   EXPECT_TRUE(fs::is_regular_file(out / "leto.xlsx"));
+
+  // A year that is not there is no export, and its name is escaped too.
+  const auto missing = RunProgram({"sh", "-c", "\"$@\" 2>&1 >/dev/null", "sh", "env", "-i", "LANG=sl_SI.UTF-8", home,
+                                   KALVERO_RAZRED, "--tree", "--csv", (folder.path() / "\x1b[2Jni").string()});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.output, "kalvero-razred: " + folder.path().string() + "/\\x1b[2Jni: Mapa ne obstaja.\n");
   fs::permissions(year / "8a", fs::perms(0700)); // for the clean-up
 }
 
