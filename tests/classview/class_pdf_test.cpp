@@ -346,5 +346,52 @@ TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
     EXPECT_FALSE(LineText(line).startsWith("Neberljive mape")) << LineText(line).toStdString();
 }
 
+// The landscape pages break as the portrait ones do: each row once, below
+// a header, never on the footer, the closing lines whole.
+TEST(ClassSummaryPdf, LandscapePagesBreakCleanly) {
+  for (const int count : {1, 30, 31, 32, 33, 60, 70}) {
+    SCOPED_TRACE(count);
+    std::vector<ClassRow> rows;
+    for (int i = 1; i <= count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%03d Ana", i);
+      rows.push_back(testing::WithTest(MadeRow({name, "2026-12-20T09:05:00+01:00", 300, "0:05:00", 12, 12.5, 100, 5}),
+                                       "345-678D", 20, 1800, true, true));
+    }
+    TemporaryDirectory folder;
+    const fs::path file = folder.path() / "razred.pdf";
+    kalvero::testing::WriteFile(file, ClassSummaryPdf(rows, QStringLiteral("/srv/rezultati"),
+                                                      QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                                          .toStdString());
+    const auto pages = ReadWords(file);
+    std::vector<QString> printed;
+    std::vector<QString> closing;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const PageWords &page = pages[p];
+      for (size_t i = 0; i < page.words.size(); ++i)
+        for (size_t j = i + 1; j < page.words.size(); ++j)
+          EXPECT_FALSE(Intersect(page.words[i], page.words[j])) << "page " << p + 1;
+      EXPECT_EQ(LineText(page.lines.back()), QStringLiteral("Stran %1 od %2").arg(p + 1).arg(pages.size()));
+      for (const Line &line : page.lines) {
+        const QString text = LineText(line);
+        if (kRowStart.match(line.front().text).hasMatch()) {
+          EXPECT_TRUE(closing.empty()) << "a row after the closing lines";
+          EXPECT_TRUE(text.endsWith(" 345-678D da da, 30 min namesto 20 min")) << text.toStdString();
+          printed.push_back(line.front().text);
+        } else if (text.startsWith("Ime Datum in čas")) {
+          EXPECT_TRUE(closing.empty()) << "a header after the closing lines";
+        } else if (&line != &page.lines.back() && !printed.empty()) {
+          closing.push_back(text);
+        }
+      }
+    }
+    ASSERT_EQ(printed.size(), static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i)
+      EXPECT_EQ(printed[static_cast<size_t>(i - 1)], QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    ASSERT_EQ(closing.size(), 3U);
+    EXPECT_EQ(closing[2], "Neberljive datoteke (niso v pregledu): 0");
+  }
+}
+
 } // namespace
 } // namespace kalvero::classview
