@@ -302,8 +302,7 @@ TEST(ClassSummaryPdf, EveryCountOfRowsBreaksIntoPagesCleanly) {
 // of no test stays portrait, with its eight columns.
 TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
   const auto cases = testing::TestColumnsCases();
-  std::vector<ClassRow> rows;
-  for (const auto &c : cases) rows.push_back(c.row);
+  const std::vector<ClassRow> rows = testing::RowsOf(cases);
   TemporaryDirectory folder;
   const fs::path file = folder.path() / "razred.pdf";
   kalvero::testing::WriteFile(file, ClassSummaryPdf(rows, QStringLiteral("/srv/rezultati/2026-27"),

@@ -29,8 +29,7 @@ using testing::TestColumnsCases;
 // The test's three columns follow the others where some row was a test,
 // each row's texts as the case says; a table of no test has none of them.
 TEST(ClassCsv, TheTestsColumnsOnlyWhereSomeRowWasATest) {
-  std::vector<ClassRow> rows;
-  for (const auto &c : TestColumnsCases()) rows.push_back(c.row);
+  const std::vector<ClassRow> rows = testing::RowsOf(TestColumnsCases());
   const std::string csv = ClassCsv(rows, QLocale(QLocale::Slovenian, QLocale::Slovenia)).toStdString();
   std::vector<std::string> lines;
   for (size_t at = 0, end = 0; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -55,9 +54,8 @@ TEST(ClassCsv, TheTestsColumnsOnlyWhereSomeRowWasATest) {
 // The test's three columns, as text cells after the note, where some row
 // was a test; a workbook of no test ends at the note, as it always did.
 TEST(ClassXlsx, TheTestsColumnsOnlyWhereSomeRowWasATest) {
-  std::vector<ClassRow> rows;
   const auto cases = TestColumnsCases();
-  for (const auto &c : cases) rows.push_back(c.row);
+  const std::vector<ClassRow> rows = testing::RowsOf(cases);
   const auto sheetOf = [](const std::vector<ClassRow> &table) {
     TemporaryDirectory folder;
     const fs::path book = folder.path() / "razred.xlsx";

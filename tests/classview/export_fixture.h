@@ -80,4 +80,11 @@ inline std::vector<TestColumnsCase> TestColumnsCases() {
   };
 }
 
+inline std::vector<ClassRow> RowsOf(const std::vector<TestColumnsCase> &cases) {
+  std::vector<ClassRow> rows;
+  rows.reserve(cases.size());
+  for (const auto &c : cases) rows.push_back(c.row);
+  return rows;
+}
+
 } // namespace kalvero::classview::testing
