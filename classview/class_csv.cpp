@@ -57,7 +57,8 @@ bool IsPlainAscii(std::string_view bytes) {
 // Writes the rows of one chunk; each thread has its own.
 class RowWriter {
 public:
-  RowWriter(const QLocale &locale, char separator) : locale_(locale), separator_(separator) {}
+  RowWriter(const QLocale &locale, char separator, bool withTest)
+      : locale_(locale), separator_(separator), withTest_(withTest) {}
 
   void Write(const ClassRow &row, std::string &out) {
     const auto &result = row.result();
@@ -95,6 +96,12 @@ public:
     scratch_.clear();
     AppendNoteUtf8(scratch_, row);
     AppendText(out, scratch_);
+    if (withTest_) {
+      for (const QString &text : {TestCodeText(row), HandedInByLimitText(row), ExtraTimeText(row)}) {
+        Separator(out);
+        Text(out, text);
+      }
+    }
     out += kLineEnd;
   }
 
@@ -137,6 +144,7 @@ private:
 
   const QLocale locale_;
   const char separator_;
+  const bool withTest_;
   std::string scratch_;
   std::unordered_map<std::uint64_t, std::string> points_;
   std::unordered_map<std::uint64_t, std::string> percents_;
@@ -154,16 +162,24 @@ QString CsvText(QString text) {
 QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
   const char separator = locale.decimalPoint() == QStringLiteral(",") ? ';' : ',';
   std::string header(kByteOrderMark);
+  // The test's columns only where some row was a test: any other table is as it always was.
+  const bool withTest = AnyHasTest(rows);
   for (const std::string_view title : kTitles) {
     if (header.size() > kByteOrderMark.size()) header.push_back(separator);
     AppendText(header, title);
+  }
+  if (withTest) {
+    for (const std::string_view title : kTestColumnTitles) {
+      header.push_back(separator);
+      AppendText(header, title);
+    }
   }
   header += kLineEnd;
 
   const auto chunks = RowChunks(rows.size());
   std::vector<std::string> parts(chunks.size());
   RunTogether(chunks.size(), [&](size_t chunk) {
-    RowWriter writer(locale, separator);
+    RowWriter writer(locale, separator, withTest);
     std::string &out = parts[chunk];
     const auto [begin, end] = chunks[chunk];
     out.reserve((end - begin) * 128);

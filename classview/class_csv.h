@@ -4,6 +4,8 @@
 // The table as CSV for spreadsheets: UTF-8 with a byte-order mark, CR LF,
 // texts quoted; ";" between fields where the locale's decimal separator is
 // ","; numbers from the stored values and dates as the window shows them.
+// Where some row was a class test, three columns follow: the test, handed
+// in when the time ran out, extra time (display_texts.h).
 // The rows are written as UTF-8 bytes straight into one buffer, a school
 // year's on several threads.
 

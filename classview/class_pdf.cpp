@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ constexpr double kHeaderToRowMm = 6.5;
 constexpr double kRowMm = 5;
 constexpr double kLastRowMm = 278;
 constexpr double kFooterMm = 289;
-constexpr double kClosingMm = 22; // the grade counts and the files left out
+constexpr double kClosingMm = 22;    // the grade counts and the files left out
+constexpr double kClosingLineMm = 6; // each line of them after the first
 constexpr double kRowPoints = 9;
 constexpr double kHeaderPoints = 9;
 
@@ -49,6 +51,30 @@ constexpr std::array<Column, 8> kColumns = {{{15, 78, Align::Left, "Ime"},
                                              {156, 167, Align::Right, "Točke"},
                                              {169, 181, Align::Right, "%"},
                                              {183, 195, Align::Right, "Ocena"}}};
+// With a class test's three columns the page lies on its side.
+constexpr std::array<Column, 11> kTestColumns = {{{15, 62, Align::Left, "Ime"},
+                                                  {65, 97, Align::Left, "Datum in čas"},
+                                                  {99, 115, Align::Right, "Čas"},
+                                                  {117, 127, Align::Right, "Prav."},
+                                                  {129, 138, Align::Right, "Nap."},
+                                                  {140, 151, Align::Right, "Točke"},
+                                                  {153, 165, Align::Right, "%"},
+                                                  {167, 179, Align::Right, "Ocena"},
+                                                  {183, 201, Align::Left, "Preizkus"},
+                                                  {204, 222, Align::Left, "Ob izteku"},
+                                                  {225, 282, Align::Left, "Dodatni čas"}}};
+
+// A page of the summary's table: A4 portrait, or landscape for a test's columns.
+struct TableLayout {
+  double pageWidth; // points
+  double pageHeight;
+  double rightMm;
+  double lastRowMm;
+  double footerMm;
+  std::span<const Column> columns;
+};
+constexpr TableLayout kPortrait{kPageWidth, kPageHeight, kRightMm, kLastRowMm, kFooterMm, kColumns};
+constexpr TableLayout kLandscape{kPageHeight, kPageWidth, 282, 191, 202, kTestColumns};
 
 struct FontFiles {
   const char *regular;
@@ -120,7 +146,9 @@ QString Decimal(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-size_t RowsBelow(double headerMm) { return static_cast<size_t>((kLastRowMm - headerMm - kHeaderToRowMm) / kRowMm) + 1; }
+size_t RowsBelow(const TableLayout &layout, double headerMm) {
+  return static_cast<size_t>((layout.lastRowMm - headerMm - kHeaderToRowMm) / kRowMm) + 1;
+}
 
 struct Page {
   size_t first = 0; // rows [first, end)
@@ -130,18 +158,18 @@ struct Page {
 
 // Every row on some page, in order; the closing lines under the last rows,
 // or on a page of their own when they do not fit there.
-std::vector<Page> PlanPages(size_t rowCount) {
+std::vector<Page> PlanPages(const TableLayout &layout, size_t rowCount, double closingMm) {
   std::vector<Page> pages;
   size_t next = 0;
   do {
     const double header = pages.empty() ? kFirstHeaderMm : kHeaderMm;
-    const size_t end = std::min(rowCount, next + RowsBelow(header));
+    const size_t end = std::min(rowCount, next + RowsBelow(layout, header));
     pages.push_back({next, end, header});
     next = end;
   } while (next < rowCount);
   const Page &last = pages.back();
   const double lastRow = last.headerMm + kHeaderToRowMm + kRowMm * (static_cast<double>(last.end - last.first) - 1);
-  if (lastRow + kClosingMm > kFooterMm - 4) pages.push_back({rowCount, rowCount, kHeaderMm});
+  if (lastRow + closingMm > layout.footerMm - 4) pages.push_back({rowCount, rowCount, kHeaderMm});
   return pages;
 }
 
@@ -164,16 +192,22 @@ Fonts StartDocument(PdfDocument &pdf, const char *title, const QDateTime &now) {
 } // namespace
 
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString &folder, const QDateTime &now,
-                           int refusedFiles, int notMatching) {
+                           int refusedFiles, int notMatching, const QStringList &skippedFolders) {
   const std::vector<ExportRow> rows = ExportRowsOf(classRows);
+  // The test's columns only where some row was a test: any other summary is as it always was.
+  const bool withTest = AnyHasTest(classRows);
+  const TableLayout &layout = withTest ? kLandscape : kPortrait;
+  const std::span<const Column> columns = layout.columns;
+  const double rightMm = layout.rightMm;
   PdfDocument pdf;
   const auto [plain, bold] = StartDocument(pdf, "Pregled razreda", now);
 
-  const std::vector<Page> pages = PlanPages(rows.size());
+  const std::vector<Page> pages =
+      PlanPages(layout, rows.size(), kClosingMm + (skippedFolders.isEmpty() ? 0 : kClosingLineMm));
   double y = 0;
   for (size_t pageIndex = 0; pageIndex < pages.size(); ++pageIndex) {
     const Page &page = pages[pageIndex];
-    pdf.AddPage(kPageWidth, kPageHeight);
+    pdf.AddPage(layout.pageWidth, layout.pageHeight);
     pdf.SetFillBlack();
     if (pageIndex == 0) {
       pdf.SelectFont(bold, 16);
@@ -181,20 +215,20 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
       pdf.SelectFont(plain, 10);
       const QString label = QStringLiteral("Mapa z rezultati: ");
       const double labelMm = pdf.TextWidthMm(Utf8(label));
-      pdf.WriteText(kLeftMm, 28, Utf8(label + Fitted(pdf, folder, kRightMm - kLeftMm - labelMm, true)));
+      pdf.WriteText(kLeftMm, 28, Utf8(label + Fitted(pdf, folder, rightMm - kLeftMm - labelMm, true)));
       pdf.WriteText(kLeftMm, 34,
                     Utf8(QStringLiteral("Izvoženo: ") + DateTimeText(now) + QStringLiteral(", ") +
                          CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")));
     }
     pdf.SelectFont(plain, 8);
     const std::string pageText = Utf8(QStringLiteral("Stran %1 od %2").arg(pageIndex + 1).arg(pages.size()));
-    pdf.WriteText(kRightMm - pdf.TextWidthMm(pageText), kFooterMm, pageText);
+    pdf.WriteText(rightMm - pdf.TextWidthMm(pageText), layout.footerMm, pageText);
 
     y = page.headerMm;
     if (page.first < page.end || pageIndex == 0) {
       pdf.SelectFont(bold, kHeaderPoints);
-      for (const auto &column : kColumns) WriteCell(pdf, column, y, QString::fromUtf8(column.title));
-      pdf.DrawRule(kLeftMm, kRightMm, y + 1.8);
+      for (const auto &column : columns) WriteCell(pdf, column, y, QString::fromUtf8(column.title));
+      pdf.DrawRule(kLeftMm, rightMm, y + 1.8);
       y += kHeaderToRowMm - kRowMm;
     }
     pdf.SelectFont(plain, kRowPoints);
@@ -204,8 +238,9 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
       // The attempt stays whole; the name gives way.
       QString attempt = row.attempts > 1 ? QStringLiteral(" (%1/%2)").arg(row.attempt).arg(row.attempts) : QString();
       if (!row.matching) attempt += QStringLiteral(" (ne ujema se)"); // not in the counts below
-      const Column &nameColumn = kColumns[0];
+      const Column &nameColumn = columns[0];
       const double nameMm = nameColumn.rightMm - nameColumn.leftMm - pdf.TextWidthMm(Utf8(attempt));
+      const ClassRow &classRow = classRows[i];
       const QString cells[] = {Fitted(pdf, row.name, nameMm) + attempt,
                                row.finished.toString(QStringLiteral("d. M. yyyy hh:mm")),
                                row.elapsedText,
@@ -213,8 +248,11 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
                                QString::number(row.wrong),
                                Decimal(row.points, 1),
                                Decimal(row.percent, 2),
-                               QString::number(row.grade)};
-      for (size_t c = 0; c < kColumns.size(); ++c) WriteCell(pdf, kColumns[c], y, cells[c]);
+                               QString::number(row.grade),
+                               withTest ? TestCodeText(classRow) : QString(),
+                               withTest ? HandedInByLimitText(classRow) : QString(),
+                               withTest ? ExtraTimeText(classRow) : QString()};
+      for (size_t c = 0; c < columns.size(); ++c) WriteCell(pdf, columns[c], y, cells[c]);
     }
   }
   if (pages.back().first == pages.back().end && pages.size() > 1) y = kHeaderMm - 8;
@@ -241,6 +279,13 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
   QString skipped = QStringLiteral("Neberljive datoteke (niso v pregledu): %1").arg(refusedFiles);
   if (notMatching > 0) skipped += QStringLiteral(" · neujemajoči se rezultati: %1").arg(notMatching);
   pdf.WriteText(kLeftMm, y, Utf8(skipped));
+  if (!skippedFolders.isEmpty()) {
+    y += kClosingLineMm;
+    const QString label = QStringLiteral("Neberljive mape (niso v pregledu): ");
+    const double labelMm = pdf.TextWidthMm(Utf8(label));
+    pdf.WriteText(kLeftMm, y,
+                  Utf8(label + Fitted(pdf, skippedFolders.join(QStringLiteral("; ")), rightMm - kLeftMm - labelMm)));
+  }
 
   const std::string bytes = pdf.Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,10 +22,13 @@ namespace kalvero::classview {
 
 // refusedFiles: files in the folder that are no results; notMatching:
 // results whose marks do not match (its count is printed only when there
-// are any). Throws PdfError when libharu fails and std::runtime_error when no
-// font is installed.
+// are any); skippedFolders: folders that could not be read, each as shown
+// (a line of them only when there are any). Where some row was a class
+// test, the pages are landscape and the table has the test's three columns
+// (display_texts.h). Throws PdfError when libharu fails and
+// std::runtime_error when no font is installed.
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now,
-                           int refusedFiles = 0, int notMatching = 0);
+                           int refusedFiles = 0, int notMatching = 0, const QStringList &skippedFolders = {});
 
 // One pupil's history on one A4 page, for a parents' meeting: their
 // results in time order, the percentage over time as bars, the success by

@@ -830,8 +830,9 @@ void ClassWindow::ExportPdf() {
   if (!target) return;
   try {
     SaveBytes(*target,
+              // The folder that cannot be read, as the status bar tells it: the watcher tells the first.
               ClassSummaryPdf(rows, folder_, QDateTime::currentDateTime(), static_cast<int>(refused_.files().size()),
-                              NotMatchingCount(rows)),
+                              NotMatchingCount(rows), problem_.isEmpty() ? QStringList() : QStringList{problem_}),
               told);
   } catch (const std::exception &error) {
     QMessageBox::warning(this, windowTitle(),

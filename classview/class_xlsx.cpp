@@ -46,11 +46,26 @@ enum Col : uint8_t {
   Attempt,
   Account,
   Note,
+  Test, // the test's three columns, only where some row was a test
+  HandedIn,
+  ExtraTime,
   kColumnCount
 };
-constexpr std::array<const char *, kColumnCount> kTitles = {"Ime",      "Datum in čas", "Čas reševanja", "Pravilnih",
-                                                            "Napačnih", "Točke",        "Odstotek",      "Ocena",
-                                                            "Poskus",   "Račun",        "Opomba"};
+constexpr size_t kPlainColumns = Test;
+constexpr std::array<const char *, kColumnCount> kTitles = {"Ime",
+                                                            "Datum in čas",
+                                                            "Čas reševanja",
+                                                            "Pravilnih",
+                                                            "Napačnih",
+                                                            "Točke",
+                                                            "Odstotek",
+                                                            "Ocena",
+                                                            "Poskus",
+                                                            "Račun",
+                                                            "Opomba",
+                                                            kTestColumnTitles[0],
+                                                            kTestColumnTitles[1],
+                                                            kTestColumnTitles[2]};
 
 // The cell formats, as xl/styles.xml numbers them.
 enum Style : uint8_t {
@@ -62,9 +77,9 @@ enum Style : uint8_t {
   OneDecimalStyle,
   TwoDecimalsStyle
 };
-constexpr std::array<Style, kColumnCount> kColumnStyles = {TextStyle,  DateStyle,       DurationStyle,    WholeStyle,
-                                                           WholeStyle, OneDecimalStyle, TwoDecimalsStyle, WholeStyle,
-                                                           TextStyle,  TextStyle,       TextStyle};
+constexpr std::array<Style, kColumnCount> kColumnStyles = {
+    TextStyle,  DateStyle, DurationStyle, WholeStyle, WholeStyle, OneDecimalStyle, TwoDecimalsStyle,
+    WholeStyle, TextStyle, TextStyle,     TextStyle,  TextStyle,  TextStyle,       TextStyle};
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -239,8 +254,9 @@ struct SheetPiece {
   std::string deflated;
   uLong crc = 0;
   size_t size = 0;
-  // The longest name, time taken, account and note, in characters.
-  std::array<size_t, 4> longest{};
+  // The longest name, time taken, account, note, test, hand-in and extra
+  // time, in characters.
+  std::array<size_t, 7> longest{};
 };
 
 // Raw deflate into a piece, fed as its text is made. A piece that is not
@@ -295,7 +311,7 @@ SheetPiece DeflatedPiece(std::string_view data, int level, bool last) {
 }
 
 // Rows `first`.. of the sheet (1-based, below the header) from `rows`.
-SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first) {
+SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first, bool withTest) {
   SheetPiece piece;
   PieceDeflater deflater(kSheetLevel, piece);
   // Compressed a few hundred rows at a time: a school year's sheet is never
@@ -363,6 +379,16 @@ SheetPiece WriteRows(std::span<const ClassRow> rows, size_t first) {
         AppendTextCell(xml, scratch, Note, r, TextStyle, viaQString(note));
       }
     }
+    if (withTest) {
+      const std::array<std::pair<Col, QString>, 3> testCells = {
+          {{Test, TestCodeText(row)}, {HandedIn, HandedInByLimitText(row)}, {ExtraTime, ExtraTimeText(row)}}};
+      for (size_t i = 0; i < testCells.size(); ++i) {
+        const auto &[column, text] = testCells[i];
+        if (text.isEmpty()) continue;
+        longest[4 + i] = std::max(longest[4 + i], static_cast<size_t>(text.size()));
+        AppendTextCell(xml, scratch, column, r, TextStyle, viaQString(text));
+      }
+    }
     xml += "</row>";
     ++r;
     if ((r - first) % kRowsPerFeed == 0) {
@@ -384,8 +410,10 @@ std::array<double, kColumnCount> Widths(const std::vector<SheetPiece> &parts,
                          static_cast<double>(sample[c].size()));
   for (const auto &part : parts) {
     const auto &longest = part.longest;
-    for (const auto &[column, length] : {std::pair{Name, longest[0]}, std::pair{Elapsed, longest[1]},
-                                         std::pair{Account, longest[2]}, std::pair{Note, longest[3]}})
+    for (const auto &[column, length] :
+         {std::pair{Name, longest[0]}, std::pair{Elapsed, longest[1]}, std::pair{Account, longest[2]},
+          std::pair{Note, longest[3]}, std::pair{Test, longest[4]}, std::pair{HandedIn, longest[5]},
+          std::pair{ExtraTime, longest[6]}})
       widths[column] = std::max(widths[column], static_cast<double>(length));
   }
   for (auto &width : widths) width = std::min(width + 2, kMaxWidth);
@@ -399,22 +427,23 @@ double StoredWidth(double width) {
   return static_cast<double>(static_cast<int>(pixels / 7.0 * 256.0)) / 256.0;
 }
 
-// "A1:K{last}"
-std::string Range(size_t lastRow, bool absolute) {
-  std::string out = absolute ? "$A$1:$K$" : "A1:K";
+// "A1:K{last}", or to N with the test's columns.
+std::string Range(size_t lastRow, size_t columns, bool absolute) {
+  const char last = static_cast<char>('A' + columns - 1);
+  std::string out = absolute ? std::string("$A$1:$") + last + "$" : std::string("A1:") + last;
   AppendInteger(out, lastRow);
   return out;
 }
 
-std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t lastRow) {
+std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t lastRow, size_t columns) {
   std::string xml =
       R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
       "\n"
       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref=")";
-  xml += Range(lastRow, false);
+  xml += Range(lastRow, columns, false);
   xml +=
       R"("/><sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
-  for (size_t c = 0; c < kColumnCount; ++c) {
+  for (size_t c = 0; c < columns; ++c) {
     xml += "<col min=\"";
     AppendInteger(xml, c + 1);
     xml += "\" max=\"";
@@ -427,14 +456,13 @@ std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t la
   }
   xml += "</cols><sheetData><row r=\"1\">";
   std::string scratch;
-  for (size_t c = 0; c < kColumnCount; ++c)
-    AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, kTitles[c]);
+  for (size_t c = 0; c < columns; ++c) AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, kTitles[c]);
   xml += "</row>";
   return xml;
 }
 
-std::string SheetEnd(size_t lastRow) {
-  return "</sheetData><autoFilter ref=\"" + Range(lastRow, false) +
+std::string SheetEnd(size_t lastRow, size_t columns) {
+  return "</sheetData><autoFilter ref=\"" + Range(lastRow, columns, false) +
          R"("/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
 }
 
@@ -457,10 +485,10 @@ std::string WorkbookRelationships() {
 }
 
 // The one sheet, and the filter's range as the name Excel gives it.
-std::string Workbook(size_t lastRow) {
+std::string Workbook(size_t lastRow, size_t columns) {
   return std::string(kXmlHead) +
          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><fileVersion appName="xl" lastEdited="4" lowestEdited="4" rupBuild="4505"/><workbookPr defaultThemeVersion="124226"/><bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews><sheets><sheet name="Rezultati" sheetId="1" r:id="rId1"/></sheets><definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">Rezultati!)" +
-         Range(lastRow, true) +
+         Range(lastRow, columns, true) +
          R"(</definedName></definedNames><calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
 }
 
@@ -599,20 +627,23 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
     throw XlsxError(QStringLiteral("list preglednice sprejme največ %1 rezultatov").arg(kMaxDataRows).toStdString());
   // The sheet's rows written and compressed in chunks on several threads;
   // its start, which needs every column's width, and its end after them.
+  // The test's columns only where some row was a test: any other workbook is as it always was.
+  const bool withTest = AnyHasTest(rows);
+  const size_t columns = withTest ? size_t{kColumnCount} : kPlainColumns;
   const auto chunks = RowChunks(rows.size());
   std::vector<SheetPiece> sheet(chunks.size() + 2);
   RunTogether(chunks.size(), [&](size_t chunk) {
     const auto [begin, end] = chunks[chunk];
-    sheet[chunk + 1] = WriteRows(std::span(rows).subspan(begin, end - begin), begin + 2);
+    sheet[chunk + 1] = WriteRows(std::span(rows).subspan(begin, end - begin), begin + 2, withTest);
   });
   const auto widths =
       Widths({sheet.begin() + 1, sheet.end() - 1},
              {QString(), QStringLiteral("20. 12. 2026 11:30:05"), QStringLiteral("0:00:00"), QStringLiteral("12"),
               QStringLiteral("12"), QStringLiteral("12,5"), QStringLiteral("100,00"), QStringLiteral("5"),
-              QStringLiteral("10 od 10"), QString(), QString()});
+              QStringLiteral("10 od 10"), QString(), QString(), QString(), QString(), QString()});
   const size_t lastRow = rows.size() + 1;
-  sheet.front() = DeflatedPiece(SheetStart(widths, lastRow), kSheetLevel, false);
-  sheet.back() = DeflatedPiece(SheetEnd(lastRow), kSheetLevel, true);
+  sheet.front() = DeflatedPiece(SheetStart(widths, lastRow, columns), kSheetLevel, false);
+  sheet.back() = DeflatedPiece(SheetEnd(lastRow, columns), kSheetLevel, true);
 
   size_t deflated = 0;
   for (const SheetPiece &piece : sheet) deflated += piece.deflated.size();
@@ -623,7 +654,7 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
   zip.Add("_rels/.rels", SmallPart(PackageRelationships()));
   zip.Add("xl/_rels/workbook.xml.rels", SmallPart(WorkbookRelationships()));
   zip.Add("xl/worksheets/sheet1.xml", sheet);
-  zip.Add("xl/workbook.xml", SmallPart(Workbook(lastRow)));
+  zip.Add("xl/workbook.xml", SmallPart(Workbook(lastRow, columns)));
   zip.Add("xl/theme/theme1.xml", SmallPart(Theme()));
   zip.Add("xl/styles.xml", SmallPart(Styles()));
   zip.Add("docProps/core.xml", SmallPart(CoreProperties(now)));

@@ -7,7 +7,8 @@
 // as typed), counts, points, percentages and grades are numbers, the
 // finishing moment a date with its time, the time taken a duration. The
 // header row stays in view and carries a filter; the columns are as wide as
-// their texts.
+// their texts. Where some row was a class test, the CSV's three test
+// columns follow, as text.
 
 #include <QByteArray>
 #include <QDateTime>

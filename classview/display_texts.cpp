@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -121,6 +122,38 @@ QString PercentText(const ClassRow &row, const QLocale &locale) {
 QString AttemptText(const ClassRow &row) {
   return row.attempts > 1 && row.attempt > 0 ? QStringLiteral("%1 od %2").arg(row.attempt).arg(row.attempts)
                                              : QString();
+}
+
+bool HasTest(const ClassRow &row) { return row.result().test.has_value(); }
+
+bool AnyHasTest(const std::vector<ClassRow> &rows) { return std::any_of(rows.begin(), rows.end(), HasTest); }
+
+QString TestCodeText(const ClassRow &row) { return HasTest(row) ? VisibleText(row.result().test->code) : QString(); }
+
+namespace {
+
+// "20 min", or "37 min 30 s" for a limit of part minutes.
+QString MinutesText(std::int64_t seconds) {
+  const QString minutes = QStringLiteral("%1 min").arg(seconds / 60);
+  return seconds % 60 == 0 ? minutes : minutes + QStringLiteral(" %1 s").arg(seconds % 60);
+}
+
+bool HasLimit(const ClassRow &row) { return HasTest(row) && row.result().test->limitSeconds > 0; }
+
+} // namespace
+
+QString HandedInByLimitText(const ClassRow &row) {
+  if (!HasLimit(row)) return {};
+  return row.result().test->handedInByLimit ? QStringLiteral("da") : QStringLiteral("ne");
+}
+
+QString ExtraTimeText(const ClassRow &row) {
+  if (!HasLimit(row)) return {};
+  const results::TestRecord &test = *row.result().test;
+  if (!test.extraTimeGranted) return QStringLiteral("ne");
+  QString text = QStringLiteral("da, ") + MinutesText(test.limitSeconds);
+  if (test.minutes > 0) text += QStringLiteral(" namesto ") + MinutesText(std::int64_t{test.minutes} * 60);
+  return text;
 }
 
 QString NoteText(const ClassRow &row) {

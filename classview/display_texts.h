@@ -9,8 +9,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "class_rows.h"
 
@@ -40,6 +42,18 @@ QString NumberText(double value, int decimals, const QLocale &locale);
 QString PointsText(const ClassRow &row, const QLocale &locale);  // one decimal, as the reports print points
 QString PercentText(const ClassRow &row, const QLocale &locale); // two decimals and " %"
 QString AttemptText(const ClassRow &row);                        // "2 od 3", empty for a single result
+// A row's class test as the exports' columns show it, all empty for a quiz
+// under no test: its code; "da" when the quiz handed it in as the time ran
+// out, else "ne" (empty where the test had no limit); "da, 30 min namesto
+// 20 min" for extra time with this pupil's limit, else "ne" (empty without
+// a limit).
+bool HasTest(const ClassRow &row);
+bool AnyHasTest(const std::vector<ClassRow> &rows);
+inline constexpr std::array<const char *, 3> kTestColumnTitles = {"Preizkus", "Oddano ob izteku časa", "Dodatni čas"};
+QString TestCodeText(const ClassRow &row);
+QString HandedInByLimitText(const ClassRow &row);
+QString ExtraTimeText(const ClassRow &row);
+
 // The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
 QString NoteText(const ClassRow &row);
 

@@ -693,20 +693,78 @@ void TuneAllocatorForReading() {
   ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
-QStringList FoldersOfTree(const QString &root) {
-  QStringList folders{root};
-  std::function<void(const QString &, int)> walk = [&](const QString &folder, int depth) {
-    if (depth == 0) return;
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-      const QString path = QDir(folder).filePath(name);
-      folders << path;
-      walk(path, depth - 1);
-    }
-  };
-  walk(root, 3);
-  return folders;
+QString ShownPath(const QString &path) { return EscapedFileName(QFile::encodeName(path).toStdString()); }
+
+namespace {
+
+// What an entry of `mode` is, as the subject ("naprava") or after "na" ("napravo").
+QString KindOf(mode_t mode, bool after) {
+  if (S_ISFIFO(mode)) return QStringLiteral("cev (FIFO)");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return after ? QStringLiteral("napravo") : QStringLiteral("naprava");
+  if (S_ISSOCK(mode)) return after ? QStringLiteral("vtičnico") : QStringLiteral("vtičnica");
+  return after ? QStringLiteral("posebno datoteko") : QStringLiteral("posebna datoteka");
 }
+
+// One folder's entries for ReadFolderTree: its subfolders go into `tree`
+// (and are walked while `depth` lasts), what it passes over too.
+void WalkFolder(const QString &folder, int depth, FolderTree &tree) {
+  if (depth == 0) return;
+  const QByteArray encoded = QFile::encodeName(folder);
+  const int folderFd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return; // told where the folder itself was met
+  std::vector<std::string> names;
+  if (DIR *dir = ::fdopendir(::dup(folderFd))) {
+    while (const dirent *entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (!name.empty() && name.front() != '.') names.emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string &name : names) {
+    const QString path = folder + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(name));
+    const auto skip = [&](const QString &reason) {
+      tree.skipped.push_back({ShownPath(folder) + QLatin1Char('/') + EscapedFileName(name), reason});
+    };
+    struct stat own {};
+    struct stat target {};
+    if (::fstatat(folderFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue; // gone meanwhile
+    const bool link = S_ISLNK(own.st_mode);
+    if (link && ::fstatat(folderFd, name.c_str(), &target, 0) != 0) {
+      skip(QStringLiteral("Simbolna povezava, ki ne vodi do mape ali datoteke."));
+      continue;
+    }
+    const mode_t mode = link ? target.st_mode : own.st_mode;
+    // A plain file is no folder; a *.json entry of any kind is its folder's reader's to judge.
+    if (S_ISREG(mode) || (!S_ISDIR(mode) && EndsWithJson(name))) continue;
+    if (!S_ISDIR(mode)) {
+      skip(link ? QStringLiteral("Simbolna povezava na ") + KindOf(mode, true) + QStringLiteral(", ne na mapo.")
+                : QStringLiteral("To je ") + KindOf(mode, false) + QStringLiteral(", ne mapa."));
+      continue;
+    }
+    // A name the file system's encoding cannot give back would be opened
+    // as another name.
+    if (QFile::encodeName(path) != encoded + '/' + QByteArray::fromStdString(name)) {
+      skip(QStringLiteral("Imena mape ni mogoče prebrati (ni v kodiranju sistema)."));
+      continue;
+    }
+    // A folder that cannot be opened is listed all the same: its reader
+    // says why it cannot be read, in the window and in an export.
+    tree.folders << path;
+    WalkFolder(path, depth - 1, tree);
+  }
+  ::close(folderFd);
+}
+
+} // namespace
+
+FolderTree ReadFolderTree(const QString &root) {
+  FolderTree tree{{root}, {}};
+  WalkFolder(root, 3, tree);
+  return tree;
+}
+
+QStringList FoldersOfTree(const QString &root) { return ReadFolderTree(root).folders; }
 
 FolderSetReader::FolderSetReader(const QStringList &folders, QString root, const AccountLookup &accounts,
                                  const ReaderChecks &checks)
@@ -769,7 +827,7 @@ QString ClassFolderOf(const QString &root, const QString &folder) {
 // A refused file is listed by its path below the opened folders.
 void PlaceRefused(RefusedFile &file, const QString &classFolder) {
   file.classFolder = classFolder;
-  if (!classFolder.isEmpty()) file.fileName = classFolder + QLatin1Char('/') + file.fileName;
+  if (!classFolder.isEmpty()) file.fileName = ShownPath(classFolder) + QLatin1Char('/') + file.fileName;
 }
 } // namespace
 
@@ -867,8 +925,16 @@ std::vector<RefusedFile> FolderSetReader::Refused() const {
 QString FolderSetReader::problem() const {
   for (const auto &reader : readers_)
     if (!reader->problem().isEmpty())
-      return readers_.size() == 1 ? reader->problem() : reader->folder() + QStringLiteral(": ") + reader->problem();
+      return readers_.size() == 1 ? reader->problem()
+                                  : ShownPath(reader->folder()) + QStringLiteral(": ") + reader->problem();
   return {};
+}
+
+std::vector<std::pair<QString, QString>> FolderSetReader::problems() const {
+  std::vector<std::pair<QString, QString>> problems;
+  for (const auto &reader : readers_)
+    if (!reader->problem().isEmpty()) problems.emplace_back(reader->folder(), reader->problem());
+  return problems;
 }
 
 } // namespace kalvero::classview

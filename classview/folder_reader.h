@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "accepted_rows.h"
@@ -213,8 +214,10 @@ public:
   QStringList Notices() const;              // each named by its folder where there are several
   // The folders, as given.
   QStringList folders() const;
-  // Why the first folder that cannot be read cannot; named where there are several.
+  // Why the first folder that cannot be read cannot; named (ShownPath) where there are several.
   QString problem() const;
+  // Each folder that cannot be read, as given, with why.
+  std::vector<std::pair<QString, QString>> problems() const;
 
 private:
   QString root_;
@@ -224,8 +227,30 @@ private:
 // called at the program's start, before any thread.
 void TuneAllocatorForReading();
 
+// A path as a message shows it: its bytes escaped as EscapedFileName does,
+// so no name reaches a terminal raw.
+QString ShownPath(const QString &path);
+
+// An entry that a reading passes over: its path as shown (ShownPath) and why.
+struct SkippedEntry {
+  QString path;
+  QString reason;
+};
+
 // `root` and every folder under it (hidden ones left out), at most three
-// levels deep, in name order.
-QStringList FoldersOfTree(const QString &root);
+// levels deep, in the names' byte order, and what the walk passed over: an
+// entry that is no folder nor plain file (a symbolic link that leads to
+// neither, a FIFO, a device, a socket) and a folder whose name cannot be
+// read back. Nothing is opened but folders, nor waited on; any *.json entry
+// but a folder is left to the folder's reader, which judges it. A link to a
+// folder is followed, as far as the depth goes. A folder that cannot be
+// opened, the root too, is listed: why it cannot be read is its reader's
+// to say (FolderSetReader::problems).
+struct FolderTree {
+  QStringList folders;
+  std::vector<SkippedEntry> skipped;
+};
+FolderTree ReadFolderTree(const QString &root);
+QStringList FoldersOfTree(const QString &root); // ReadFolderTree's folders
 
 } // namespace kalvero::classview

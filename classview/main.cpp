@@ -8,7 +8,7 @@
 // settings key results/folder that the quiz's results folder is set by.
 // Exit status 0, 1 when an export or a test command could not be done, 2
 // for a command line that is not understood or a folder that cannot be
-// read.
+// read, 3 for an export written without the entries it skipped.
 
 #include <QApplication>
 #include <QFile>
@@ -40,11 +40,17 @@ namespace {
 
 const QString kProgram = QStringLiteral("kalvero-razred");
 
-// The folders named, each with the folders under it for --tree.
-QStringList FoldersToRead(const QStringList &folders, bool tree) {
+// The folders to read: those named, each with the folders under it for
+// --tree; what the walk passed over is added to `skipped`.
+QStringList FoldersToRead(const QStringList &folders, bool tree,
+                          std::vector<kalvero::classview::SkippedEntry> *skipped = nullptr) {
   if (!tree) return folders;
   QStringList all;
-  for (const QString &folder : folders) all << kalvero::classview::FoldersOfTree(folder);
+  for (const QString &folder : folders) {
+    kalvero::classview::FolderTree walked = kalvero::classview::ReadFolderTree(folder);
+    all << walked.folders;
+    if (skipped != nullptr) skipped->insert(skipped->end(), walked.skipped.begin(), walked.skipped.end());
+  }
   return all;
 }
 
@@ -59,44 +65,59 @@ QString RootOf(const QStringList &folders, bool tree) {
 struct ExportReading {
   kalvero::classview::FolderSetReader reader;
   std::vector<kalvero::classview::ClassRow> rows;
+  bool skipped = false; // some entry of the folders is not in the export
 };
 ExportReading *exportReading = nullptr; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// The rows of the folders for an export, the entries passed over named on
-// standard error; nothing where the folders cannot be read.
-const std::vector<kalvero::classview::ClassRow> *ReadForExport(const QStringList &folders, bool tree) {
-  const QStringList read = FoldersToRead(folders, tree);
+// The rows of the folders for an export, each entry passed over named on
+// standard error; nothing where a folder named on the command line cannot
+// be read. A folder found under one of them that cannot be read is passed
+// over like a file.
+const ExportReading *ReadForExport(const QStringList &folders, bool tree) {
+  std::vector<kalvero::classview::SkippedEntry> skipped;
+  const QStringList read = FoldersToRead(folders, tree, &skipped);
   exportReading = new ExportReading{kalvero::classview::FolderSetReader(read, RootOf(folders, tree)), {}};
   kalvero::classview::FolderSetReader &reader = exportReading->reader;
   reader.Refresh();
-  if (!reader.problem().isEmpty()) {
-    kalvero::PrintLine(stderr, kProgram,
-                       read.size() == 1 ? QStringLiteral("%1: %2").arg(read.front(), reader.problem())
-                                        : reader.problem());
-    return nullptr;
+  std::vector<kalvero::classview::SkippedEntry> unreadable;
+  for (const auto &[folder, problem] : reader.problems()) {
+    if (folders.contains(folder)) {
+      kalvero::PrintLine(stderr, kProgram,
+                         QStringLiteral("%1: %2").arg(kalvero::classview::ShownPath(folder), problem));
+      return nullptr;
+    }
+    unreadable.push_back({kalvero::classview::ShownPath(folder), problem});
   }
-  for (const auto &file : reader.Refused())
-    kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(file.fileName, file.reason));
+  skipped.insert(skipped.end(), unreadable.begin(), unreadable.end());
+  for (const auto &file : reader.Refused()) skipped.push_back({file.fileName, file.reason});
+  for (const auto &entry : skipped)
+    kalvero::PrintLine(stderr, kProgram, QStringLiteral("izpuščeno %1: %2").arg(entry.path, entry.reason));
+  exportReading->skipped = !skipped.empty();
   exportReading->rows = reader.TakeRows();
-  return &exportReading->rows;
+  return exportReading;
+}
+
+// Ok, or Partial where entries were skipped.
+int Written(const ExportReading &reading) {
+  return kalvero::ExitCode(reading.skipped ? kalvero::ExitStatus::Partial : kalvero::ExitStatus::Ok);
 }
 
 int WriteCsv(const QStringList &folders, bool tree) {
-  const auto *rows = ReadForExport(folders, tree);
-  if (rows == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
-  const QByteArray csv = kalvero::classview::ClassCsv(*rows, QLocale::system());
+  const ExportReading *reading = ReadForExport(folders, tree);
+  if (reading == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
+  const QByteArray csv = kalvero::classview::ClassCsv(reading->rows, QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
-             ? kalvero::ExitCode(kalvero::ExitStatus::Ok)
+             ? Written(*reading)
              : kalvero::ExitCode(kalvero::ExitStatus::Failed);
 }
 
 int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
-  const auto *rows = ReadForExport(folders, tree);
-  if (rows == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
+  const ExportReading *reading = ReadForExport(folders, tree);
+  if (reading == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
   QByteArray bytes;
   try {
-    bytes = kalvero::classview::ClassXlsx(*rows, QDateTime::currentDateTime());
+    bytes = kalvero::classview::ClassXlsx(reading->rows, QDateTime::currentDateTime());
   } catch (const kalvero::classview::XlsxError &error) {
     kalvero::PrintLine(stderr, kProgram, QString::fromUtf8(error.what()));
     return kalvero::ExitCode(kalvero::ExitStatus::Failed);
@@ -106,12 +127,12 @@ int WriteXlsx(const QStringList &folders, bool tree, const QString &file) {
       kalvero::PublishNewFile(QFile::encodeName(file).toStdString(), std::string_view(bytes.constData(), bytes.size()))
           .error;
   if (written) {
-    kalvero::PrintLine(
-        stderr, kProgram,
-        QStringLiteral("datoteke %1 ni mogoče shraniti: %2").arg(file, QString::fromLocal8Bit(written.code.message())));
+    kalvero::PrintLine(stderr, kProgram,
+                       QStringLiteral("datoteke %1 ni mogoče shraniti: %2")
+                           .arg(kalvero::classview::ShownPath(file), QString::fromLocal8Bit(written.code.message())));
     return kalvero::ExitCode(kalvero::ExitStatus::Failed);
   }
-  return kalvero::ExitCode(kalvero::ExitStatus::Ok);
+  return Written(*reading);
 }
 
 int RunTestCommand(const kalvero::ParsedCommandLine &line) {

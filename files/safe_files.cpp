@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 // A temporary of the same name is left alone; the next name is tried.
 constexpr int kTemporaryAttempts = 100;
+constexpr int kRandomTemporaryAttempts = 10;
 
 // Names a numbered publish tries: the name itself, then "_2" to "_100".
 constexpr int kNumberedAttempts = 100;
@@ -75,7 +78,7 @@ void RemoveOurs(const fs::path &path, const struct stat &ours) {
 fs::path FolderOf(const fs::path &path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
 // This machine's name as a part of a file name: letters, digits and "-",
-// anything else "_", so it holds no dot and the name can be read back.
+// anything else "_", so it holds no dot nor "+" and the name can be read back.
 std::string ThisHost() {
   std::array<char, HOST_NAME_MAX + 1> name{};
   if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "_";
@@ -87,6 +90,56 @@ std::string ThisHost() {
   return host;
 }
 
+constexpr std::size_t kMachineIdDigits = 32;
+constexpr std::size_t kMachinePartDigits = 12;
+
+bool IsLowerHex(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The id itself stays private, as systemd asks of it: only a hash of it,
+// salted with the program's name, is written into names.
+std::string MachinePart(const fs::path &machineIdFile) {
+  std::array<char, 64> bytes{};
+  const int fd = ::open(machineIdFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return {};
+  ssize_t got = 0;
+  do {
+    got = ::read(fd, bytes.data(), bytes.size());
+  } while (got < 0 && errno == EINTR);
+  ::close(fd);
+  if (got < static_cast<ssize_t>(kMachineIdDigits)) return {};
+  std::string_view id(bytes.data(), static_cast<std::size_t>(got));
+  if (id.size() > kMachineIdDigits && id[kMachineIdDigits] != '\n') return {};
+  id = id.substr(0, kMachineIdDigits);
+  if (!IsLowerHex(id) || id == std::string(kMachineIdDigits, '0')) return {};
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const std::string_view part : {std::string_view("kalvero:"), id}) {
+    for (const char c : part) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ULL;
+    }
+  }
+  constexpr std::string_view kHex = "0123456789abcdef";
+  std::string part(kMachinePartDigits, '0');
+  for (std::size_t i = 0; i < kMachinePartDigits; ++i) part[i] = kHex[(hash >> (60 - 4 * i)) & 15];
+  return part;
+}
+
+// The machine part of a temporary's name: `<host>+<machine>`, or `<host>`.
+std::string WriterPart(const MachineIdentity &machine) {
+  return machine.machine.empty() ? machine.host : machine.host + "+" + machine.machine;
+}
+
+const MachineIdentity &ThisMachine() {
+  static const MachineIdentity machine = MachineIdentityOf();
+  return machine;
+}
+
+const MachineIdentity &MachineOf(const PublishOptions &options) {
+  return options.machine ? *options.machine : ThisMachine();
+}
+
 std::string TemporaryPrefix(const fs::path &path) {
   std::string prefix(1, '.'); // not "." + string: GCC 12 warns falsely on that at -O2 (-Wrestrict)
   prefix += path.filename().string();
@@ -94,10 +147,21 @@ std::string TemporaryPrefix(const fs::path &path) {
   return prefix;
 }
 
-fs::path TemporaryBeside(const fs::path &path, const std::string &host) {
-  static std::atomic<unsigned> counter{0};
+fs::path TemporaryBeside(const fs::path &path, const std::string &writer, std::uint64_t n) {
   return FolderOf(path) /
-         (TemporaryPrefix(path) + host + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp");
+         (TemporaryPrefix(path) + writer + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp");
+}
+
+// A number no one can have guessed beforehand, for a temporary's n.
+std::uint64_t RandomNumber() {
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    std::timespec now{};
+    std::timespec_get(&now, TIME_UTC);
+    value = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ULL;
+  }
+  // Past the hundred counted ones, and within the 18 digits a reader takes.
+  return 100 + value % 100'000'000'000'000ULL;
 }
 
 // A new temporary file beside `path`, open for writing, and its identity.
@@ -107,10 +171,16 @@ struct Temporary {
   struct stat identity {};
 };
 
-StepError CreateTemporary(const fs::path &path, const std::optional<unsigned> &mode, Temporary &temporary) {
-  const std::string host = ThisHost();
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    temporary.path = TemporaryBeside(path, host);
+// `randomAfter`: once the hundred counted names are taken, a few of random
+// n, for a replace, which has no other way to write its file whole.
+StepError CreateTemporary(const fs::path &path, const FileToWrite &file, Temporary &temporary, bool randomAfter) {
+  const std::optional<unsigned> &mode = file.options.mode;
+  const std::string writer = WriterPart(MachineOf(file.options));
+  const int attempts = kTemporaryAttempts + (randomAfter ? kRandomTemporaryAttempts : 0);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const std::uint64_t n = attempt < kTemporaryAttempts ? static_cast<std::uint64_t>(attempt) : RandomNumber();
+    temporary.path = TemporaryBeside(path, writer, n);
+    // O_EXCL: a file or a link someone put under the name is never opened nor followed.
     temporary.fd = ::open(temporary.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
     if (temporary.fd >= 0) break;
     if (errno != EEXIST) return FailedAt(Step::CreateFile, errno);
@@ -150,14 +220,16 @@ bool ParseNumber(std::string_view text, long long &value) {
 }
 
 // Who wrote a temporary file: the host ("" in names from before hosts were
-// written: `.<name>.<pid>.<n>.tmp`) and the process.
+// written: `.<name>.<pid>.<n>.tmp`), the machine part ("" where the name has
+// none) and the process.
 struct Writer {
   std::string_view host;
+  std::string_view machine;
   pid_t pid = 0;
 };
 
-// The writer of `.<name>.<host>.<pid>.<n>.tmp`, or a pid of 0 when `entry`
-// is no such name.
+// The writer of `.<name>.<host>[+<machine>].<pid>.<n>.tmp`, or a pid of 0
+// when `entry` is no such name.
 Writer WriterOf(std::string_view entry, std::string_view prefix) {
   constexpr std::string_view kSuffix = ".tmp";
   if (entry.size() <= prefix.size() + kSuffix.size() || !entry.starts_with(prefix) || !entry.ends_with(kSuffix)) {
@@ -170,34 +242,42 @@ Writer WriterOf(std::string_view entry, std::string_view prefix) {
   if (counterDot == std::string_view::npos || !ParseNumber(middle.substr(counterDot + 1), counter)) return {};
   middle = middle.substr(0, counterDot);
   const std::size_t pidDot = middle.rfind('.');
-  const std::string_view host = pidDot == std::string_view::npos ? std::string_view() : middle.substr(0, pidDot);
+  std::string_view host = pidDot == std::string_view::npos ? std::string_view() : middle.substr(0, pidDot);
   if (!ParseNumber(middle.substr(pidDot + 1), pid) || pid <= 0 || pid > 0x7fffffff) return {};
+  std::string_view machine;
+  if (const std::size_t plus = host.rfind('+'); plus != std::string_view::npos) {
+    machine = host.substr(plus + 1);
+    host = host.substr(0, plus);
+    if (machine.size() != kMachinePartDigits || !IsLowerHex(machine)) return {};
+  }
   if (pidDot != std::string_view::npos && host.empty()) return {};
-  return {host, static_cast<pid_t>(pid)};
+  return {host, machine, static_cast<pid_t>(pid)};
 }
 
 // A process of this machine may be writing its file right now (or may not
 // be signalled by us): its temporary stays while it runs. Another machine's
-// processes cannot be asked, so theirs stay until they are a day old.
-bool IsStale(const Writer &writer, const struct stat &status, std::string_view thisHost) {
+// processes cannot be asked, so theirs stay until they are a day old. The
+// machine part tells machines apart; a name without one is told by its
+// host name, as it always was.
+bool IsStale(const Writer &writer, const struct stat &status, const MachineIdentity &self) {
   if (std::time(nullptr) - status.st_mtime > std::chrono::seconds(kStaleTemporaryAge).count()) return true;
-  if (writer.host != thisHost || writer.pid == ::getpid()) return false;
+  const bool thisMachine = writer.machine.empty() ? writer.host == self.host : writer.machine == self.machine;
+  if (!thisMachine || writer.pid == ::getpid()) return false;
   return ::kill(writer.pid, 0) != 0 && errno == ESRCH;
 }
 
 // Leftovers of writers that were killed before their file got its name.
-void RemoveStaleTemporaries(const fs::path &path) {
+void RemoveStaleTemporaries(const fs::path &path, const MachineIdentity &self) {
   const fs::path folder = FolderOf(path);
   const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.c_str()), &::closedir);
   if (!listing) return;
   const std::string prefix = TemporaryPrefix(path);
-  const std::string thisHost = ThisHost();
   while (const dirent *entry = ::readdir(listing.get())) {
     const Writer writer = WriterOf(entry->d_name, prefix);
     if (writer.pid == 0) continue;
     struct stat status {};
     if (::fstatat(::dirfd(listing.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(status.st_mode) || !IsStale(writer, status, thisHost)) {
+        !S_ISREG(status.st_mode) || !IsStale(writer, status, self)) {
       continue;
     }
     ::unlinkat(::dirfd(listing.get()), entry->d_name, 0);
@@ -289,8 +369,8 @@ void Prepare(Job &job) {
   if (file.replace) {
     if (const StepError protectedFile = CheckNotProtected(file.path)) return Settle(job, {{}, protectedFile, true});
   }
-  if (file.replace || !file.options.uniqueName) RemoveStaleTemporaries(file.path);
-  if (const StepError failed = CreateTemporary(file.path, file.options.mode, job.temporary)) {
+  if (file.replace || !file.options.uniqueName) RemoveStaleTemporaries(file.path, MachineOf(file.options));
+  if (const StepError failed = CreateTemporary(file.path, file, job.temporary, file.replace)) {
     // No temporary in that folder (a name too long for one, a refused or
     // missing folder): the exclusive create gives the name's own answer.
     if (file.replace) return Settle(job, {{}, failed, true});
@@ -339,6 +419,8 @@ void Place(Job &job) {
 }
 
 } // namespace
+
+MachineIdentity MachineIdentityOf(const fs::path &machineIdFile) { return {ThisHost(), MachinePart(machineIdFile)}; }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {

@@ -23,11 +23,22 @@
 // even one that appeared a moment ago, or a symbolic link, is refused with
 // std::errc::file_exists, or, when numbered, passed over for the next.
 //
-// Temporary files are `.<name>.<host>.<pid>.<n>.tmp`. Before writing, each
-// call removes the temporaries of its name that killed writers left: those
-// of this host whose process is gone, and those of any host older than
-// kStaleTemporaryAge, so that a live writer on another machine sharing the
-// folder keeps its file. A file of a unique name skips that search.
+// Temporary files are `.<name>.<host>+<machine>.<pid>.<n>.tmp`: the host
+// name made safe, a short hash of /etc/machine-id (two machines may share a
+// host name, never a machine id), the process and n from 0 to 99, the first
+// free one. Where the machine has no machine id the name is
+// `.<name>.<host>.<pid>.<n>.tmp`, as before machine ids were written. Before
+// writing, each call removes the temporaries of its name that killed
+// writers left: those of this machine whose process is gone, and those of
+// any machine older than kStaleTemporaryAge, so that a live writer on
+// another machine sharing the folder keeps its file. A name with a machine
+// part is this machine's when the part is this machine's; one without (a
+// writer without a machine id, or one from before them) when its host name
+// is this machine's, and `.<name>.<pid>.<n>.tmp` of the oldest writers
+// never. A file of a unique name skips that search. Should all hundred
+// names be taken (by files or links someone put there: none is ever opened
+// but by an exclusive create), a new file is created in place as where no
+// temporary fits, and a replaced one takes a temporary of a random n.
 //
 // The folder is flushed after a rename or link. A folder that cannot be
 // flushed (a share that does not support it, one the writer may not open)
@@ -41,6 +52,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +75,17 @@ using LinkCall = std::function<int(const char *existing, const char *newName)>;
 // takes a day.
 inline constexpr std::chrono::hours kStaleTemporaryAge{24};
 
+// This machine as its temporaries' names tell it: its host name made safe
+// (letters, digits and "-", anything else "_", "_" for none) and the first
+// 12 hex digits of a 64-bit FNV-1a hash of its machine id, empty where it
+// has none (no file, or not the 32 hex digits systemd writes there).
+struct MachineIdentity {
+  std::string host;
+  std::string machine;
+};
+inline constexpr const char *kMachineIdFile = "/etc/machine-id";
+MachineIdentity MachineIdentityOf(const std::filesystem::path &machineIdFile = kMachineIdFile);
+
 struct PublishOptions {
   bool numbered = false; // a taken name gets "_2", "_3", ... before its extension
   // The name has a random part, so no earlier writer can have left a
@@ -72,6 +95,7 @@ struct PublishOptions {
   std::optional<unsigned> mode{}; // set before any byte is written, where the file system lets it
   ChunkWriter write{};            // test hooks; the real calls when empty
   LinkCall link{};
+  std::optional<MachineIdentity> machine{}; // MachineIdentityOf() when empty
 };
 
 // What one call left: the file's path (the numbered one it got, empty when

@@ -37,8 +37,9 @@ struct CommandLineForm {
 // Exit statuses shared by both programs, as their manual pages say.
 enum class ExitStatus : int {
   Ok = 0,
-  Failed = 1, // what was asked could not be done: a file that exists, a folder that cannot be written
-  Usage = 2,  // a command line that is not understood, a value it cannot use, a folder that cannot be read
+  Failed = 1,  // what was asked could not be done: a file that exists, a folder that cannot be written
+  Usage = 2,   // a command line that is not understood, a value it cannot use, a folder that cannot be read
+  Partial = 3, // an export written whole, but entries of its folders were skipped (named on standard error)
 };
 inline constexpr int ExitCode(ExitStatus status) { return static_cast<int>(status); }
 

@@ -13,7 +13,10 @@ work=$(mktemp -d /tmp/kalvero-calc-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/class"
 "$sample" "$work/class" 3 || exit 1
-LANG=sl_SI.UTF-8 "$razred" --csv "$work/class" >"$work/razred.csv" 2>"$work/skipped.txt" || exit 1
+LANG=sl_SI.UTF-8 "$razred" --csv "$work/class" >"$work/razred.csv" 2>"$work/skipped.txt"
+status=$?
+# The sample class holds two files that are no results: written, and skipped (3).
+[[ $status -eq 3 ]] || { echo "FAIL: exit status $status, not 3"; exit 1; }
 # A profile of our own: another LibreOffice on this machine is left alone.
 soffice "-env:UserInstallation=file://$work/profile" --headless \
   --infilter="CSV:59,34,76,1,,1060,false,true" --convert-to fods --outdir "$work/out" "$work/razred.csv" \

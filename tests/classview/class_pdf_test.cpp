@@ -296,5 +296,101 @@ TEST(ClassSummaryPdf, EveryCountOfRowsBreaksIntoPagesCleanly) {
   }
 }
 
+// Where some row was a class test, the pages lie on their side and the
+// table has the test's three columns, each row's texts as the case says;
+// the folders that could not be read are named under the counts. A summary
+// of no test stays portrait, with its eight columns.
+TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
+  const auto cases = testing::TestColumnsCases();
+  const std::vector<ClassRow> rows = testing::RowsOf(cases);
+  TemporaryDirectory folder;
+  const fs::path file = folder.path() / "razred.pdf";
+  kalvero::testing::WriteFile(file, ClassSummaryPdf(rows, QStringLiteral("/srv/rezultati/2026-27"),
+                                                    QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)), 1,
+                                                    0, {QStringLiteral("7b/zaklenjena"), QStringLiteral("8a")})
+                                        .toStdString());
+  const auto info = RunProgram({"pdfinfo", file.string()});
+  ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
+  EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
+  const auto pages = ReadWords(file);
+  ASSERT_EQ(pages.size(), 1U);
+  const PageWords &page = pages[0];
+  for (size_t i = 0; i < page.words.size(); ++i)
+    for (size_t j = i + 1; j < page.words.size(); ++j)
+      EXPECT_FALSE(Intersect(page.words[i], page.words[j]))
+          << page.words[i].text.toStdString() << " and " << page.words[j].text.toStdString() << " overlap";
+  QStringList lines;
+  for (const Line &line : page.lines) lines << LineText(line);
+  EXPECT_EQ(lines[3].toStdString(), "Ime Datum in čas Čas Prav. Nap. Točke % Ocena Preizkus Ob izteku Dodatni čas");
+  for (size_t i = 0; i < cases.size(); ++i) {
+    QString end = QStringLiteral(" 10,0 80,00 4");
+    for (const char *shown : cases[i].shown)
+      if (*shown != '\0') end += QLatin1Char(' ') + QString::fromUtf8(shown);
+    EXPECT_TRUE(lines[4 + static_cast<qsizetype>(i)].endsWith(end))
+        << lines[4 + static_cast<qsizetype>(i)].toStdString() << "\n"
+        << end.toStdString();
+  }
+  EXPECT_TRUE(lines.contains("Neberljive mape (niso v pregledu): 7b/zaklenjena; 8a")) << lines.join("\n").toStdString();
+
+  const fs::path plain = folder.path() / "brez.pdf";
+  kalvero::testing::WriteFile(plain, ClassSummaryPdf({rows[4]}, QStringLiteral("/srv/rezultati/7.a"),
+                                                     QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                                         .toStdString());
+  EXPECT_NE(RunProgram({"pdfinfo", plain.string()}).output.find("Page size:       595 x 842 pts (A4)"),
+            std::string::npos);
+  const auto plainPages = ReadWords(plain);
+  ASSERT_EQ(plainPages.size(), 1U);
+  EXPECT_EQ(LineText(plainPages[0].lines[3]), kHeader);
+  for (const Line &line : plainPages[0].lines)
+    EXPECT_FALSE(LineText(line).startsWith("Neberljive mape")) << LineText(line).toStdString();
+}
+
+// The landscape pages break as the portrait ones do: each row once, below
+// a header, never on the footer, the closing lines whole.
+TEST(ClassSummaryPdf, LandscapePagesBreakCleanly) {
+  for (const int count : {1, 30, 31, 32, 33, 60, 70}) {
+    SCOPED_TRACE(count);
+    std::vector<ClassRow> rows;
+    for (int i = 1; i <= count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%03d Ana", i);
+      rows.push_back(testing::WithTest(MadeRow({name, "2026-12-20T09:05:00+01:00", 300, "0:05:00", 12, 12.5, 100, 5}),
+                                       "345-678D", 20, 1800, true, true));
+    }
+    TemporaryDirectory folder;
+    const fs::path file = folder.path() / "razred.pdf";
+    kalvero::testing::WriteFile(file, ClassSummaryPdf(rows, QStringLiteral("/srv/rezultati"),
+                                                      QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                                          .toStdString());
+    const auto pages = ReadWords(file);
+    std::vector<QString> printed;
+    std::vector<QString> closing;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const PageWords &page = pages[p];
+      for (size_t i = 0; i < page.words.size(); ++i)
+        for (size_t j = i + 1; j < page.words.size(); ++j)
+          EXPECT_FALSE(Intersect(page.words[i], page.words[j])) << "page " << p + 1;
+      EXPECT_EQ(LineText(page.lines.back()), QStringLiteral("Stran %1 od %2").arg(p + 1).arg(pages.size()));
+      for (const Line &line : page.lines) {
+        const QString text = LineText(line);
+        if (kRowStart.match(line.front().text).hasMatch()) {
+          EXPECT_TRUE(closing.empty()) << "a row after the closing lines";
+          EXPECT_TRUE(text.endsWith(" 345-678D da da, 30 min namesto 20 min")) << text.toStdString();
+          printed.push_back(line.front().text);
+        } else if (text.startsWith("Ime Datum in čas")) {
+          EXPECT_TRUE(closing.empty()) << "a header after the closing lines";
+        } else if (&line != &page.lines.back() && !printed.empty()) {
+          closing.push_back(text);
+        }
+      }
+    }
+    ASSERT_EQ(printed.size(), static_cast<size_t>(count));
+    for (int i = 1; i <= count; ++i)
+      EXPECT_EQ(printed[static_cast<size_t>(i - 1)], QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    ASSERT_EQ(closing.size(), 3U);
+    EXPECT_EQ(closing[2], "Neberljive datoteke (niso v pregledu): 0");
+  }
+}
+
 } // namespace
 } // namespace kalvero::classview

@@ -727,7 +727,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   const auto run =
       RunProgram({"timeout", "20", "env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--csv", dir.string()});
   ASSERT_TRUE(run.started);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 3); // written, with entries skipped
   EXPECT_EQ(run.output, "\xEF\xBB\xBF"
                         "\"Ime\";\"Datum in čas\";\"Čas reševanja\";\"Pravilnih\";\"Napačnih\";\"Točke\";\"Odstotek\";"
                         "\"Ocena\";\"Poskus\";\"Račun\";\"Opomba\"\r\n"
@@ -740,7 +740,7 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   // What was left out goes to standard error, with no byte that a terminal obeys.
   const auto skipped =
       RunProgram({"timeout", "20", "sh", "-c", "\"$0\" --csv \"$1\" 2>&1 >/dev/null", KALVERO_RAZRED, dir.string()});
-  EXPECT_EQ(skipped.exitCode, 0);
+  EXPECT_EQ(skipped.exitCode, 3);
   EXPECT_EQ(skipped.output.find('\x1b'), std::string::npos) << skipped.output;
   for (const char *line :
        {"izpuščeno \\x1b]0;naslov\\x07\\x1b[2J.json: ", "izpuščeno cev.json: ", "izpuščeno zz.json: ",
@@ -760,6 +760,93 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   const auto version = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, "kalvero-razred 0.1.0\n");
+}
+
+// A school year where pupils planted what an export cannot read: a link to
+// a device, a FIFO, a folder nobody but its owner may enter (the export is
+// run as a throwaway user where the test runs as root, whom no mode stops),
+// names with terminal commands in them and one that is no UTF-8. The
+// export passes over each, names it escaped on standard error, writes every
+// other row and says so.
+TEST(TreeExport, SkipsWhatItCannotReadAndWritesEveryOtherRow) {
+  const bool root = ::geteuid() == 0;
+  if (root && RunProgram({"setpriv", "--version"}).exitCode != 0) GTEST_SKIP() << "no setpriv to run as another user";
+  TemporaryDirectory folder;
+  const fs::path year = folder.path() / "leto";
+  const std::string escape = "\x1b[31m7c";
+  const std::string notUtf8 = "\xff"
+                              "7d";
+  for (const fs::path &dir : {year / "7a", year / "7b", year / "8a", year / escape, year / notUtf8})
+    fs::create_directories(dir);
+  ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), year / "7a", {"pc", 1}).error);
+  results::QuizResult miha = testing::SampleResult();
+  miha.name = "Miha Kos";
+  miha.runId = std::string(32, 'd');
+  ASSERT_FALSE(results::WriteResultFile(miha, year / escape, {"pc", 2}).error);
+  results::QuizResult hidden = miha;
+  hidden.name = "Skrit Rezultat";
+  hidden.runId = std::string(32, 'e');
+  ASSERT_FALSE(results::WriteResultFile(hidden, year / "8a", {"pc", 3}).error);
+  ASSERT_FALSE(results::WriteResultFile(hidden, year / notUtf8, {"pc", 4}).error);
+  std::ofstream(year / escape / "pokvarjena.json") << "{";
+  ASSERT_EQ(::symlink("/dev/null", (year / "7a" / "nic").c_str()), 0);
+  ASSERT_EQ(::mkfifo((year / "7b" /
+                      "\x1b]0;t\x07"
+                      "cev")
+                         .c_str(),
+                     0644),
+            0);
+  // Readable by the throwaway user, but for 8a.
+  for (const auto &entry : fs::recursive_directory_iterator(folder.path()))
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  fs::permissions(folder.path(), fs::perms(0755));
+  fs::permissions(year / "8a", fs::perms(0700));
+  const fs::path out = folder.path() / "izvoz"; // where the throwaway user may write
+  fs::create_directory(out);
+  fs::permissions(out, fs::perms(0777));
+  std::vector<std::string> as = {"timeout", "20"};
+  if (root)
+    as.insert(as.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  else
+    fs::permissions(year / "8a", fs::perms(0)); // the owner is stopped by no bit of its own
+  const std::string home = "HOME=" + folder.path().string();
+
+  std::vector<std::string> csv = as;
+  csv.insert(csv.end(), {"env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--tree", "--csv", year.string()});
+  const auto rows = RunProgram(csv);
+  ASSERT_TRUE(rows.started);
+  EXPECT_EQ(rows.exitCode, 3);
+  EXPECT_NE(rows.output.find("\"Žiga Čebašek 7.a\";"), std::string::npos) << rows.output;
+  EXPECT_NE(rows.output.find("\"Miha Kos\";"), std::string::npos) << rows.output;
+  EXPECT_EQ(rows.output.find("Skrit"), std::string::npos) << rows.output;
+
+  const std::string base = year.string();
+  const std::vector<std::string> expectedLines = {
+      "kalvero-razred: izpuščeno " + base + "/7a/nic: Simbolna povezava na napravo, ne na mapo.",
+      "kalvero-razred: izpuščeno " + base + "/7b/\\x1b]0;t\\x07cev: To je cev (FIFO), ne mapa.",
+      "kalvero-razred: izpuščeno " + base + "/8a: Mape ni mogoče brati (ni dovoljenja).",
+      "kalvero-razred: izpuščeno " + base + "/\\xff7d: Imena mape ni mogoče prebrati (ni v kodiranju sistema).",
+      "kalvero-razred: izpuščeno \\x1b[31m7c/pokvarjena.json: Nedokončan zapis"};
+  for (const char *option : {"--csv", "--xlsx"}) {
+    std::vector<std::string> run = as;
+    run.insert(run.end(), {"sh", "-c", "out=$1; shift; \"$@\" 2>&1 >\"$out\"", "sh", (out / "stdout").string(), "env",
+                           "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--tree", option});
+    if (std::string(option) == "--xlsx") run.push_back((out / "leto.xlsx").string());
+    run.push_back(year.string());
+    const auto err = RunProgram(run);
+    EXPECT_EQ(err.exitCode, 3) << option;
+    EXPECT_EQ(err.output.find('\x1b'), std::string::npos) << option << "\n" << err.output;
+    for (const std::string &line : expectedLines)
+      EXPECT_NE(err.output.find(line), std::string::npos) << option << ": " << line << "\n" << err.output;
+  }
+  EXPECT_TRUE(fs::is_regular_file(out / "leto.xlsx"));
+
+  // A year that is not there is no export, and its name is escaped too.
+  const auto missing = RunProgram({"sh", "-c", "\"$@\" 2>&1 >/dev/null", "sh", "env", "-i", "LANG=sl_SI.UTF-8", home,
+                                   KALVERO_RAZRED, "--tree", "--csv", (folder.path() / "\x1b[2Jni").string()});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.output, "kalvero-razred: " + folder.path().string() + "/\\x1b[2Jni: Mapa ne obstaja.\n");
+  fs::permissions(year / "8a", fs::perms(0700)); // for the clean-up
 }
 
 } // namespace

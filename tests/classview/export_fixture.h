@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "class_results.h"
 #include "sample_result.h"
@@ -40,6 +43,48 @@ inline ClassRow MadeRow(const RowValues &values, int attempt = 1, int attempts =
   row.attempt = attempt;
   row.attempts = attempts;
   return row;
+}
+
+// A row of a class test: its code, the test's own minutes, this pupil's
+// limit in seconds, extra time and the hand-in at the limit.
+inline ClassRow WithTest(ClassRow row, const char *code, int minutes, std::int64_t limitSeconds, bool extraTime,
+                         bool handedInByLimit) {
+  auto result = row.result();
+  result.test = kalvero::results::TestRecord{};
+  result.test->code = code;
+  result.test->minutes = minutes;
+  result.test->limitSeconds = limitSeconds;
+  result.test->extraTimeGranted = extraTime;
+  result.test->handedInByLimit = handedInByLimit;
+  row.sharedResult = std::make_shared<const kalvero::results::QuizResult>(std::move(result));
+  return row;
+}
+
+// Rows under tests of every kind, and one under none, with the texts of
+// the three test columns each must show.
+struct TestColumnsCase {
+  ClassRow row;
+  std::array<const char *, 3> shown; // test, handed in at the limit, extra time
+};
+inline std::vector<TestColumnsCase> TestColumnsCases() {
+  const auto row = [](const char *name) {
+    return MadeRow({name, "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4});
+  };
+  return {
+      {WithTest(row("Ana"), "345-678D", 20, 1800, true, true), {"345-678D", "da", "da, 30 min namesto 20 min"}},
+      {WithTest(row("Bor"), "345-678D", 20, 1200, false, false), {"345-678D", "ne", "ne"}},
+      {WithTest(row("Cene"), "345-678D", 25, 2250, true, false), {"345-678D", "ne", "da, 37 min 30 s namesto 25 min"}},
+      {WithTest(row("Dana"), "ACD-EFHF", 0, 0, false, false), {"ACD-EFHF", "", ""}},
+      {row("Ema"), {"", "", ""}},
+      {WithTest(row("Fran"), "\x1b[2J", 0, 0, false, false), {"?[2J", "", ""}},
+  };
+}
+
+inline std::vector<ClassRow> RowsOf(const std::vector<TestColumnsCase> &cases) {
+  std::vector<ClassRow> rows;
+  rows.reserve(cases.size());
+  for (const auto &c : cases) rows.push_back(c.row);
+  return rows;
 }
 
 } // namespace kalvero::classview::testing

@@ -671,6 +671,182 @@ TEST(StaleTemporaries, OnlyTheFilesOwnTemporariesAreRemoved) {
   EXPECT_EQ(Listing(dir.path()), expected);
 }
 
+// ---- machines told apart by their machine id ----
+
+// The machine part is a hash of the id, never the id itself; a file that
+// holds no id as systemd writes it gives none.
+TEST(MachineIdentity, IsAHashOfTheMachineIdOrNone) {
+  struct IdCase {
+    const char *name;
+    const char *bytes; // nullptr: no file
+    const char *machine;
+  };
+  const IdCase cases[] = {
+      {"WithNewline", "0123456789abcdef0123456789abcdef\n", "71bc95d06af2"},
+      {"WithoutNewline", "fedcba9876543210fedcba9876543210", "1c6241c18d8e"},
+      {"Missing", nullptr, ""},
+      {"Empty", "", ""},
+      {"Uninitialized", "uninitialized\n", ""},
+      {"UpperCase", "0123456789ABCDEF0123456789ABCDEF\n", ""},
+      {"TooLong", "0123456789abcdef0123456789abcdef0\n", ""},
+      {"TooShort", "0123456789abcdef\n", ""},
+  };
+  for (const IdCase &c : cases) {
+    TemporaryDirectory dir;
+    const fs::path file = dir.path() / "machine-id";
+    if (c.bytes != nullptr) WriteFile(file, c.bytes);
+    const MachineIdentity identity = MachineIdentityOf(file);
+    EXPECT_EQ(identity.machine, c.machine) << c.name;
+    EXPECT_FALSE(identity.host.empty()) << c.name;
+  }
+}
+
+// This process's temporary, as its writer sees it: the name of `fd`.
+std::string NameOf(int fd) {
+  std::error_code error;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).filename().string();
+}
+
+const MachineIdentity kThisMachine{"pc-7", "71bc95d06af2"};
+const MachineIdentity kNoMachineId{"pc-7", ""};
+
+// The temporary carries the machine part after the host name, and the host
+// alone where there is no machine id.
+TEST(MachineIdentity, NamesTheTemporary) {
+  for (const auto &[machine, part] : {std::pair{kThisMachine, "pc-7+71bc95d06af2"}, std::pair{kNoMachineId, "pc-7"}}) {
+    for (const bool replace : {false, true}) {
+      TemporaryDirectory dir;
+      std::string seen;
+      PublishOptions options{.write =
+                                 [&seen](int fd, std::string_view bytes) {
+                                   seen = NameOf(fd);
+                                   return WriteAll(fd, bytes);
+                                 },
+                             .machine = machine};
+      const FileToWrite file{dir.path() / "Ana.pdf", kPdf, replace, options};
+      ASSERT_FALSE(WriteFilesTogether({&file, 1}).front().error);
+      EXPECT_EQ(seen, ".Ana.pdf." + std::string(part) + "." + std::to_string(::getpid()) + ".0.tmp");
+    }
+  }
+}
+
+struct MachineStaleCase {
+  const char *name;
+  const MachineIdentity *self;
+  const char *writer; // the name's part before the pid
+  Writer process;
+  int hoursOld;
+  bool removed;
+};
+void PrintTo(const MachineStaleCase &c, std::ostream *os) { *os << c.name; }
+
+// Two machines may have one host name: only the machine part says whose a
+// temporary is. Names without one are told by the host name, as before.
+// clang-format off: one row a line reads as the rule
+const MachineStaleCase kMachineStaleCases[] = {
+    {"ThisMachineEndedWriter", &kThisMachine, "pc-7+71bc95d06af2", Writer::Ended, 0, true},
+    {"ThisMachineRunningWriter", &kThisMachine, "pc-7+71bc95d06af2", Writer::Running, 0, false},
+    {"ThisMachineOwnProcess", &kThisMachine, "pc-7+71bc95d06af2", Writer::Self, 0, false},
+    {"ThisMachineUnderAnotherHostName", &kThisMachine, "ucilnica+71bc95d06af2", Writer::Ended, 0, true},
+    {"SameHostOtherMachine", &kThisMachine, "pc-7+1c6241c18d8e", Writer::Ended, 0, false},
+    {"SameHostOtherMachineAlmostADayOld", &kThisMachine, "pc-7+1c6241c18d8e", Writer::Ended, 23, false},
+    {"SameHostOtherMachineADayOld", &kThisMachine, "pc-7+1c6241c18d8e", Writer::Running, 25, true},
+    {"OldFormSameHost", &kThisMachine, "pc-7", Writer::Ended, 0, true},
+    {"OldFormSameHostRunning", &kThisMachine, "pc-7", Writer::Running, 0, false},
+    {"OldFormOtherHost", &kThisMachine, "pc-8", Writer::Ended, 0, false},
+    {"NoIdHereTheirsHasOne", &kNoMachineId, "pc-7+71bc95d06af2", Writer::Ended, 0, false},
+    {"NoIdHereSameHost", &kNoMachineId, "pc-7", Writer::Ended, 0, true},
+    {"NoIdHereOtherHost", &kNoMachineId, "pc-8", Writer::Ended, 0, false},
+    {"MachinePartNotOurs", &kThisMachine, "pc-7+71BC95D06AF2", Writer::Ended, 25, false},
+    {"MachinePartTooShort", &kThisMachine, "pc-7+71bc95", Writer::Ended, 25, false},
+    {"MachinePartWithoutHost", &kThisMachine, "+71bc95d06af2", Writer::Ended, 25, false},
+};
+// clang-format on
+
+class MachineStaleTemporaries : public ::testing::TestWithParam<std::tuple<MachineStaleCase, bool>> {};
+
+TEST_P(MachineStaleTemporaries, AreRemovedByMachineProcessAndAge) {
+  const auto &[c, replace] = GetParam();
+  const pid_t pid = c.process == Writer::Ended     ? EndedProcess()
+                    : c.process == Writer::Running ? ::getppid()
+                                                   : ::getpid();
+  TemporaryDirectory dir;
+  const std::string leftover = ".Ana.pdf." + std::string(c.writer) + "." + std::to_string(pid) + ".3.tmp";
+  WriteFile(dir.path() / leftover, "x");
+  SetAge(dir.path() / leftover, c.hoursOld);
+  const FileToWrite file{dir.path() / "Ana.pdf", kPdf, replace, {.machine = *c.self}};
+  ASSERT_FALSE(WriteFilesTogether({&file, 1}).front().error);
+  std::set<std::string> expected{"Ana.pdf"};
+  if (!c.removed) expected.insert(leftover);
+  EXPECT_EQ(Listing(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, MachineStaleTemporaries,
+                         ::testing::Combine(::testing::ValuesIn(kMachineStaleCases), ::testing::Bool()),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "_Replace" : "_Publish");
+                         });
+
+// Someone who knows the pid plants a file or a link to a file of theirs
+// under every temporary name the writer would take, n from 0 to 99: none
+// is opened, followed or removed, and the file is published whole all the
+// same, a new one by the exclusive create, a replaced one through a
+// temporary of a random n.
+enum class Planted { Files, Links, Both };
+struct PlantedCase {
+  const char *name;
+  Planted planted;
+  bool replace;
+};
+void PrintTo(const PlantedCase &c, std::ostream *os) { *os << c.name; }
+const PlantedCase kPlantedCases[] = {
+    {"FilesPublish", Planted::Files, false}, {"LinksPublish", Planted::Links, false},
+    {"BothPublish", Planted::Both, false},   {"FilesReplace", Planted::Files, true},
+    {"LinksReplace", Planted::Links, true},  {"BothReplace", Planted::Both, true},
+};
+
+class PlantedTemporaries : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedTemporaries, ArePassedOverAndTheFileIsPublishedWhole) {
+  const PlantedCase &c = GetParam();
+  TemporaryDirectory dir;
+  TemporaryDirectory outside;
+  const fs::path theirs = outside.path() / "theirs.txt";
+  WriteFile(theirs, "someone else's\n");
+  const fs::path target = dir.path() / "output.html";
+  if (c.replace) WriteFile(target, kOld);
+  std::set<std::string> planted;
+  for (int n = 0; n < 100; ++n) {
+    const std::string name =
+        ".output.html.pc-7+71bc95d06af2." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp";
+    const bool link = c.planted == Planted::Links || (c.planted == Planted::Both && n % 2 == 1);
+    if (link)
+      ASSERT_EQ(::symlink(theirs.c_str(), (dir.path() / name).c_str()), 0);
+    else
+      WriteFile(dir.path() / name, "planted\n");
+    planted.insert(name);
+  }
+  const FileToWrite file{target, kNewReport, c.replace, {.machine = kThisMachine}};
+  const Published published = WriteFilesTogether({&file, 1}).front();
+  ASSERT_FALSE(published.error) << StepName(published.error.step) << ": " << published.error.code.message();
+  EXPECT_EQ(published.path, target);
+  EXPECT_EQ(ReadFile(target), kNewReport);
+  EXPECT_EQ(ReadFile(theirs), "someone else's\n");
+  std::set<std::string> expected = planted;
+  expected.insert("output.html");
+  EXPECT_EQ(Listing(dir.path()), expected);
+  for (const std::string &name : planted) {
+    const fs::path path = dir.path() / name;
+    if (fs::is_symlink(path))
+      EXPECT_EQ(fs::read_symlink(path), theirs) << name;
+    else
+      EXPECT_EQ(ReadFile(path), "planted\n") << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlantedTemporaries, ::testing::ValuesIn(kPlantedCases), testing::RowName());
+
 // ---- publishing through a link ----
 
 // While the bytes are being written, the chosen name does not exist yet:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -708,6 +709,52 @@ TEST(ReadResultFile, AFileTooLargeOrMissingIsRefusedWithoutReadingIt) {
   std::ofstream(big) << std::string(kMaxResultFileBytes + 1, ' ');
   EXPECT_EQ(std::get<ParseFailure>(ReadResultFile(big)).reason, "Datoteka je prevelika, da bi bila rezultat.");
   EXPECT_EQ(std::get<ParseFailure>(ReadResultFile(folder.path() / "ni.json")).reason, "Datoteke ni mogoče prebrati.");
+}
+
+// A pupil renames a FIFO, or a link to one, over their own result between
+// the folder's listing and the reading: the reader of that one entry opens
+// it without waiting for a writer that never comes and answers with what
+// it is. The alarm turns a wait into a failure rather than a hang.
+TEST(ReadResultFileAt, AFifoRenamedOverAResultIsAnsweredAtOnceWithItsReason) {
+  struct SwapCase {
+    const char *name;
+    bool link; // a link to the FIFO rather than the FIFO itself
+    const char *reason;
+    bool opened;
+    mode_t type;
+  };
+  const SwapCase cases[] = {
+      {"Fifo", false, "To je cev (FIFO), ne datoteka z rezultatom.", true, S_IFIFO},
+      {"LinkToFifo", true, "To je simbolna povezava, ne datoteka z rezultatom.", false, S_IFLNK},
+  };
+  for (const SwapCase &c : cases) {
+    TempFolder folder;
+    const fs::path result = folder.path() / "rezultat.json";
+    std::ofstream(result) << ResultJson(testing::SampleResult()).toStdString();
+    ASSERT_TRUE(std::holds_alternative<QuizResult>(ReadResultFile(result))) << c.name;
+    const fs::path fifo = folder.path() / "cev";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path swapped = folder.path() / ".nov";
+    if (c.link)
+      fs::create_symlink(fifo, swapped);
+    else
+      fs::rename(fifo, swapped);
+    fs::rename(swapped, result);
+
+    const int folderFd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    std::string buffer = "left from the file before";
+    ::alarm(10);
+    const ReadResult read = ReadResultFileAt(folderFd, "rezultat.json", buffer);
+    ::alarm(0);
+    ::close(folderFd);
+    ASSERT_TRUE(std::holds_alternative<ParseFailure>(read.content)) << c.name;
+    EXPECT_EQ(std::get<ParseFailure>(read.content).reason, c.reason) << c.name;
+    EXPECT_EQ(read.opened, c.opened) << c.name;
+    ASSERT_TRUE(read.info) << c.name;
+    EXPECT_EQ(read.info->st_mode & S_IFMT, c.type) << c.name;
+    EXPECT_TRUE(buffer.empty()) << c.name;
+  }
 }
 
 } // namespace
