@@ -15,6 +15,9 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 before="$(date +%s)"
+# Under the sanitized build libfaketime is loaded before ASan's runtime,
+# which ASan refuses unless told that this order is meant.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 told="$(faketime -f '@2000-01-01 00:00:00 x0.1' "$probe" "$work")"
 after="$(date +%s)"
 # The probe was told it is the first of January 2000: the faking took.
