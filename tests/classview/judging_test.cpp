@@ -317,13 +317,14 @@ TEST(TestFolder, AResultFromAnotherAccountThanTheNamesFirstStartIsHeld) {
 }
 
 // One account under two names, in one folder of one test. Each entry is a
-// start record and its result, both given to the entry's account, written
-// in order; the starts fall within a second or two, where the earlier run id
+// start record (unless it says not) and its result, both given to the
+// entry's account, written in order; the starts fall within a second or two, where the earlier run id
 // is the earlier start, so the run ids go up with the order.
 struct Written {
   unsigned account;
   const char *name;
   char run;
+  bool started = true; // false: the result alone, with no start record
 };
 struct AccountCase {
   const char *what;
@@ -344,11 +345,15 @@ void WriteEntries(const fs::path &dir, const std::vector<Written> &entries, size
     const results::QuizResult result = TestResult("345-678D", {.name = entry.name,
                                                                .runId = std::string(32, entry.run),
                                                                .started = kStart.addSecs(60 * static_cast<qint64>(i))});
-    testing::WriteStartRecord(testing::StartOf(result, AccountOfId(entry.account).toStdString()), dir);
+    if (entry.started) {
+      testing::WriteStartRecord(testing::StartOf(result, AccountOfId(entry.account).toStdString()), dir);
+      ASSERT_EQ(
+          ::chown((dir / results::StartRecordFileName(result.runId)).c_str(), entry.account, static_cast<gid_t>(-1)),
+          0);
+    }
     const auto written = results::WriteResultFile(result, dir, {"pc", static_cast<int>(i + 1)});
     ASSERT_FALSE(written.error);
-    for (const fs::path &file : {dir / results::StartRecordFileName(result.runId), written.path})
-      ASSERT_EQ(::chown(file.c_str(), entry.account, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chown(written.path.c_str(), entry.account, static_cast<gid_t>(-1)), 0);
   }
 }
 
@@ -394,6 +399,12 @@ TEST(TestFolder, AnAccountUnderTwoNamesIsHeldAndTheNamesOwnPupilIsNot) {
         {"ana: Bor",
          "drugo reševanje; drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju); drug račun kot "
          "ob začetku preizkusa s tem imenom (ni v štetju)"}},
+       1},
+      {"Ana's result alone under Cene's name, after her own",
+       {{kAna, "Ana", 'a'}, {kBor, "Bor", 'b'}, {kAna, "Cene", 'c', false}},
+       {{"ana: Ana", kTwoNames},
+        {"ana: Cene", std::string("ni zapisa o začetku (ni v štetju); ") + kTwoNames},
+        {"bor: Bor", ""}},
        1},
       {"a lab's one account for everyone",
        {{kLab, "Ana", 'a'}, {kLab, "Bor", 'b'}, {kLab, "Cene", 'c'}},
