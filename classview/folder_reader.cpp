@@ -613,11 +613,12 @@ void FolderReader::Judge(Seen &seen) {
 
 bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
   bool changed = false;
+  const bool startsJudged = std::exchange(startsJudged_, false);
   // An account's second name (or one gone) changes the marks of its
   // test's rows and of the names whose first starter it was, and only at
-  // the hand-in that brought it: an ordinary hand-in brings no account a
-  // new name, its look passes over no other row, and an arrival into a
-  // table of thousands stays within its few milliseconds. The start
+  // the start or hand-in that brought it: an ordinary hand-in brings no
+  // account a new name, its look passes over no other row, and an arrival
+  // into a table of thousands stays within its few milliseconds. The start
   // records are gone over again then, as any new start record has them.
   std::set<std::string> namesChangedIn;
   std::set<QString> startersChanged;
@@ -638,7 +639,6 @@ bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
       lessonStale_ = true;
     }
   }
-  const bool startsJudged = std::exchange(startsJudged_, false);
   const bool all = definitionChanged || clockChanged || startsJudged;
   if (all || !namesChangedIn.empty()) {
     for (auto &[name, seen] : files_) {
