@@ -106,14 +106,21 @@ std::vector<ClassRow> LastFinishOfEachRun(std::vector<ClassRow> rows, std::vecto
 }
 
 // Marks the rows of a name, in finishing order, whose account is not the
-// one its first matching result came from.
+// one its first matching result came from. An account met under other
+// names too stands for none of them: a pupil who hands in first under a
+// classmate's name does not make the classmate's own rows the other
+// account's; its own rows are held by their own mark, and this one only
+// where they came after the name's account.
 void MarkOtherAccounts(std::vector<ClassRow *> &group) {
   const auto known = [](const ClassRow *row) { return row->account != QLatin1String("?") && !row->account.isEmpty(); };
-  const auto first = std::find_if(group.begin(), group.end(),
-                                  [&](const ClassRow *row) { return known(row) && row->mismatch.isEmpty(); });
+  const auto matching = [&](const ClassRow *row) { return known(row) && row->mismatch.isEmpty(); };
+  auto first = std::find_if(group.begin(), group.end(),
+                            [&](const ClassRow *row) { return matching(row) && !row->oneAccountTwoNames; });
+  if (first == group.end()) first = std::find_if(group.begin(), group.end(), matching);
   if (first == group.end()) return;
-  for (ClassRow *row : group)
-    if (known(row) && row->account != (*first)->account) row->otherAccount = true;
+  for (auto it = group.begin(); it != group.end(); ++it)
+    if (known(*it) && (*it)->account != (*first)->account && (!(*it)->oneAccountTwoNames || it > first))
+      (*it)->otherAccount = true;
 }
 
 } // namespace

@@ -52,6 +52,10 @@ struct ClassRow {
   // Its name's first start record in the folder came from another account
   // (set by the reader, from the start records).
   bool otherStarter = false;
+  // Its account started or handed in this folder's test under another name
+  // too (set by the reader; never where every entry of the test is one
+  // account's, a shared lab account).
+  bool oneAccountTwoNames = false;
   // The teacher accepted the row's account marks: counted all the same.
   bool accepted = false;
   // A class test's result finished past its limit and the grace minute, or
@@ -85,7 +89,7 @@ void NameRow(ClassRow &row);
 
 // Left out of the counts for its account marks until the teacher accepts it.
 inline bool HeldForAccount(const ClassRow &row) {
-  return (row.otherAccount || row.sharedRun || row.otherStarter) && !row.accepted;
+  return (row.otherAccount || row.sharedRun || row.otherStarter || row.oneAccountTwoNames) && !row.accepted;
 }
 // "Vsi rezultati so z enega računa: ana." where two or more rows all come
 // from one known account (a shared lab account, where accounts tell

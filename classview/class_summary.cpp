@@ -67,6 +67,14 @@ int NotMatchingCount(const std::vector<ClassRow> &rows) {
       std::count_if(rows.begin(), rows.end(), [](const ClassRow &row) { return !row.mismatch.isEmpty(); }));
 }
 
+bool LeftOutOfCounts(const ClassRow &row) {
+  return !row.mismatch.isEmpty() || !row.testNote.isEmpty() || HeldForAccount(row);
+}
+
+int LeftOutCount(const std::vector<ClassRow> &rows) {
+  return static_cast<int>(std::count_if(rows.begin(), rows.end(), LeftOutOfCounts));
+}
+
 QString SlotTopic(int slot) {
   static const char *const kTopics[] = {"dolžina",     "masa",     "denar", "prostornina",
                                         "ploščina",    "dolžina",  "masa",  "denar",

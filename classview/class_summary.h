@@ -28,6 +28,10 @@ struct ClassSummary {
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows);
 // Rows that are shown but not counted: their result does not match.
 int NotMatchingCount(const std::vector<ClassRow> &rows);
+// Shown but left out of the counts for the row itself: not matching, a
+// test's note (handed in late, no start record) or held for its account.
+bool LeftOutOfCounts(const ClassRow &row);
+int LeftOutCount(const std::vector<ClassRow> &rows);
 
 // A wrong answer as typed, with its units: "1,5 km", "(prazno)" for nothing.
 QString TypedAnswerText(const results::SlotResult &task);

@@ -620,6 +620,11 @@ void ClassWindow::ShowStatus() {
   const bool open = watcher_.opened();
   const std::vector<ClassRow> &rows = results_.rows();
   const std::vector<RefusedFile> &refused = refused_.files();
+  // The test's columns only where some row is a test's: any other table is as it always was.
+  for (const int column :
+       {ResultsTableModel::TestCode, ResultsTableModel::HandedInByLimit, ResultsTableModel::ExtraTime})
+    if (ui_->tableResults->isColumnHidden(column) == results_.anyTest())
+      ui_->tableResults->setColumnHidden(column, !results_.anyTest());
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
@@ -637,8 +642,10 @@ void ClassWindow::ShowStatus() {
   QString status = problem_.isEmpty()
                        ? CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")
                        : problem_;
-  const int notMatching = results_.notMatching();
-  if (notMatching > 0) status += QStringLiteral(" (neujemajočih, zato neštetih: %1)").arg(notMatching);
+  if (const int leftOut = results_.leftOut(); leftOut > 0)
+    status += QStringLiteral(" (neštetih: %1 – neujemajočih, prepozno oddanih, brez zapisa o začetku ali zadržanih "
+                             "zaradi računa)")
+                  .arg(leftOut);
   if (!refused.empty())
     status += QStringLiteral(", ") + CountText(static_cast<int>(refused.size()), "neberljiva datoteka",
                                                "neberljivi datoteki", "neberljive datoteke", "neberljivih datotek");

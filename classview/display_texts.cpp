@@ -166,6 +166,7 @@ QString NoteText(const ClassRow &row) {
   if (row.otherAccount) notes << QStringLiteral("drug račun kot pri prejšnjih rezultatih tega imena") + held;
   if (row.otherStarter) notes << QStringLiteral("drug račun kot ob začetku preizkusa s tem imenom") + held;
   if (row.sharedRun) notes << QStringLiteral("ista oznaka reševanja tudi pod drugim imenom ali računom") + held;
+  if (row.oneAccountTwoNames) notes << QStringLiteral("isti račun tudi pod drugim imenom") + held;
   const QString typed = QString::fromStdString(row.result().name);
   if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));

@@ -67,7 +67,8 @@ void AppendUtf8(std::string &out, QStringView text) {
 }
 
 void AppendNoteUtf8(std::string &out, const ClassRow &row) {
-  if (row.mismatch.isEmpty() && row.testNote.isEmpty() && row.finishes <= 1 && !row.otherAccount) {
+  if (row.mismatch.isEmpty() && row.testNote.isEmpty() && row.finishes <= 1 && !row.otherAccount && !row.otherStarter &&
+      !row.sharedRun && !row.oneAccountTwoNames) {
     // The shown name is the typed one made visible (NameRow): where their
     // bytes agree, the name has nothing invisible to mark.
     thread_local std::string shown;

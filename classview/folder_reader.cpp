@@ -96,7 +96,42 @@ void FolderChanges::Append(FolderChanges more) {
   append(arrivedRefused, more.arrivedRefused);
 }
 
+void FolderReader::CountName(const Seen &seen, int by) {
+  TestAccount key;
+  QString nameKey;
+  if (seen.start) {
+    key = {seen.start->code, seen.owner};
+    nameKey = NameKeyOf(seen.start->name);
+  } else if (seen.isResult && seen.row.result().test) {
+    key = {seen.row.result().test->code, seen.owner};
+    nameKey = seen.row.nameKey;
+  } else {
+    return;
+  }
+  auto &names = namesOfAccount_[key];
+  int &count = names[nameKey];
+  count += by;
+  if (count == by || count <= 0) namesChanged_ = true; // a name came or went
+  if (count <= 0) names.erase(nameKey);
+  if (names.empty()) namesOfAccount_.erase(key);
+}
+
+std::set<FolderReader::TestAccount> FolderReader::TwoNameAccounts() const {
+  std::set<TestAccount> found;
+  // By code, then owner: each test's accounts side by side.
+  for (auto from = namesOfAccount_.begin(); from != namesOfAccount_.end();) {
+    const auto to = std::find_if(from, namesOfAccount_.end(),
+                                 [&](const auto &entry) { return entry.first.first != from->first.first; });
+    if (std::next(from) != to) // one account alone is a shared lab account: its names are its pupils
+      for (auto it = from; it != to; ++it)
+        if (it->second.size() > 1) found.insert(it->first);
+    from = to;
+  }
+  return found;
+}
+
 void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
+  CountName(seen, -1);
   if (seen.start) {
     startsChanged_ = true;
     --startCount_;
@@ -113,6 +148,7 @@ void FolderReader::NoteGone(const std::string &name, const Seen &seen) {
 }
 
 void FolderReader::NoteArrived(const std::string &name, const Seen &seen) {
+  CountName(seen, 1);
   if (seen.start) {
     startsChanged_ = true;
     ++startCount_;
@@ -488,6 +524,14 @@ bool FolderReader::ReadDefinition() {
 void FolderReader::FindFirstStarts() {
   startsChanged_ = false;
   startsJudged_ = true;
+  twoNameAccounts_ = TwoNameAccounts();
+  namesChanged_ = false;
+  // A start of an account met under two names is not a name's first start
+  // while anyone else started under the name: it neither makes the name's
+  // own pupil the other account nor sets the clock of the pupil's run.
+  const auto underTwoNames = [this](const std::string &code, unsigned owner) {
+    return twoNameAccounts_.contains({code, owner});
+  };
   struct Start {
     const std::string *runId;
     const results::StartRecord *record;
@@ -511,15 +555,19 @@ void FolderReader::FindFirstStarts() {
     const auto [at, added] = map.try_emplace(key, mine);
     if (!added && mine < at->second) at->second = mine;
   };
+  std::map<std::pair<std::string, QString>, First> byNameOfOthers;
   for (const Start &start : starts) {
     if (!oneAccount || starts.size() == 1) earliest(byAccount, std::pair(start.record->code, start.owner), start);
-    earliest(byName, std::pair(start.record->code, start.nameKey), start);
+    earliest(underTwoNames(start.record->code, start.owner) ? byNameOfOthers : byName,
+             std::pair(start.record->code, start.nameKey), start);
   }
+  for (const auto &[key, first] : byNameOfOthers) byName.try_emplace(key, first);
   starterOfName_.clear();
   if (!oneAccount) {
     // The earliest, ties by run id, as the runs' first starts.
     std::unordered_map<QString, const Start *> first;
     for (const Start &start : starts) {
+      if (underTwoNames(start.record->code, start.owner)) continue;
       const auto [at, added] = first.try_emplace(start.nameKey, &start);
       if (!added && std::pair(start.at, *start.runId) < std::pair(at->second->at, *at->second->runId))
         at->second = &start;
@@ -541,9 +589,13 @@ void FolderReader::Judge(Seen &seen) {
   row.testNote.clear();
   row.secondRun = false;
   const results::QuizResult &result = row.result();
-  // Whoever started first under a name is that name's account in this folder.
+  row.oneAccountTwoNames = result.test && twoNameAccounts_.contains({result.test->code, seen.owner});
+  // Whoever started first under a name is that name's account in this
+  // folder (FindFirstStarts passes over an account under two names, whose
+  // rows its own mark holds).
   const auto starter = starterOfName_.find(row.nameKey);
-  row.otherStarter = result.test && starter != starterOfName_.end() && starter->second != seen.owner;
+  row.otherStarter =
+      result.test && starter != starterOfName_.end() && starter->second != seen.owner && !row.oneAccountTwoNames;
   if (!row.mismatch.isEmpty() || !result.test) return;
   RunTimes times;
   times.known = clockKnown_;
@@ -562,13 +614,42 @@ void FolderReader::Judge(Seen &seen) {
 bool FolderReader::AfterLook(bool definitionChanged, bool clockChanged) {
   bool changed = false;
   const bool startsJudged = std::exchange(startsJudged_, false);
-  if (definitionChanged || clockChanged || startsJudged) {
+  // An account's second name (or one gone) changes the marks of its
+  // test's rows and of the names whose first starter it was, and only at
+  // the start or hand-in that brought it: an ordinary hand-in brings no
+  // account a new name, its look passes over no other row, and an arrival
+  // into a table of thousands stays within its few milliseconds. The start
+  // records are gone over again then, as any new start record has them.
+  std::set<std::string> namesChangedIn;
+  std::set<QString> startersChanged;
+  if (std::exchange(namesChanged_, false)) {
+    if (std::set<TestAccount> now = TwoNameAccounts(); now != twoNameAccounts_) {
+      std::vector<TestAccount> differ;
+      std::set_symmetric_difference(now.begin(), now.end(), twoNameAccounts_.begin(), twoNameAccounts_.end(),
+                                    std::back_inserter(differ));
+      for (const TestAccount &account : differ) namesChangedIn.insert(account.first);
+      const auto starters = starterOfName_;
+      FindFirstStarts();
+      startsJudged_ = false; // only the rows concerned, below
+      for (const auto &[nameKey, owner] : starters)
+        if (const auto now = starterOfName_.find(nameKey); now == starterOfName_.end() || now->second != owner)
+          startersChanged.insert(nameKey);
+      for (const auto &[nameKey, owner] : starterOfName_)
+        if (!starters.contains(nameKey)) startersChanged.insert(nameKey);
+      lessonStale_ = true;
+    }
+  }
+  const bool all = definitionChanged || clockChanged || startsJudged;
+  if (all || !namesChangedIn.empty()) {
     for (auto &[name, seen] : files_) {
       if (!seen.isResult || !seen.row.result().test) continue;
+      if (!all && !namesChangedIn.contains(seen.row.result().test->code) && !startersChanged.contains(seen.row.nameKey))
+        continue;
       const ClassRow before = seen.row;
       Judge(seen);
       if (seen.row.mismatch == before.mismatch && seen.row.testNote == before.testNote &&
-          seen.row.secondRun == before.secondRun && seen.row.otherStarter == before.otherStarter)
+          seen.row.secondRun == before.secondRun && seen.row.otherStarter == before.otherStarter &&
+          seen.row.oneAccountTwoNames == before.oneAccountTwoNames)
         continue;
       changed = true;
       Seen was = seen;

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -176,6 +177,16 @@ private:
   std::unordered_map<std::string, FirstStart> firstStarts_; // by run id
   // The account of each name's first start record (by name key); none where every start is one account's.
   std::unordered_map<QString, unsigned> starterOfName_;
+  // Each account's names under each test, from its start records and
+  // results (by the test's code and the owner; each name with its entries),
+  // kept as entries come and go, and the accounts met under two names or
+  // more (none in a test where every entry is one account's).
+  using TestAccount = std::pair<std::string, unsigned>;
+  std::map<TestAccount, std::unordered_map<QString, int>> namesOfAccount_;
+  std::set<TestAccount> twoNameAccounts_;
+  bool namesChanged_ = false; // an account gained or lost a name since twoNameAccounts_ was found
+  void CountName(const Seen &seen, int by);
+  std::set<TestAccount> TwoNameAccounts() const; // from namesOfAccount_
   std::map<unsigned, std::vector<gid_t>> groupsCache_;
   TestLesson lesson_;
   Files files_;

@@ -88,6 +88,8 @@ ResultsTableModel::Prepared ResultsTableModel::Prepare(MarkedRows rows) {
     Permute(table.shownOrder, from);
   }
   table.notMatching = NotMatchingCount(table.rows.shown);
+  table.leftOut = LeftOutCount(table.rows.shown);
+  table.withTest = static_cast<int>(std::count_if(table.rows.shown.begin(), table.rows.shown.end(), HasTest));
   return table;
 }
 
@@ -100,6 +102,8 @@ MarkedRows ResultsTableModel::SwapIn(Prepared table) {
   names_ = std::move(table.names);
   nameOrder_ = std::move(table.nameOrder);
   notMatching_ = table.notMatching;
+  leftOut_ = table.leftOut;
+  withTest_ = table.withTest;
   endResetModel();
   return old;
 }
@@ -146,9 +150,15 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   for (ClassRow &row : arriving)
     if (!PlaceName(row)) return Rebuild(std::move(arriving), gone);
   RowsChange change = PlanRowsChange(rows_, superseded_, std::move(arriving), gone);
-  const auto counted = [](const ClassRow &row) { return row.mismatch.isEmpty() ? 0 : 1; };
+  // The counts kept beside the rows, each row added or taken away.
+  const auto count = [this](const ClassRow &row, int by) {
+    if (!row.mismatch.isEmpty()) notMatching_ += by;
+    if (LeftOutOfCounts(row)) leftOut_ += by;
+    if (HasTest(row)) withTest_ += by;
+  };
   for (auto &[at, row] : change.changed) {
-    notMatching_ += counted(row) - counted(rows_[at]);
+    count(rows_[at], -1);
+    count(row, 1);
     rows_[at] = std::move(row);
     shownOrder_[at] = OrderOf(rows_[at]);
     const int shown = static_cast<int>(at);
@@ -165,7 +175,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
   for (size_t k = change.removed.size(); k > 0; --k) {
     const int shown = static_cast<int>(change.removed[k - 1]);
     beginRemoveRows({}, shown, shown);
-    notMatching_ -= counted(rows_[static_cast<size_t>(shown)]);
+    count(rows_[static_cast<size_t>(shown)], -1);
     rows_.erase(rows_.begin() + shown);
     shownOrder_.erase(shownOrder_.begin() + shown);
     endRemoveRows();
@@ -177,7 +187,7 @@ void ResultsTableModel::Update(std::vector<ClassRow> arriving, const std::vector
     const auto place = std::upper_bound(shownOrder_.begin(), shownOrder_.end(), order, Before);
     const auto at = place - shownOrder_.begin();
     beginInsertRows({}, static_cast<int>(at), static_cast<int>(at));
-    notMatching_ += counted(row);
+    count(row, 1);
     shownOrder_.insert(place, order);
     rows_.insert(rows_.begin() + at, std::move(row));
     endInsertRows();
@@ -223,6 +233,9 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Grade: return totals.grade;
     case Attempt: return AttemptText(row);
     case Note: return NoteText(row);
+    case TestCode: return TestCodeText(row);
+    case HandedInByLimit: return HandedInByLimitText(row);
+    case ExtraTime: return ExtraTimeText(row);
     case ColumnCount: break;
     }
   } else if (role == SortRole) {
@@ -238,6 +251,9 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Grade: return totals.grade;
     case Attempt: return row.attempts * 1000 + row.attempt;
     case Note: return NoteText(row);
+    case TestCode: return TestCodeText(row);
+    case HandedInByLimit: return HandedInByLimitText(row);
+    case ExtraTime: return ExtraTimeText(row);
     case ColumnCount: break;
     }
   } else if (role == Qt::TextAlignmentRole) {
@@ -245,8 +261,9 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
   } else if (role == Qt::BackgroundRole && (!row.mismatch.isEmpty() || HeldForAccount(row))) {
     // From the palette, so a dark or high-contrast theme keeps its text readable.
     return QBrush(TintOfBase(QGuiApplication::palette(), kNotMatching));
-  } else if (role == Qt::BackgroundRole && (row.attempts > 1 || row.otherAccount || row.sharedRun || row.otherStarter ||
-                                            row.secondRun || row.finishes > 1 || !row.testNote.isEmpty())) {
+  } else if (role == Qt::BackgroundRole &&
+             (row.attempts > 1 || row.otherAccount || row.sharedRun || row.otherStarter || row.oneAccountTwoNames ||
+              row.secondRun || row.finishes > 1 || !row.testNote.isEmpty())) {
     return QBrush(TintOfBase(QGuiApplication::palette(), kRepeatedName));
   } else if (role == Qt::ToolTipRole) {
     if (!row.mismatch.isEmpty())
@@ -269,7 +286,10 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   static const char *const kTitles[] = {"Ime",   "Račun",    "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
                                         "Točke", "Odstotek", "Ocena",        "Poskus",        "Opomba"};
-  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+  constexpr int kOwnTitles = sizeof(kTitles) / sizeof(kTitles[0]);
+  static_assert(kOwnTitles == TestCode && kOwnTitles + kTestColumnTitles.size() == ColumnCount);
+  if (section >= TestCode && section < ColumnCount) return QString::fromUtf8(kTestColumnTitles[section - TestCode]);
+  return section >= 0 && section < kOwnTitles ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 
 namespace {

@@ -34,7 +34,24 @@ QColor TintOfBase(const QPalette &palette, const QColor &hue);
 
 class ResultsTableModel : public QAbstractTableModel {
 public:
-  enum Column { Name, Account, Finished, Elapsed, Correct, Wrong, Points, Percent, Grade, Attempt, Note, ColumnCount };
+  // The test's columns last, as in the exports; the window hides them where no row is a test's.
+  enum Column {
+    Name,
+    Account,
+    Finished,
+    Elapsed,
+    Correct,
+    Wrong,
+    Points,
+    Percent,
+    Grade,
+    Attempt,
+    Note,
+    TestCode,
+    HandedInByLimit,
+    ExtraTime,
+    ColumnCount
+  };
 
   using QAbstractTableModel::QAbstractTableModel;
   struct ShownOrder;
@@ -48,6 +65,8 @@ public:
     std::vector<OrderedName> names;
     QHash<QString, double> nameOrder;
     int notMatching = 0;
+    int leftOut = 0;
+    int withTest = 0;
   };
   static Prepared Prepare(MarkedRows rows);
   // Every row read, marked afresh (MarkRows); the sorting view orders them.
@@ -83,6 +102,8 @@ public:
   };
   const std::vector<ShownOrder> &shownOrder() const { return shownOrder_; }
   int notMatching() const { return notMatching_; } // NotMatchingCount(rows()), kept as the rows change
+  int leftOut() const { return leftOut_; }         // LeftOutCount(rows()), kept so too
+  bool anyTest() const { return withTest_ > 0; }   // AnyHasTest(rows()), kept so too
   // Points and percentages are shown in this locale from the stored numbers.
   void SetLocale(const QLocale &locale) { locale_ = locale; }
 
@@ -103,6 +124,8 @@ private:
   std::vector<ShownOrder> shownOrder_; // one for each of rows_
   std::vector<ClassRow> superseded_;   // earlier finishes of the shown runs
   int notMatching_ = 0;
+  int leftOut_ = 0;
+  int withTest_ = 0;
   std::vector<OrderedName> names_; // in Slovenian order
   QHash<QString, double> nameOrder_;
   QLocale locale_ = QLocale::system();

@@ -360,7 +360,8 @@ private slots:
              QString("ne ujema se: ocena se ne ujema z odstotkom"));
     QVERIFY(view->index(0, ResultsTableModel::Name).data(Qt::BackgroundRole).isValid());
     QVERIFY2(window.statusBar()->currentMessage().startsWith(
-                 "2 rezultata (neujemajočih, zato neštetih: 1), 4 neberljive datoteke"),
+                 "2 rezultata (neštetih: 1 – neujemajočih, prepozno oddanih, brez zapisa o začetku ali zadržanih "
+                 "zaradi računa), 4 neberljive datoteke"),
              qPrintable(window.statusBar()->currentMessage()));
     QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 1"));
   }
@@ -718,6 +719,63 @@ private slots:
     QVERIFY(!notices->isHidden());
     QCOMPARE(notices->text(), QString("Vsi rezultati so z enega računa: %1.").arg(AccountName(::getuid())));
     QVERIFY(QFile::exists(data.filePath("sprejeti-rezultati.txt")));
+  }
+
+  // The test's columns show once a row is a test's, as the exports have
+  // them; before that the table is as it always was. The status bar counts
+  // every row left out: not matching, handed in with no start record, held
+  // for a run id under two names.
+  void aTestsColumnsAndEveryRowLeftOutOfTheCounts() {
+    QTemporaryDir folder;
+    const std::string dir = folder.path().toStdString();
+    QVERIFY(!results::WriteResultFile(testing::SampleResult(), dir, {"pc", 9}).error);
+    ClassWindow window;
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 1);
+    QTableView *table = window.ui().tableResults;
+    const QList<int> testColumns = {ResultsTableModel::TestCode, ResultsTableModel::HandedInByLimit,
+                                    ResultsTableModel::ExtraTime};
+    QStringList visible;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+      if (!table->isColumnHidden(column)) visible << table->model()->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(visible, QStringList({"Ime", "Račun", "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
+                                   "Odstotek", "Ocena", "Poskus", "Opomba"}));
+    QVERIFY2(!window.statusBar()->currentMessage().contains("("), qPrintable(window.statusBar()->currentMessage()));
+
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 2);
+    for (const int column : testColumns) QVERIFY(!table->isColumnHidden(column));
+    QStringList titles;
+    for (const int column : testColumns) titles << table->model()->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Preizkus", "Oddano ob izteku časa", "Dodatni čas"}));
+    const auto cellsOf = [&window, &testColumns](const QString &name) {
+      QStringList cells;
+      for (int row = 0; row < window.resultsFilter().rowCount(); ++row)
+        if (window.resultsFilter().index(row, ResultsTableModel::Name).data().toString() == name)
+          for (const int column : testColumns) cells << window.resultsFilter().index(row, column).data().toString();
+      return cells;
+    };
+    QCOMPARE(cellsOf("Ana"), QStringList({"345-678D", "ne", "ne"}));
+    QCOMPARE(cellsOf(QStringLiteral("Žiga Čebašek 7.a")), QStringList({"", "", ""}));
+
+    // Bor's result with no start record, Tine's with Ana's run id, and a forged grade.
+    QVERIFY(!results::WriteResultFile(testing::TestResult("345-678D", {.name = "Bor", .runId = std::string(32, 'b')}),
+                                      dir, {"pc", 2})
+                 .error);
+    results::QuizResult tine = testing::TestResult("345-678D", {.name = "Tine", .runId = std::string(32, 'a')});
+    tine.finishNumber = 2;
+    QVERIFY(!results::WriteResultFile(tine, dir, {"pc", 3}).error);
+    results::QuizResult forged = testing::SampleResult();
+    forged.name = "Miha Kos";
+    forged.runId = std::string(32, 'f');
+    forged.totals.grade = 5;
+    QVERIFY(!results::WriteResultFile(forged, dir, {"pc", 4}).error);
+    QTRY_COMPARE(window.resultsModel().rowCount(), 5);
+    QTRY_VERIFY2(window.statusBar()->currentMessage().startsWith(
+                     "5 rezultatov (neštetih: 4 – neujemajočih, prepozno oddanih, brez zapisa o začetku ali "
+                     "zadržanih zaradi računa) · "),
+                 qPrintable(window.statusBar()->currentMessage()));
+    QCOMPARE(SummaryOf(window.resultsModel().rows()).pupils, 1); // Žiga alone
   }
 
   // A test and an ordinary quiz in one folder: under the test's filter the

@@ -12,11 +12,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "class_results.h"
 #include "class_test_result.h"
 #include "lesson.h"
 #include "result_check.h"
+#include "results_model.h"
 #include "run_program.h"
 #include "test_judging.h"
 
@@ -311,6 +314,155 @@ TEST(TestFolder, AResultFromAnotherAccountThanTheNamesFirstStartIsHeld) {
                                 "drug račun kot ob začetku preizkusa s tem imenom (ni v štetju)"},
                    }));
   EXPECT_EQ(SummaryOf(rows).pupils, 1);
+}
+
+// One account under two names, in one folder of one test. Each entry is a
+// start record (unless it says not) and its result, both given to the
+// entry's account, written in order; the starts fall within a second or two, where the earlier run id
+// is the earlier start, so the run ids go up with the order.
+struct Written {
+  unsigned account;
+  const char *name;
+  char run;
+  bool started = true; // false: the result alone, with no start record
+};
+struct AccountCase {
+  const char *what;
+  std::vector<Written> entries;
+  std::map<std::string, std::string> notes; // by "account: name"
+  int pupils;                               // counted (SummaryOf)
+};
+constexpr unsigned kAna = 4301;
+constexpr unsigned kBor = 4302;
+constexpr unsigned kLab = 4303;
+QString AccountOfId(unsigned id) {
+  return id == kAna ? QStringLiteral("ana") : id == kBor ? QStringLiteral("bor") : QStringLiteral("ucilnica");
+}
+
+void WriteEntries(const fs::path &dir, const std::vector<Written> &entries, size_t from, size_t to) {
+  for (size_t i = from; i < to; ++i) {
+    const Written &entry = entries[i];
+    const results::QuizResult result = TestResult("345-678D", {.name = entry.name,
+                                                               .runId = std::string(32, entry.run),
+                                                               .started = kStart.addSecs(60 * static_cast<qint64>(i))});
+    if (entry.started) {
+      testing::WriteStartRecord(testing::StartOf(result, AccountOfId(entry.account).toStdString()), dir);
+      ASSERT_EQ(
+          ::chown((dir / results::StartRecordFileName(result.runId)).c_str(), entry.account, static_cast<gid_t>(-1)),
+          0);
+    }
+    const auto written = results::WriteResultFile(result, dir, {"pc", static_cast<int>(i + 1)});
+    ASSERT_FALSE(written.error);
+    ASSERT_EQ(::chown(written.path.c_str(), entry.account, static_cast<gid_t>(-1)), 0);
+  }
+}
+
+std::map<std::string, std::string> NotesOf(const std::vector<ClassRow> &rows) {
+  std::map<std::string, std::string> notes;
+  for (const ClassRow &row : rows)
+    notes[(row.account + ": " + row.shownName).toStdString()] = NoteText(row).toStdString();
+  return notes;
+}
+
+ReaderChecks NoGroups(std::shared_ptr<const AcceptedRows> accepted = {}) {
+  return {.ownerGroups = [](unsigned) { return std::vector<gid_t>{}; }, .accepted = std::move(accepted)};
+}
+
+constexpr const char *kTwoNames = "isti račun tudi pod drugim imenom (ni v štetju)";
+
+// Ana's account hands in under Bor's name before Bor starts, and under her
+// own: her account's rows are held, Bor's own is counted. The same marks
+// come of the folder read at once and of its files arriving one by one, as
+// the window's table takes them.
+TEST(TestFolder, AnAccountUnderTwoNamesIsHeldAndTheNamesOwnPupilIsNot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+  const AccountCase cases[] = {
+      {"Ana under Bor's name before Bor starts, then under her own",
+       {{kAna, "Bor", 'a'}, {kAna, "Ana", 'b'}, {kBor, "Bor", 'c'}},
+       {{"ana: Bor", kTwoNames}, {"ana: Ana", std::string("drugo reševanje; ") + kTwoNames}, {"bor: Bor", ""}},
+       1},
+      {"Ana under two names, Bor under his own",
+       {{kAna, "Ana", 'a'}, {kAna, "Cene", 'b'}, {kBor, "Bor", 'c'}},
+       {{"ana: Ana", kTwoNames}, {"ana: Cene", std::string("drugo reševanje; ") + kTwoNames}, {"bor: Bor", ""}},
+       1},
+      {"Ana under Bor's name after Bor, then under her own",
+       {{kBor, "Bor", 'a'}, {kAna, "Bor", 'b'}, {kAna, "Ana", 'c'}},
+       {{"bor: Bor", ""},
+        {"ana: Bor",
+         std::string("drugo reševanje; drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju); ") +
+             kTwoNames},
+        {"ana: Ana", std::string("drugo reševanje; ") + kTwoNames}},
+       1},
+      {"Ana under Bor's name after Bor, under no name of her own",
+       {{kBor, "Bor", 'a'}, {kAna, "Bor", 'b'}},
+       {{"bor: Bor", ""},
+        {"ana: Bor",
+         "drugo reševanje; drug račun kot pri prejšnjih rezultatih tega imena (ni v štetju); drug račun kot "
+         "ob začetku preizkusa s tem imenom (ni v štetju)"}},
+       1},
+      {"Ana's result alone under Cene's name, after her own",
+       {{kAna, "Ana", 'a'}, {kBor, "Bor", 'b'}, {kAna, "Cene", 'c', false}},
+       {{"ana: Ana", kTwoNames},
+        {"ana: Cene", std::string("ni zapisa o začetku (ni v štetju); ") + kTwoNames},
+        {"bor: Bor", ""}},
+       1},
+      {"a lab's one account for everyone",
+       {{kLab, "Ana", 'a'}, {kLab, "Bor", 'b'}, {kLab, "Cene", 'c'}},
+       {{"ucilnica: Ana", ""}, {"ucilnica: Bor", ""}, {"ucilnica: Cene", ""}},
+       3},
+  };
+  for (const AccountCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryDirectory whole;
+    TemporaryDirectory oneByOne;
+    for (const fs::path &dir : {whole.path(), oneByOne.path()})
+      ASSERT_FALSE(WriteTestDefinition(dir, TestDefinition("345-678D")));
+    WriteEntries(whole.path(), c.entries, 0, c.entries.size());
+    FolderReader reader(QString::fromStdString(whole.path().string()), AccountOfId, NoGroups());
+    reader.Refresh();
+    const std::vector<ClassRow> rows = reader.Rows();
+    EXPECT_EQ(NotesOf(rows), c.notes);
+    EXPECT_EQ(SummaryOf(rows).pupils, c.pupils);
+
+    FolderReader arriving(QString::fromStdString(oneByOne.path().string()), AccountOfId, NoGroups());
+    arriving.TrackChanges();
+    ResultsTableModel table;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      WriteEntries(oneByOne.path(), c.entries, i, i + 1);
+      arriving.Refresh();
+      FolderChanges changes = arriving.TakeChanges();
+      table.Update(std::move(changes.arrivedRows), changes.goneRows);
+    }
+    EXPECT_EQ(NotesOf(arriving.Rows()), c.notes) << "the reader, one by one";
+    EXPECT_EQ(NotesOf(table.rows()), c.notes) << "the table, one by one";
+  }
+}
+
+// The teacher accepts the held row of an account under two names: counted
+// from then on, its mark says so.
+TEST(TestFolder, ARowOfAnAccountUnderTwoNamesIsCountedOnceAccepted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another account needs root";
+  TemporaryDirectory folder;
+  TemporaryDirectory data;
+  ASSERT_FALSE(WriteTestDefinition(folder.path(), TestDefinition("345-678D")));
+  WriteEntries(folder.path(), {{kAna, "Ana", 'a'}, {kAna, "Cene", 'b'}, {kBor, "Bor", 'c'}}, 0, 3);
+  const QString dir = QString::fromStdString(folder.path().string());
+  const auto accepted = std::make_shared<AcceptedRows>(QString::fromStdString((data.path() / "sprejeti.txt").string()));
+  FolderReader first(dir, AccountOfId, NoGroups(accepted));
+  first.Refresh();
+  std::vector<ClassRow> rows = first.Rows();
+  const auto ana = std::find_if(rows.begin(), rows.end(), [](const ClassRow &row) { return row.shownName == "Ana"; });
+  ASSERT_NE(ana, rows.end());
+  ASSERT_EQ(accepted->Accept(*ana), QString());
+  FolderReader reader(dir, AccountOfId, NoGroups(accepted));
+  reader.Refresh();
+  rows = reader.Rows();
+  EXPECT_EQ(NotesOf(rows), (std::map<std::string, std::string>{
+                               {"ana: Ana", "isti račun tudi pod drugim imenom (sprejeto)"},
+                               {"ana: Cene", std::string("drugo reševanje; ") + kTwoNames},
+                               {"bor: Bor", ""},
+                           }));
+  EXPECT_EQ(SummaryOf(rows).pupils, 2);
 }
 
 } // namespace
