@@ -264,6 +264,9 @@ watched = []
 
 
 def stop_all():
+    gone = {n: p.proc.returncode for n, p in pupils.items() if p.proc is not None and p.proc.poll() not in (None, 0)}
+    if gone:
+        print(f"     quizzes that ended badly (pupil: status): {gone}", flush=True)
     for process in [p.proc for p in pupils.values()] + [o.proc for o in watched]:
         if process is not None and process.poll() is None:
             process.kill()
