@@ -168,8 +168,10 @@ class Pupil:
         self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
                         XDG_DATA_HOME=os.path.join(self.home, ".local", "share"))
         if number == LATE:
-            # A tenth of the real speed, the monotonic clock too: the quiz's own limit never comes.
-            self.env.update(LD_PRELOAD=os.environ["LESSON_FAKETIME"], FAKETIME="+0 x0.1",
+            # Two and a half minutes ahead and at a tenth of the real speed, the monotonic
+            # clock too: the quiz's own limit never comes, and its file says it started
+            # late and took seconds, well within the limit by its own account.
+            self.env.update(LD_PRELOAD=os.environ["LESSON_FAKETIME"], FAKETIME="+150 x0.1",
                             ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
         self.proc = None
         self.app = None

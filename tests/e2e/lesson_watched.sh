@@ -59,6 +59,6 @@ cd "$work"
 status=0
 dbus-run-session -- /usr/bin/python3 "$here/lesson_watched.py" "$quiz" "$razred" "$code_probe" "$summary" || status=$?
 if [[ $status -ne 0 ]]; then
-  for log in "$work"/*.log; do [[ -s "$log" ]] && { echo "== $log"; tail -n 20 "$log"; }; done
+  for log in "$work"/*.log; do [[ -s "$log" ]] && { echo "== $log"; grep -v "QAccessibleTable::child: Invalid index" "$log" | tail -n 20; }; done
 fi
 exit "$status"
