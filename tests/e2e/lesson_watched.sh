@@ -23,7 +23,8 @@ for tool in Xvfb dbus-run-session unshare; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh --test)"
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
-faketime_lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1 || true)
+faketime_lib=
+for lib in /usr/lib/*/faketime/libfaketime.so.1; do [[ -f $lib ]] && { faketime_lib=$lib; break; }; done
 [[ -n "$faketime_lib" ]] || skip "libfaketime is not installed (scripts/install-deps.sh --test)"
 # An ordinary account would need a user namespace for the lab's /etc/xdg, in
 # which it is root: D-Bus refuses a client whose uid it sees otherwise than
