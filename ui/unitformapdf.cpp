@@ -487,6 +487,10 @@ bool TfrmKalvero::ContinueSavedRun(const QString &name) {
   const std::int64_t elapsed = std::max<std::int64_t>(0, firstStart.msecsTo(startMoment_));
   runId_ = saved->runId;
   limitStartSteady_ = startSteady_ - elapsed * 1'000'000;
+  // The clock, the sheet and the result tell the whole run, not the part
+  // since the restart.
+  startSteady_ = limitStartSteady_;
+  startMoment_ = firstStart;
   {
     const QScopedValueRollback quiet(restoring_, true);
     std::size_t at = 0;

@@ -269,6 +269,13 @@ private slots:
     QCOMPARE(h.messages, QStringList{kTimeUp});
     QCOMPARE(RunIdOfResult(folders.results), runId);
     QCOMPARE(KeptRun(folders.keptRun())->handedIn, true);
+    // The result tells the whole run: from the first Start, 600 s in all.
+    const QString written =
+        folders.results + QLatin1Char('/') + Entries(folders.results, QStringLiteral("*.json")).first();
+    const auto read = results::ReadResultFile(QFile::encodeName(written).toStdString());
+    QVERIFY(std::holds_alternative<results::QuizResult>(read));
+    QCOMPARE(std::get<results::QuizResult>(read).started, std::string("2024-03-07T09:05:03+01:00"));
+    QCOMPARE(std::get<results::QuizResult>(read).elapsedSeconds, 600);
   }
 
   // A run whose time ran out while the quiz was gone is handed in at once.
