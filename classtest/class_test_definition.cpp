@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "descriptor.h"
 #include "safe_files.h"
 #include "small_file.h"
 
@@ -28,21 +29,6 @@ namespace kalvero {
 namespace {
 
 constexpr std::string_view kFormat = "kalvero-test";
-
-// Owns one file descriptor.
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";

@@ -11,22 +11,17 @@
 #include <QJsonValue>
 #include <QString>
 
-#include <algorithm>
 #include <cmath>
 #include <system_error>
 
 #include "class_test.h"
 #include "iso_date_time.h"
+#include "run_id.h"
 #include "safe_files.h"
 #include "small_file.h"
 
 namespace kalvero {
 namespace {
-
-bool IsRunIdText(std::string_view text) {
-  return text.size() == 32 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -70,7 +65,7 @@ std::optional<SavedRun> ParseSavedRun(std::string_view bytes) {
     return true;
   };
   if (!text("code", run.code) || ReadTestCode(run.code).problem != CodeProblem::None) return std::nullopt;
-  if (!text("runId", run.runId) || !IsRunIdText(run.runId)) return std::nullopt;
+  if (!text("runId", run.runId) || !IsRunId(run.runId)) return std::nullopt;
   if (!text("name", run.name) || run.name.empty()) return std::nullopt;
   if (!text("started", run.started) || !IsIsoDateTimeWithZone(run.started)) return std::nullopt;
   const QJsonValue limit = object.value("limitSeconds");

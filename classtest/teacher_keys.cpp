@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "descriptor.h"
 #include "safe_files.h"
 #include "small_file.h"
 #include "visible_text.h"
@@ -23,20 +24,6 @@ void StartSodium() {
   // source of randomness, where no key could be made anyway.
   if (::sodium_init() < 0) std::abort();
 }
-
-class Descriptor {
-public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor &) = delete;
-  Descriptor &operator=(const Descriptor &) = delete;
-  int get() const { return fd_; }
-
-private:
-  int fd_;
-};
 
 bool RootsAlone(const struct stat &status) { return status.st_uid == 0 && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
 

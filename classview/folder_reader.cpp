@@ -317,7 +317,21 @@ bool FolderReader::RefreshNames(const std::vector<std::string> &names) {
 bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, Files &now) {
   // Reading, grading again and naming are independent for each file: spread
   // over the cores, they cost little more than the reading itself.
-  const auto readStart = [folderFd](Pending &file) {
+  // What the listing and the file's stat say, kept to tell when it changes.
+  // The change time moves with a new owner or mode too, which the
+  // modification time does not.
+  const auto noteStatus = [](Pending &file, unsigned owner) -> Seen & {
+    Seen &seen = file.seen;
+    seen.size = file.entry.st_size;
+    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
+    seen.changedNs = Nanoseconds(file.entry.st_ctim);
+    seen.inode = file.entry.st_ino;
+    seen.listedInode = file.listedInode;
+    seen.mode = file.entry.st_mode;
+    seen.owner = file.owner = owner;
+    return seen;
+  };
+  const auto readStart = [folderFd, &noteStatus](Pending &file) {
     const char *name = file.name->c_str();
     thread_local std::string bytes;
     const SmallFileRead read = ReadSmallFileAt(folderFd, name, results::kStartRecordMaxBytes, bytes);
@@ -331,14 +345,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
       file.gone = true;
       return;
     }
-    Seen &seen = file.seen;
-    seen.size = file.entry.st_size;
-    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
-    seen.changedNs = Nanoseconds(file.entry.st_ctim);
-    seen.inode = file.entry.st_ino;
-    seen.listedInode = file.listedInode;
-    seen.mode = file.entry.st_mode;
-    seen.owner = file.owner = file.entry.st_uid;
+    Seen &seen = noteStatus(file, file.entry.st_uid);
     switch (read.problem) {
     case SmallFileProblem::None: {
       auto parsed = results::ParseStartRecord(bytes);
@@ -359,7 +366,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
     default: seen.reason = QStringLiteral("Datoteke ni mogoče prebrati."); break;
     }
   };
-  const auto readOne = [folderFd, &readStart, this](Pending &file) {
+  const auto readOne = [folderFd, &readStart, &noteStatus, this](Pending &file) {
     const char *name = file.name->c_str();
     if (IsStart(*file.name)) return readStart(file);
     thread_local std::string bytes; // each reading thread's, reused for every file it reads
@@ -382,15 +389,7 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
     }
     if (file.gone) return;
     const struct stat &info = read.opened ? *read.info : file.entry;
-    Seen &seen = file.seen;
-    seen.size = file.entry.st_size;
-    // The change time moves with a new owner or mode too, which the modification time does not.
-    seen.modifiedNs = Nanoseconds(file.entry.st_mtim);
-    seen.changedNs = Nanoseconds(file.entry.st_ctim);
-    seen.inode = file.entry.st_ino;
-    seen.listedInode = file.listedInode;
-    seen.mode = file.entry.st_mode;
-    seen.owner = file.owner = info.st_uid;
+    Seen &seen = noteStatus(file, info.st_uid);
     if (auto *result = std::get_if<results::QuizResult>(&read.content)) {
       ClassRow &row = seen.row;
       seen.isResult = true;

@@ -12,7 +12,6 @@
 
 #include <simdjson.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <optional>
@@ -20,15 +19,12 @@
 
 #include "class_test.h"
 #include "iso_date_time.h"
+#include "run_id.h"
 
 namespace kalvero::results {
 namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-bool IsHex(const std::string &text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 // One character, as NumberFormat holds it.
 bool IsOneCharacter(const std::string &text) {
@@ -231,7 +227,7 @@ using fields::Field;
 using fields::kPerAnswer;
 using fields::Table;
 
-bool IsRunId(const std::string &text) { return text.size() == 32 && IsHex(text); }
+bool IsRunIdField(const std::string &text) { return IsRunId(text); }
 bool CountsAddUp(const Totals &totals) { return totals.correct + totals.wrong == kSlotCount; }
 
 // The file's objects, inner ones first. The order of each table is the
@@ -288,7 +284,7 @@ constexpr Field<QuizResult> kRootFields[] = {
     fields::Text("finished", &QuizResult::finished, IsDateTimeWithZone),
     fields::Text("elapsed", &QuizResult::elapsedText),
     fields::Whole("elapsedSeconds", &QuizResult::elapsedSeconds, 0, 100 * 24 * 3600),
-    fields::Text("runId", &QuizResult::runId, IsRunId).Since(2),
+    fields::Text("runId", &QuizResult::runId, IsRunIdField).Since(2),
     fields::Whole("finishNumber", &QuizResult::finishNumber, 1, 1000000).Since(2),
     fields::Object("numberFormat", fields::InlineObject<kNumberFormat>()).Since(2),
     fields::Object("slots", fields::ObjectAt<&QuizResult::tasks, kSlot>()),

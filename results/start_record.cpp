@@ -6,19 +6,14 @@
 #include <QJsonValue>
 #include <QString>
 
-#include <algorithm>
 #include <cmath>
 
 #include "class_test.h"
 #include "class_test_code.h"
+#include "run_id.h"
 
 namespace kalvero::results {
 namespace {
-
-bool IsRunIdText(std::string_view text) {
-  return text.size() == 32 &&
-         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
@@ -29,8 +24,8 @@ std::string StartRecordFileName(std::string_view runId) {
 }
 
 bool IsStartRecordFileName(std::string_view name) {
-  return name.size() == 32 + kStartRecordExtension.size() && name.ends_with(kStartRecordExtension) &&
-         IsRunIdText(name.substr(0, 32));
+  return name.size() == kRunIdLength + kStartRecordExtension.size() && name.ends_with(kStartRecordExtension) &&
+         IsRunId(name.substr(0, kRunIdLength));
 }
 
 QByteArray StartRecordBytes(const StartRecord &record) {
@@ -70,7 +65,7 @@ std::variant<StartRecord, std::string> ParseStartRecord(std::string_view bytes) 
     into = value.toString().toStdString();
     return true;
   };
-  if (!text("runId", record.runId) || !IsRunIdText(record.runId)) return std::string("manjka oznaka reševanja");
+  if (!text("runId", record.runId) || !IsRunId(record.runId)) return std::string("manjka oznaka reševanja");
   if (!text("name", record.name)) return std::string("manjka ime");
   if (!text("account", record.account) || record.account.empty()) return std::string("manjka račun");
   if (!text("host", record.host)) return std::string("manjka ime računalnika");

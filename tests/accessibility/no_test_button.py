@@ -7,63 +7,15 @@ questions as they were. Run by atspi_session.sh. Usage: no_test_button.py KALVER
 import os
 import subprocess
 import sys
-import time
 
-import pyatspi
-from gi.repository import GLib
+sys.dont_write_bytecode = True  # the shared module is read from the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from atspi_tree import application, check, failures, find, pump, walk  # noqa: E402
 
 kalvero = sys.argv[1]
 scratch = os.environ["KALVERO_SCRATCH"]
-failures = []
 # The two presses whose work is known: leaving, and the save dialog.
 KNOWN = {("Izhod", "Press"), ("Zaključi in oceni", "Press")}
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while time.time() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def application(pid, timeout=15):
-    end = time.time() + timeout
-    while time.time() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == pid and app.childCount > 0:
-                return app
-        pump(0.2)
-    return None
-
-
-def find(root, predicate, timeout=5):
-    end = time.time() + timeout
-    while True:
-        for node in walk(root):
-            try:
-                if predicate(node):
-                    return node
-            except Exception:
-                pass
-        if time.time() >= end:
-            return None
-        pump(0.2)
 
 
 def text_of(node):

@@ -21,6 +21,10 @@ import time
 import pyatspi
 from gi.repository import Atspi, GLib
 
+sys.dont_write_bytecode = True  # the shared module is read from the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from atspi_tree import check, failures, pump, walk  # noqa: E402
+
 quiz, razred, code_probe, summary_probe = sys.argv[1:5]
 work = os.environ["LESSON_WORK"]
 code = os.environ["LESSON_CODE"]
@@ -33,32 +37,7 @@ PUPILS = 20
 RESTARTED, OUT_OF_TIME, LATE = 6, 11, 20
 WARNING = "Še 1 minuta."
 TIME_UP = "Čas za preizkus je potekel: tvoji odgovori so oddani."
-failures = []
 lesson_began = time.time()
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-    return condition
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.time() + seconds
-    while time.time() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
 
 
 def nodes_of(app, predicate):

@@ -7,30 +7,17 @@
 #include <string>
 #include <variant>
 
+#include "sample_start_record.h"
 #include "start_record.h"
 
 namespace kalvero::results {
 namespace {
 
-StartRecord Sample() {
-  StartRecord record;
-  record.runId = "0123456789abcdef0123456789abcdef";
-  record.name = "Ana Žužek 5.a";
-  record.account = "ana";
-  record.host = "ucilnica-3";
-  record.machine = "4f1c0d2e9b8a7f6e5d4c3b2a19081726";
-  record.code = "345-678D";
-  record.limitSeconds = 2700;
-  record.extraTimeGranted = true;
-  record.programVersion = "1.4.0";
-  return record;
-}
-
 TEST(StartRecord, ReadsBackWhatIsWritten) {
-  const QByteArray bytes = StartRecordBytes(Sample());
+  const QByteArray bytes = StartRecordBytes(testing::SampleStartRecord());
   const auto read = ParseStartRecord(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
   ASSERT_TRUE(std::holds_alternative<StartRecord>(read)) << std::get<std::string>(read);
-  EXPECT_EQ(std::get<StartRecord>(read), Sample());
+  EXPECT_EQ(std::get<StartRecord>(read), testing::SampleStartRecord());
   EXPECT_TRUE(bytes.contains("\"format\": \"kalvero-start\""));
   EXPECT_TRUE(bytes.contains("\"formatVersion\": 1"));
 }

@@ -12,6 +12,7 @@
 
 #include "error_codes.h"
 #include "run_program.h"
+#include "sample_start_record.h"
 #include "start_record_writer.h"
 
 namespace kalvero::results {
@@ -19,22 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-StartRecord Sample() {
-  StartRecord record;
-  record.runId = "0123456789abcdef0123456789abcdef";
-  record.name = "Ana Žužek 5.a";
-  record.account = "ana";
-  record.host = "ucilnica-3";
-  record.code = "345-678D";
-  record.limitSeconds = 2700;
-  record.programVersion = "1.4.0";
-  return record;
-}
-
 TEST(PublishStartRecord, PublishesTheRecordUnderItsRunIdReadableByTheGroup) {
   testing::TemporaryDirectory dir;
   const mode_t previous = ::umask(0);
-  const Published published = PublishStartRecord(Sample(), dir.path());
+  const Published published = PublishStartRecord(testing::SampleStartRecord(), dir.path());
   ::umask(previous);
   ASSERT_FALSE(published.error) << published.error.code.message();
   const fs::path path = dir.path() / "0123456789abcdef0123456789abcdef.zacetek";
@@ -42,7 +31,7 @@ TEST(PublishStartRecord, PublishesTheRecordUnderItsRunIdReadableByTheGroup) {
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  const QByteArray bytes = StartRecordBytes(Sample());
+  const QByteArray bytes = StartRecordBytes(testing::SampleStartRecord());
   EXPECT_EQ(testing::ReadFile(path), bytes.toStdString());
   EXPECT_EQ(testing::Listing(dir.path()), std::set<std::string>{"0123456789abcdef0123456789abcdef.zacetek"});
 }
@@ -51,7 +40,7 @@ TEST(PublishStartRecord, NeverReplacesAFileOfItsName) {
   testing::TemporaryDirectory dir;
   const fs::path path = dir.path() / "0123456789abcdef0123456789abcdef.zacetek";
   testing::WriteFile(path, "kept");
-  const Published published = PublishStartRecord(Sample(), dir.path());
+  const Published published = PublishStartRecord(testing::SampleStartRecord(), dir.path());
   EXPECT_EQ(published.error.step, Step::CreateFile);
   EXPECT_EQ(published.error.code, testing::CodeOf(std::errc::file_exists));
   EXPECT_EQ(testing::ReadFile(path), "kept");
