@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "answer_mistakes.h"
 #include "quiz_result.h"
 
 namespace kalvero::classview {
@@ -68,6 +69,8 @@ struct ClassRow {
   std::int64_t handedInNs = 0;
   QString folderPath;
   QString classFolder; // the folder it came from, relative to the opened tree; empty for a single folder
+  // The kind of mistake of each slot's parts, set by the reader as it reads the result.
+  ResultMistakes mistakes{};
 };
 
 struct RefusedFile {
