@@ -687,7 +687,8 @@ TEST(ClassSummaryPdf, OnePageWithTheTableAndTheGradeCounts) {
   std::ofstream(file, std::ios::binary) << pdf.toStdString();
   const auto info = RunProgram({"pdfinfo", file.string()});
   ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
-  EXPECT_NE(info.output.find("Pages:           1"), std::string::npos) << info.output;
+  // The table's page, then the questions' own.
+  EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
   const auto text = RunProgram({"pdftotext", "-layout", file.string(), "-"});
   for (const char *expected :
