@@ -353,9 +353,10 @@ PartMistake ClassifySingle(int slot, const QuizTasks &tasks, std::string_view ty
 // values each kind explains; a kind whose value is 0 explains nothing, as 0
 // is also what a pupil who gave up on a part types.
 //  - DecimalTimeFactor: the part of the split worked with 100 for a (b
-//    right or 100: 4000 s -> 0 h 40 min 0 s); the highest part also with b
-//    alone as 100. The middle part with b alone as 100 is, until v reaches
-//    100 a, the whole count of its unit: that is SplitWholeNotRest.
+//    right or 100: 4000 s -> 0 h 40 min 0 s), or with b alone as 100
+//    (12345 min -> 2 dni 5 h 45 min). For the middle part the latter only
+//    once v reaches 100 a: below, it is the whole count of the middle unit,
+//    which SplitWholeNotRest explains in fewer steps.
 //  - SplitWholeNotRest: the middle part as v / a, cut or rounded (4000 s ->
 //    66 min); the lowest as v itself or as what is left after the highest
 //    part alone (4000 s -> 4000 s or 400 s).
@@ -384,7 +385,7 @@ PartMistake ClassifySplitPart(int part, std::int64_t v, std::int64_t a, std::int
   switch (part) {
   case 0: decimalTime = {v / (100 * b), v / (100 * 100), v / (a * 100)}; break;
   case 1:
-    decimalTime = {v % (100 * b) / 100, v % (100 * 100) / 100, 0};
+    decimalTime = {v % (100 * b) / 100, v % (100 * 100) / 100, v >= 100 * a ? v % (100 * a) / a : 0};
     whole = cutAndRounded(v, a);
     fraction = cutAndRounded(v % ab * 100, ab);
     break;
