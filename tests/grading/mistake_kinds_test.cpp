@@ -40,6 +40,9 @@ struct KindCase {
   NumberFormat format = kSlovenian;
 };
 
+// Failures name the row rather than dump its bytes.
+void PrintTo(const KindCase &c, std::ostream *out) { *out << c.name; }
+
 class ClassifiesAnswer : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ClassifiesAnswer, AsTheArithmeticSays) {
@@ -397,6 +400,8 @@ struct TextsCase {
   std::optional<QuestionNumbers> expected;
   NumberFormat format = kSlovenian;
 };
+
+void PrintTo(const TextsCase &c, std::ostream *out) { *out << c.name; }
 
 class ReadsQuestionOfTexts : public ::testing::TestWithParam<TextsCase> {};
 
