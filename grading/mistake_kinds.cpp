@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "answer_reading.h"
-#include "prepare_tasks.h"
 #include "quiz_tasks.h"
 
 namespace kalvero {
@@ -244,10 +243,10 @@ bool ReadsAsWhole(std::string_view text) {
   return negative || magnitude < kLimit;
 }
 
-std::int32_t UnitIndexOf(const UnitFamily &family, std::string_view name) {
-  for (std::size_t i = 0; i < family.unitNames.size(); ++i)
-    if (family.unitNames[i] == name) return static_cast<std::int32_t>(i);
-  return -1;
+std::int64_t ProductOfSteps(std::span<const std::int32_t> steps) {
+  std::int64_t product = 1;
+  for (const std::int32_t step : steps) product *= step;
+  return product;
 }
 
 PartMistake Kind(MistakeKind kind) { return {kind, 0}; }
@@ -305,8 +304,7 @@ bool IsQuotientToItsDecimals(const Decimal &t, std::int64_t given, std::int64_t 
 //    like the decimal units (64 min -> s typed 6400; 2 dni -> h typed 200).
 std::optional<PartMistake> TimeFactorMistake(std::span<const std::int32_t> steps, std::int64_t given,
                                              const Decimal &t) {
-  std::int64_t product = 1;
-  for (const std::int32_t step : steps) product *= step;
+  const std::int64_t product = ProductOfSteps(steps);
   if (t == DecimalOf(static_cast<double>(given) / static_cast<double>(product)) ||
       IsQuotientToItsDecimals(t, given, product))
     return Kind(MistakeKind::WrongDirection);
@@ -319,28 +317,121 @@ std::optional<PartMistake> TimeFactorMistake(std::span<const std::int32_t> steps
   return std::nullopt;
 }
 
-PartMistake ClassifySingle(int slot, const QuizTasks &tasks, std::string_view typed, const NumberFormat &format) {
-  const double correct = tasks.answerValue[slot];
+// What the quiz asks, as its generators make it: the units they draw, the
+// number in their range and the correct values of their arithmetic. The
+// conditions are RebuildTask's (prepare_tasks.h), checked here without
+// building a quiz, as every answer of a folder comes this way; a test holds
+// the two to agreeing.
+struct Asked {
+  const SlotPlan *plan = nullptr;
+  std::span<const std::int32_t> steps;
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  std::int64_t whole = 0; // the given number of the time slots
+  Decimal given;          // of slots 0-10
+  Decimal correct;        // of slots 0-10
+};
+
+constexpr std::int32_t kLargestTimeValue = 142;
+constexpr std::int32_t kSmallestSplitValue = 777;
+constexpr std::int32_t kLargestSplitValue = 110889;
+
+std::int32_t DrawnUnitIndex(const UnitFamily &family, std::int32_t drawable, std::string_view name) {
+  for (std::int32_t i = 0; i < drawable; ++i)
+    if (family.unitNames[static_cast<std::size_t>(i)] == name) return i;
+  return -1;
+}
+
+bool IsWholeIn(double value, std::int32_t low, std::int32_t high) {
+  return value >= low && value <= high && std::trunc(value) == value;
+}
+
+// The time steps between the given unit and the asked one, smallest first.
+std::span<const std::int32_t> TimeSteps(const Asked &asked) {
+  return asked.steps.subspan(static_cast<std::size_t>(asked.to) + 1, static_cast<std::size_t>(asked.from - asked.to));
+}
+
+// The split's three parts of v, largest first: v / (a b), (v mod a b) / a,
+// v mod a.
+std::array<std::int64_t, 3> SplitParts(std::int64_t v, std::int64_t a, std::int64_t b) {
+  return {v / (a * b), v % (a * b) / a, v % a};
+}
+
+std::optional<Asked> AskedOf(const QuestionNumbers &question) {
+  if (question.slot < 0 || question.slot >= kSlotCount) return std::nullopt;
+  Asked asked;
+  asked.plan = &PlanOf(question.slot);
+  const UnitFamily &family = FamilyTable(asked.plan->family);
+  asked.steps = family.unitSteps;
+  const std::size_t parts = asked.plan->generator == Generator::TimeSplit ? 3 : 1;
+  if (question.askedUnits.size() != parts || question.correctValues.size() != parts) return std::nullopt;
+  const double given = question.given;
+  switch (asked.plan->generator) {
+  case Generator::Decimal: {
+    asked.from = DrawnUnitIndex(family, family.pickCount, question.givenUnit);
+    asked.to = DrawnUnitIndex(family, family.pickCount, question.askedUnits[0]);
+    if (asked.from < 0 || asked.to < 0 || asked.from == asked.to ||
+        !(given > 0 && given < std::pow(10.0, asked.plan->digits)))
+      return std::nullopt;
+    asked.given = DecimalOf(given);
+    asked.correct = DecimalOf(question.correctValues[0]);
+    // The generator's product, given x 10^e, to 15 digits is the given's
+    // digits with the point moved.
+    const int e = asked.steps[static_cast<std::size_t>(asked.from)] - asked.steps[static_cast<std::size_t>(asked.to)];
+    if (asked.correct != Shifted(asked.given, e)) return std::nullopt;
+    return asked;
+  }
+  case Generator::Time: {
+    asked.from = DrawnUnitIndex(family, family.pickCount, question.givenUnit);
+    asked.to = DrawnUnitIndex(family, family.pickCount, question.askedUnits[0]);
+    if (asked.to < 0 || asked.from <= asked.to || !IsWholeIn(given, 1, kLargestTimeValue)) return std::nullopt;
+    asked.whole = static_cast<std::int64_t>(given);
+    if (question.correctValues[0] != static_cast<double>(asked.whole * ProductOfSteps(TimeSteps(asked))))
+      return std::nullopt;
+    asked.given = DecimalOf(given);
+    asked.correct = DecimalOf(question.correctValues[0]);
+    return asked;
+  }
+  case Generator::TimeSplit: {
+    asked.from = DrawnUnitIndex(family, 2, question.givenUnit);
+    if (asked.from < 0 || !IsWholeIn(given, kSmallestSplitValue, kLargestSplitValue)) return std::nullopt;
+    const auto from = static_cast<std::size_t>(asked.from);
+    for (std::size_t part = 0; part < 3; ++part)
+      if (question.askedUnits[part] != family.unitNames[from + 2 - part]) return std::nullopt;
+    asked.whole = static_cast<std::int64_t>(given);
+    const auto split = SplitParts(asked.whole, asked.steps[from + 1], asked.steps[from + 2]);
+    for (std::size_t part = 0; part < 3; ++part)
+      if (question.correctValues[part] != static_cast<double>(split[part])) return std::nullopt;
+    return asked;
+  }
+  }
+  return std::nullopt;
+}
+
+PartMistake ClassifySingle(const Asked &asked, double correct, std::string_view typed, const NumberFormat &format) {
   const std::string text = DecimalAnswerText(typed, format);
   const double value = ParseDecimal(text, format);
-  if (GeneralNumberText(value, format) == GeneralNumberText(correct, format)) return Kind(MistakeKind::Right);
+  // Right when the general texts are equal, that is when the 15-digit
+  // roundings are; only a separator of no characters could make two
+  // roundings one text.
+  const Decimal t = DecimalOf(value);
+  const bool right = format.decimalSeparator.empty()
+                         ? GeneralNumberText(value, format) == GeneralNumberText(correct, format)
+                         : value == correct || t == asked.correct;
+  if (right) return Kind(MistakeKind::Right);
   if (IsBlank(typed)) return Kind(MistakeKind::NoAnswer);
   if (!ReadsAsDecimal(text, format)) return Kind(MistakeKind::NotANumber);
 
-  const Decimal t = DecimalOf(value);
-  const Decimal c = DecimalOf(correct);
-  const Decimal g = DecimalOf(tasks.givenValue[slot]);
+  const Decimal &c = asked.correct;
+  const Decimal &g = asked.given;
   if (t == g) return Kind(MistakeKind::CopiedUnchanged);
-
-  const SlotPlan &plan = PlanOf(slot);
-  const UnitFamily &family = FamilyTable(plan.family);
-  const std::int32_t from = UnitIndexOf(family, tasks.givenUnit[slot]);
-  const std::int32_t to = UnitIndexOf(family, tasks.unitLabel[slot]);
-  const auto steps = family.unitSteps;
-  const std::optional<PartMistake> factor =
-      plan.generator == Generator::Decimal
-          ? DecimalFactorMistake(plan.family, steps[from] - steps[to], t, g)
-          : TimeFactorMistake(steps.subspan(to + 1, from - to), static_cast<std::int64_t>(tasks.givenValue[slot]), t);
+  const auto steps = asked.steps;
+  const std::optional<PartMistake> factor = asked.plan->generator == Generator::Decimal
+                                                ? DecimalFactorMistake(asked.plan->family,
+                                                                       steps[static_cast<std::size_t>(asked.from)] -
+                                                                           steps[static_cast<std::size_t>(asked.to)],
+                                                                       t, g)
+                                                : TimeFactorMistake(TimeSteps(asked), asked.whole, t);
   if (factor) return *factor;
   if (const auto moved = PointMoved(t, c)) return *moved;
   if (IsDigitSlip(t, c)) return Kind(MistakeKind::DigitSlip);
@@ -402,22 +493,6 @@ PartMistake ClassifySplitPart(int part, std::int64_t v, std::int64_t a, std::int
   return Kind(MistakeKind::Other);
 }
 
-// Whether the quiz asks this question, rebuilt into `tasks` with its own
-// arithmetic; the correct values handed in must be the quiz's.
-bool RebuildQuestion(const QuestionNumbers &question, const NumberFormat &format, QuizTasks &tasks) {
-  if (question.slot < 0 || question.slot >= kSlotCount) return false;
-  if (question.correctValues.size() != question.askedUnits.size()) return false;
-  if (!RebuildTask(tasks, question.slot, question.given, question.givenUnit, question.askedUnits, format)) return false;
-  const int slot = question.slot;
-  const std::vector<double> rebuilt =
-      slot == kSplitSlot ? std::vector<double>{tasks.answerHigh[slot], tasks.answerMid[slot], tasks.answerValue[slot]}
-                         : std::vector<double>{tasks.answerValue[slot]};
-  if (rebuilt.size() != question.correctValues.size()) return false;
-  for (std::size_t i = 0; i < rebuilt.size(); ++i)
-    if (GeneralNumberText(rebuilt[i], format) != GeneralNumberText(question.correctValues[i], format)) return false;
-  return true;
-}
-
 } // namespace
 
 std::span<const MistakeKindInfo> MistakeKinds() { return kKinds; }
@@ -437,21 +512,18 @@ std::string MistakeText(const PartMistake &mistake) {
 std::vector<PartMistake> ClassifyAnswer(const QuestionNumbers &question, std::span<const std::string> typed,
                                         const NumberFormat &format) {
   std::vector<PartMistake> mistakes(typed.size());
-  QuizTasks tasks;
-  if (!RebuildQuestion(question, format, tasks)) return mistakes;
-  const int slot = question.slot;
-  if (slot != kSplitSlot) {
-    if (!typed.empty()) mistakes[0] = ClassifySingle(slot, tasks, typed[0], format);
+  const std::optional<Asked> asked = AskedOf(question);
+  if (!asked) return mistakes;
+  if (asked->plan->generator != Generator::TimeSplit) {
+    if (!typed.empty()) mistakes[0] = ClassifySingle(*asked, question.correctValues[0], typed[0], format);
     return mistakes;
   }
-  const UnitFamily &family = FamilyTable(PlanOf(slot).family);
-  const auto from = static_cast<std::size_t>(UnitIndexOf(family, tasks.givenUnit[slot]));
-  const std::int64_t a = family.unitSteps[from + 1];
-  const std::int64_t b = family.unitSteps[from + 2];
-  const auto v = static_cast<std::int64_t>(tasks.givenValue[slot]);
-  const double correct[3] = {tasks.answerHigh[slot], tasks.answerMid[slot], tasks.answerValue[slot]};
+  const auto from = static_cast<std::size_t>(asked->from);
+  const std::int64_t a = asked->steps[from + 1];
+  const std::int64_t b = asked->steps[from + 2];
   for (std::size_t part = 0; part < typed.size() && part < 3; ++part)
-    mistakes[part] = ClassifySplitPart(static_cast<int>(part), v, a, b, correct[part], typed[part]);
+    mistakes[part] =
+        ClassifySplitPart(static_cast<int>(part), asked->whole, a, b, question.correctValues[part], typed[part]);
   return mistakes;
 }
 

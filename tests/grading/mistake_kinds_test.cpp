@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "example_quiz.h"
 #include "mistake_kinds.h"
 #include "number_formats.h"
+#include "prepare_tasks.h"
 #include "row_names.h"
 
 namespace kalvero {
@@ -62,6 +64,8 @@ TEST_P(ClassifiesAnswer, AsTheArithmeticSays) {
 // 45 min, 3600 s = 1 h 0 min 0 s, 3670 s = 1 h 1 min 10 s.
 const QuestionNumbers kKmToCm = Q(0, 15.8, "km", {"cm"}, {1580000});
 const QuestionNumbers kSmallMToCm = Q(0, 0.07, "m", {"cm"}, {7});
+// As the quiz keeps it: 0,07 x 100 in a double.
+const QuestionNumbers kSmallMToCmAsKept = Q(0, 0.07, "m", {"cm"}, {7.000000000000001});
 const QuestionNumbers kMmToKm = Q(5, 15.81, "mm", {"km"}, {0.00001581});
 const QuestionNumbers kTToKg = Q(1, 13.8, "t", {"kg"}, {13800});
 const QuestionNumbers kGToDag = Q(6, 4, "g", {"dag"}, {0.4});
@@ -114,6 +118,7 @@ const KindCase kLengthAnswers[] = {
     KindCase{"JustBeyondOnePercent", kKmToCm, {"1595801"}, {P(K::Other)}},
     // 0,07 x 100 is 7.000000000000001 as a double.
     KindCase{"RightOfAnInexactProduct", kSmallMToCm, {"7"}, {P(K::Right)}},
+    KindCase{"RightOfTheProductAsKept", kSmallMToCmAsKept, {"7"}, {P(K::Right)}},
     KindCase{"InexactProductPointOneLeft", kSmallMToCm, {"0,7"}, {P(K::DecimalPointMoved, -1)}},
     KindCase{"Zero", kKmToCm, {"0"}, {P(K::Other)}},
     KindCase{"Negative", kKmToCm, {"-1580000"}, {P(K::Other)}},
@@ -328,6 +333,26 @@ const KindCase kNoDataAnswers[] = {
     KindCase{"EqualUnits", Q(0, 15.8, "km", {"km"}, {15.8}), {"15,8"}, {P(K::NoData)}},
     KindCase{"OtherFamily", Q(2, 3.5, "EUR", {"dl"}, {35}), {"35"}, {P(K::NoData)}},
     KindCase{"TimeUpwards", Q(10, 120, "s", {"min"}, {2}), {"2"}, {P(K::NoData)}},
+    // Beyond what the generators draw: 143 x 60, 776 = 12 x 60 + 56,
+    // 110890 = 30 x 3600 + 48 x 60 + 10, areas below 100, lengths below
+    // 1000, whole times, drawn units.
+    KindCase{"TimeTooLarge", Q(10, 143, "min", {"s"}, {8580}), {"8580"}, {P(K::NoData)}},
+    KindCase{"TimeNotWhole", Q(10, 1.5, "h", {"min"}, {90}), {"90"}, {P(K::NoData)}},
+    KindCase{"SplitTooSmall",
+             Q(11, 776, "s", {"h", "min", "s"}, {0, 12, 56}),
+             {"0", "12", "56"},
+             {P(K::NoData), P(K::NoData), P(K::NoData)}},
+    KindCase{"SplitTooLarge",
+             Q(11, 110890, "s", {"h", "min", "s"}, {30, 48, 10}),
+             {"30", "48", "10"},
+             {P(K::NoData), P(K::NoData), P(K::NoData)}},
+    KindCase{"SplitUnitsSmallestFirst",
+             Q(11, 4000, "s", {"s", "min", "h"}, {40, 6, 1}),
+             {"40", "6", "1"},
+             {P(K::NoData), P(K::NoData), P(K::NoData)}},
+    KindCase{"AreaTooLarge", Q(4, 100, "m2", {"dm2"}, {10000}), {"10000"}, {P(K::NoData)}},
+    KindCase{"LengthTooLarge", Q(0, 1000, "m", {"cm"}, {100000}), {"100000"}, {P(K::NoData)}},
+    KindCase{"UndrawnUnit", Q(4, 2, "km2", {"m2"}, {2000000}), {"2000000"}, {P(K::NoData)}},
     KindCase{"WrongCorrectValue", Q(0, 15.8, "km", {"cm"}, {158000}), {"158000"}, {P(K::NoData)}},
     KindCase{"NoCorrectValue", Q(0, 15.8, "km", {"cm"}, {}), {"1580000"}, {P(K::NoData)}},
     KindCase{"NoSuchSlot", Q(12, 15.8, "km", {"cm"}, {1580000}), {"1580000"}, {P(K::NoData)}},
@@ -390,6 +415,60 @@ TEST(ClassifyAnswer, RightExactlyWhenTheQuizJudgesRight) {
       }
     }
   }
+}
+
+// A question is one of the quiz's exactly when the quiz can rebuild it, and
+// then its own correct answer is right.
+TEST(ClassifyAnswer, AsksWhatTheQuizRebuilds) {
+  const std::vector<std::string> units = {"mm",  "cm",  "dm", "m",   "km", "g",   "dag", "kg",  "q",   "t",  "c",
+                                          "EUR", "ml",  "cl", "dl",  "l",  "hl",  "mm2", "cm2", "dm2", "m2", "a",
+                                          "ha",  "km2", "s",  "min", "h",  "dni", "mes", "let", "in"};
+  const double givens[] = {-1, 0, 0.01, 1, 2.031, 15.8, 64, 99.99, 100, 142, 143, 999.999, 1000, 1.5};
+  const double splitGivens[] = {776, 777, 4000, 4000.5, 12345, 110889, 110890};
+  int asked = 0;
+  for (const NumberFormat &format : {kSlovenian, kEnglish}) {
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      std::vector<std::vector<std::string>> askedUnits;
+      if (slot == kSplitSlot) {
+        askedUnits = {{"h", "min", "s"}, {"dni", "h", "min"}, {"mes", "dni", "h"}, {"s", "min", "h"}, {"h", "min"}};
+      } else {
+        for (const std::string &unit : units) askedUnits.push_back({unit});
+      }
+      for (const std::string &givenUnit : units) {
+        for (const auto &asking : askedUnits) {
+          for (const double given :
+               slot == kSplitSlot ? std::span<const double>(splitGivens) : std::span<const double>(givens)) {
+            QuizTasks tasks;
+            const bool rebuilt = RebuildTask(tasks, slot, given, givenUnit, asking, format);
+            QuestionNumbers question{slot, given, givenUnit, asking, std::vector<double>(asking.size(), 1)};
+            std::vector<std::string> typed(asking.size(), "1");
+            if (rebuilt) {
+              const TypedAnswers answers = CorrectAnswers(tasks, format);
+              if (slot == kSplitSlot) {
+                question.correctValues = {tasks.answerHigh[slot], tasks.answerMid[slot], tasks.answerValue[slot]};
+                typed = {answers.split.high, answers.split.mid, answers.split.low};
+              } else {
+                question.correctValues = {tasks.answerValue[slot]};
+                typed = {answers.single[slot]};
+              }
+            }
+            const std::vector<PartMistake> kinds = ClassifyAnswer(question, typed, format);
+            ASSERT_EQ(kinds.size(), typed.size());
+            for (const PartMistake &kind : kinds)
+              ASSERT_EQ(kind, P(rebuilt ? K::Right : K::NoData))
+                  << "slot " << slot << ' ' << given << ' ' << givenUnit << " -> " << asking[0];
+            asked += rebuilt ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  // In each format: ordered pairs of drawn units, 20 of length, mass and
+  // volume, 2 of money, each with the 11 givens in (0, 1000), and 30 of area
+  // with the 7 in (0, 100), two slots each: 2 x (3 x 220 + 22) + 2 x 210 =
+  // 1784; time 6 pairs downwards x 4 whole givens to 142 = 24; the split 2
+  // units x 4 givens = 8. 1816 in all.
+  EXPECT_EQ(asked, 2 * 1816);
 }
 
 struct TextsCase {
