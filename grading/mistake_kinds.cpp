@@ -327,10 +327,13 @@ struct Asked {
   std::span<const std::int32_t> steps;
   std::int32_t from = 0;
   std::int32_t to = 0;
+  double given = 0;
   std::int64_t whole = 0; // the given number of the time slots
-  Decimal given;          // of slots 0-10
-  Decimal correct;        // of slots 0-10
+  double correct = 0;     // of slots 0-10
 };
+
+// 10^n, exact for these n, as std::pow gives it.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
 
 constexpr std::int32_t kLargestTimeValue = 142;
 constexpr std::int32_t kSmallestSplitValue = 777;
@@ -366,19 +369,20 @@ std::optional<Asked> AskedOf(const QuestionNumbers &question) {
   const std::size_t parts = asked.plan->generator == Generator::TimeSplit ? 3 : 1;
   if (question.askedUnits.size() != parts || question.correctValues.size() != parts) return std::nullopt;
   const double given = question.given;
+  asked.given = given;
+  asked.correct = question.correctValues[0];
   switch (asked.plan->generator) {
   case Generator::Decimal: {
     asked.from = DrawnUnitIndex(family, family.pickCount, question.givenUnit);
     asked.to = DrawnUnitIndex(family, family.pickCount, question.askedUnits[0]);
     if (asked.from < 0 || asked.to < 0 || asked.from == asked.to ||
-        !(given > 0 && given < std::pow(10.0, asked.plan->digits)))
+        !(given > 0 && given < kPowersOfTen[asked.plan->digits]))
       return std::nullopt;
-    asked.given = DecimalOf(given);
-    asked.correct = DecimalOf(question.correctValues[0]);
-    // The generator's product, given x 10^e, to 15 digits is the given's
-    // digits with the point moved.
+    // The generator's product, towards a larger unit by the reciprocal; a
+    // value read back from a text agrees where its general text does.
     const int e = asked.steps[static_cast<std::size_t>(asked.from)] - asked.steps[static_cast<std::size_t>(asked.to)];
-    if (asked.correct != Shifted(asked.given, e)) return std::nullopt;
+    const double product = e > 0 ? given * kPowersOfTen[e] : given * (1 / kPowersOfTen[-e]);
+    if (asked.correct != product && DecimalOf(asked.correct) != DecimalOf(product)) return std::nullopt;
     return asked;
   }
   case Generator::Time: {
@@ -386,10 +390,7 @@ std::optional<Asked> AskedOf(const QuestionNumbers &question) {
     asked.to = DrawnUnitIndex(family, family.pickCount, question.askedUnits[0]);
     if (asked.to < 0 || asked.from <= asked.to || !IsWholeIn(given, 1, kLargestTimeValue)) return std::nullopt;
     asked.whole = static_cast<std::int64_t>(given);
-    if (question.correctValues[0] != static_cast<double>(asked.whole * ProductOfSteps(TimeSteps(asked))))
-      return std::nullopt;
-    asked.given = DecimalOf(given);
-    asked.correct = DecimalOf(question.correctValues[0]);
+    if (asked.correct != static_cast<double>(asked.whole * ProductOfSteps(TimeSteps(asked)))) return std::nullopt;
     return asked;
   }
   case Generator::TimeSplit: {
@@ -408,22 +409,23 @@ std::optional<Asked> AskedOf(const QuestionNumbers &question) {
   return std::nullopt;
 }
 
-PartMistake ClassifySingle(const Asked &asked, double correct, std::string_view typed, const NumberFormat &format) {
+PartMistake ClassifySingle(const Asked &asked, std::string_view typed, const NumberFormat &format) {
   const std::string text = DecimalAnswerText(typed, format);
   const double value = ParseDecimal(text, format);
-  // Right when the general texts are equal, that is when the 15-digit
-  // roundings are; only a separator of no characters could make two
-  // roundings one text.
+  // Right when the general texts are equal: when the doubles are, or their
+  // 15-digit roundings (only a separator of no characters could make two
+  // roundings one text).
+  if (value == asked.correct) return Kind(MistakeKind::Right);
   const Decimal t = DecimalOf(value);
+  const Decimal c = DecimalOf(asked.correct);
   const bool right = format.decimalSeparator.empty()
-                         ? GeneralNumberText(value, format) == GeneralNumberText(correct, format)
-                         : value == correct || t == asked.correct;
+                         ? GeneralNumberText(value, format) == GeneralNumberText(asked.correct, format)
+                         : t == c;
   if (right) return Kind(MistakeKind::Right);
   if (IsBlank(typed)) return Kind(MistakeKind::NoAnswer);
   if (!ReadsAsDecimal(text, format)) return Kind(MistakeKind::NotANumber);
 
-  const Decimal &c = asked.correct;
-  const Decimal &g = asked.given;
+  const Decimal g = DecimalOf(asked.given);
   if (t == g) return Kind(MistakeKind::CopiedUnchanged);
   const auto steps = asked.steps;
   const std::optional<PartMistake> factor = asked.plan->generator == Generator::Decimal
@@ -515,7 +517,7 @@ std::vector<PartMistake> ClassifyAnswer(const QuestionNumbers &question, std::sp
   const std::optional<Asked> asked = AskedOf(question);
   if (!asked) return mistakes;
   if (asked->plan->generator != Generator::TimeSplit) {
-    if (!typed.empty()) mistakes[0] = ClassifySingle(*asked, question.correctValues[0], typed[0], format);
+    if (!typed.empty()) mistakes[0] = ClassifySingle(*asked, typed[0], format);
     return mistakes;
   }
   const auto from = static_cast<std::size_t>(asked->from);
