@@ -330,6 +330,7 @@ struct Asked {
   double given = 0;
   std::int64_t whole = 0; // the given number of the time slots
   double correct = 0;     // of slots 0-10
+  int exponent = 0;       // of the decimal slots: correct = given x 10^exponent
 };
 
 // 10^n, exact for these n, as std::pow gives it.
@@ -381,6 +382,7 @@ std::optional<Asked> AskedOf(const QuestionNumbers &question) {
     // The generator's product, towards a larger unit by the reciprocal; a
     // value read back from a text agrees where its general text does.
     const int e = asked.steps[static_cast<std::size_t>(asked.from)] - asked.steps[static_cast<std::size_t>(asked.to)];
+    asked.exponent = e;
     const double product = e > 0 ? given * kPowersOfTen[e] : given * (1 / kPowersOfTen[-e]);
     if (asked.correct != product && DecimalOf(asked.correct) != DecimalOf(product)) return std::nullopt;
     return asked;
@@ -409,6 +411,17 @@ std::optional<Asked> AskedOf(const QuestionNumbers &question) {
   return std::nullopt;
 }
 
+// An answer of slots 0-10, each kind tried in the enum's order:
+//  - Right: as the quiz judges it (DecimalAnswerText, ParseDecimal, the
+//    general texts equal);
+//  - NoAnswer: nothing but codes 0-32; NotANumber: a text ParseDecimal does
+//    not take (it reads such a text as 0);
+//  - CopiedUnchanged: the given number itself;
+//  - the factor's kinds of the decimal families and of time, above;
+//  - DecimalPointMoved: the correct digits, typed = correct x 10^places;
+//  - DigitSlip: within 1 % of the correct answer, or one digit wrong;
+//  - Other.
+// Every comparison is of 15-digit decimals, as the quiz compares answers.
 PartMistake ClassifySingle(const Asked &asked, std::string_view typed, const NumberFormat &format) {
   const std::string text = DecimalAnswerText(typed, format);
   const double value = ParseDecimal(text, format);
@@ -427,12 +440,8 @@ PartMistake ClassifySingle(const Asked &asked, std::string_view typed, const Num
 
   const Decimal g = DecimalOf(asked.given);
   if (t == g) return Kind(MistakeKind::CopiedUnchanged);
-  const auto steps = asked.steps;
   const std::optional<PartMistake> factor = asked.plan->generator == Generator::Decimal
-                                                ? DecimalFactorMistake(asked.plan->family,
-                                                                       steps[static_cast<std::size_t>(asked.from)] -
-                                                                           steps[static_cast<std::size_t>(asked.to)],
-                                                                       t, g)
+                                                ? DecimalFactorMistake(asked.plan->family, asked.exponent, t, g)
                                                 : TimeFactorMistake(TimeSteps(asked), asked.whole, t);
   if (factor) return *factor;
   if (const auto moved = PointMoved(t, c)) return *moved;
@@ -440,11 +449,15 @@ PartMistake ClassifySingle(const Asked &asked, std::string_view typed, const Num
   return Kind(MistakeKind::Other);
 }
 
-// The split of v in its unit into three parts: high = v / (a b),
-// mid = (v mod a b) / a, low = v mod a, a and b the two steps above v's
-// unit (60 and 60 for seconds, 60 and 24 for minutes). For a wrong part, the
-// values each kind explains; a kind whose value is 0 explains nothing, as 0
-// is also what a pupil who gave up on a part types.
+// One part of the split of v in its unit: high = v / (a b), mid =
+// (v mod a b) / a, low = v mod a, a and b the two steps above v's unit (60
+// and 60 for seconds, 60 and 24 for minutes). Right as the quiz judges it
+// (ParseWhole equal to the part: a blank or "abc" where the part is 0 is
+// right); NoAnswer, blanks only; NotANumber, a text ParseWhole does not take
+// ("6,0", "40 "). For the rest, the values each kind explains, in the
+// enum's order; a kind whose value is 0 explains nothing, as 0 is also what
+// a pupil who gave up on a part types. CopiedUnchanged is not tried: the
+// given number in the lowest part is its whole amount, SplitWholeNotRest.
 //  - DecimalTimeFactor: the part of the split worked with 100 for a (b
 //    right or 100: 4000 s -> 0 h 40 min 0 s), or with b alone as 100
 //    (12345 min -> 2 dni 5 h 45 min). For the middle part the latter only
@@ -456,6 +469,8 @@ PartMistake ClassifySingle(const Asked &asked, std::string_view typed, const Num
 //  - SplitDecimalFraction: the middle part as the first two decimals of
 //    v / (a b), cut or rounded (4000 s = 1,11 h -> 11 min); the lowest as
 //    the first two decimals of v / a (66,67 min -> 66 or 67 s).
+//  - DigitSlip: one digit wrong of two or more (within 1 % is the part
+//    itself for numbers below 100); Other.
 PartMistake ClassifySplitPart(int part, std::int64_t v, std::int64_t a, std::int64_t b, double correct,
                               std::string_view typed) {
   const std::int32_t value = ParseWhole(typed);
