@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checking.h"
@@ -53,15 +55,14 @@ TEST_P(ClassifiesAnswer, AsTheArithmeticSays) {
 }
 
 // Each correct value is the arithmetic written out: 15,8 km = 15,8 x 10^5 cm.
-// The questions: length 15,8 km -> cm = 1580000, 0,07 m -> cm = 7, 15,81 mm
-// -> km = 0,00001581;
-// mass 13,8 t -> kg = 13800, 4 g -> dag = 0,4, 125 dag -> t = 0,00125;
-// money 37,76 EUR -> c = 3776, 3,5 c -> EUR = 0,035; volume 4,76 hl -> dl =
-// 4760, 318 ml -> l = 0,318; area 5 m2 -> dm2 = 500, 3,5 cm2 -> a =
-// 0,0000035, 23,8 ha -> mm2 = 238000000000, 7 m2 -> a = 0,07, 2 ha -> m2 =
-// 20000; time 64 min -> s = 3840, 3 dni -> h = 72, 2 h -> s = 7200, 5 dni ->
-// min = 7200; the split 4000 s = 1 h 6 min 40 s, 12345 min = 8 dni 13 h
-// 45 min, 3600 s = 1 h 0 min 0 s, 3670 s = 1 h 1 min 10 s.
+// Length 15,8 km -> cm = 1580000, 0,07 m -> cm = 7, 15,81 mm -> km =
+// 0,00001581; mass 13,8 t -> kg = 13800, 4 g -> dag = 0,4, 125 dag -> t =
+// 0,00125; money 37,76 EUR -> c = 3776, 3,5 c -> EUR = 0,035; volume
+// 4,76 hl -> dl = 4760, 318 ml -> l = 0,318; area 5 m2 -> dm2 = 500,
+// 3,5 cm2 -> a = 0,0000035, 23,8 ha -> mm2 = 238000000000, 7 m2 -> a = 0,07,
+// 2 ha -> m2 = 20000; time 64 min -> s = 3840, 3 dni -> h = 72, 2 h -> s =
+// 7200, 5 dni -> min = 7200; the split 4000 s = 1 h 6 min 40 s, 12345 min =
+// 8 dni 13 h 45 min, 3600 s = 1 h 0 min 0 s, 3670 s = 1 h 1 min 10 s.
 const QuestionNumbers kKmToCm = Q(0, 15.8, "km", {"cm"}, {1580000});
 const QuestionNumbers kSmallMToCm = Q(0, 0.07, "m", {"cm"}, {7});
 // As the quiz keeps it: 0,07 x 100 in a double.
