@@ -98,6 +98,8 @@ const KindCase kLengthAnswers[] = {
     KindCase{"Letters", kKmToCm, {"abc"}, {P(K::NotANumber)}},
     KindCase{"Grouped", kKmToCm, {"1.580.000"}, {P(K::NotANumber)}},
     KindCase{"WithUnit", kKmToCm, {"1580000 cm"}, {P(K::NotANumber)}},
+    // A number's form, but beyond a double: the quiz reads 0.
+    KindCase{"BeyondADouble", kKmToCm, {"1e400"}, {P(K::NotANumber)}},
     // Also the point moved by 5 places: copied comes first.
     KindCase{"Copied", kKmToCm, {"15,8"}, {P(K::CopiedUnchanged)}},
     // 15,8 / 10^5, also the point moved by 10 places.
