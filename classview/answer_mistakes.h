@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "mistake_kinds.h"
 #include "quiz_result.h"
@@ -35,5 +37,10 @@ std::optional<PartMistake> MostCommonMistake(const ResultMistakes &mistakes);
 // the wrong parts with their units ("min: celota namesto ostanka; s: napačna
 // smer"); empty where the slot is right.
 QString SlotMistakeText(const SlotMistakes &mistakes, const results::SlotResult &task);
+
+// The units a slot asked, in the order of its typed texts: the file's own
+// (format version 2), else read off an older file's texts; empty where
+// neither tells.
+std::vector<std::string> AskedUnitsOf(const results::SlotResult &task, int slot);
 
 } // namespace kalvero::classview
