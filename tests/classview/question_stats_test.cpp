@@ -269,6 +269,7 @@ constexpr double kTotal[] = {11, 10, 9, 8, 7, 7, 5, 4, 3, 1};
 
 std::vector<ClassRow> TenPupils() {
   std::vector<ClassRow> rows;
+  rows.reserve(10);
   for (int i = 0; i < 10; ++i)
     rows.push_back(PupilRow("Pupil " + std::to_string(i), [i](auto &result, auto &mistakes) {
       Answer(0, {kSlot0[i] == 1 ? "1580000" : "158000"}, {kSlot0[i] == 1 ? kRight : Moved(-1)})(result, mistakes);
@@ -305,7 +306,7 @@ TEST(QuestionStats, NoDiscriminationUnderTenCountedResults) {
 }
 
 TEST(MistakeCounts, WrongPartsByKindAndFamilyOverTheCountedRows) {
-  const auto rowOf = [](const char *name, std::vector<std::pair<int, std::vector<PartMistake>>> bySlot) {
+  const auto rowOf = [](const char *name, const std::vector<std::pair<int, std::vector<PartMistake>>> &bySlot) {
     ClassRow row = PupilRow(name, {});
     row.mistakes = {};
     for (const auto &[slot, parts] : bySlot) {
