@@ -62,29 +62,32 @@ ResultMistakes MistakesOf(const results::QuizResult &result) {
   return mistakes;
 }
 
-std::optional<PartMistake> MostCommonMistake(const ResultMistakes &mistakes) {
-  constexpr size_t kKinds = static_cast<size_t>(MistakeKind::NoData) + 1;
-  std::array<int, kKinds> counts{};
-  std::array<std::optional<std::int8_t>, kKinds> places{};
-  std::array<bool, kKinds> placesDiffer{};
-  for (const SlotMistakes &slot : mistakes)
-    for (std::uint8_t part = 0; part < slot.partCount; ++part) {
-      const PartMistake &mistake = slot.parts.at(part);
-      if (mistake.kind == MistakeKind::Right) continue;
-      const auto kind = static_cast<size_t>(mistake.kind);
-      ++counts.at(kind);
-      if (!places.at(kind))
-        places.at(kind) = mistake.places;
-      else if (*places.at(kind) != mistake.places)
-        placesDiffer.at(kind) = true;
-    }
+void MistakeTally::Add(const PartMistake &mistake) {
+  const auto kind = static_cast<size_t>(mistake.kind);
+  ++counts_.at(kind);
+  if (!places_.at(kind))
+    places_.at(kind) = mistake.places;
+  else if (*places_.at(kind) != mistake.places)
+    placesDiffer_.at(kind) = true;
+}
+
+std::optional<PartMistake> MistakeTally::Most() const {
   // The first of the most: the earlier kind of equally many.
-  const auto most = std::max_element(counts.begin(), counts.end());
+  const auto most = std::max_element(counts_.begin(), counts_.end());
   if (*most == 0) return std::nullopt;
-  const auto kind = static_cast<size_t>(most - counts.begin());
-  // The places only where every part of the kind has the same.
+  const auto kind = static_cast<size_t>(most - counts_.begin());
   return PartMistake{static_cast<MistakeKind>(kind),
-                     placesDiffer.at(kind) ? std::int8_t{0} : places.at(kind).value_or(std::int8_t{0})};
+                     placesDiffer_.at(kind) ? std::int8_t{0} : places_.at(kind).value_or(std::int8_t{0})};
+}
+
+int MistakeTally::MostCount() const { return *std::max_element(counts_.begin(), counts_.end()); }
+
+std::optional<PartMistake> MostCommonMistake(const ResultMistakes &mistakes) {
+  MistakeTally tally;
+  for (const SlotMistakes &slot : mistakes)
+    for (std::uint8_t part = 0; part < slot.partCount; ++part)
+      if (slot.parts.at(part).kind != MistakeKind::Right) tally.Add(slot.parts.at(part));
+  return tally.Most();
 }
 
 std::vector<std::string> AskedUnitsOf(const results::SlotResult &task, int slot) {

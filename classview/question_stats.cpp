@@ -11,8 +11,6 @@
 namespace kalvero::classview {
 namespace {
 
-constexpr size_t kKindCount = static_cast<size_t>(MistakeKind::NoData) + 1;
-
 // "4 g = ? dag"; the split "4000 s = ? h ? min ? s". The question alone
 // where the file does not tell the asked units.
 QString QuestionText(const results::SlotResult &task, int slot) {
@@ -28,30 +26,6 @@ bool IsBlankAnswer(const results::SlotResult &task) {
   return std::all_of(task.typed.begin(), task.typed.end(),
                      [](const std::string &typed) { return VisibleText(typed).trimmed().isEmpty(); });
 }
-
-// The kind most of the counted parts are, the earlier kind of equally
-// many; with its places only where every part of it has the same.
-struct KindTally {
-  std::array<int, kKindCount> counts{};
-  std::array<std::optional<std::int8_t>, kKindCount> places{};
-  std::array<bool, kKindCount> placesDiffer{};
-  void Add(const PartMistake &mistake) {
-    const auto kind = static_cast<size_t>(mistake.kind);
-    ++counts.at(kind);
-    if (!places.at(kind))
-      places.at(kind) = mistake.places;
-    else if (*places.at(kind) != mistake.places)
-      placesDiffer.at(kind) = true;
-  }
-  std::optional<PartMistake> Most(int &count) const {
-    const auto most = std::max_element(counts.begin(), counts.end());
-    count = *most;
-    if (*most == 0) return std::nullopt;
-    const auto kind = static_cast<size_t>(most - counts.begin());
-    return PartMistake{static_cast<MistakeKind>(kind),
-                       placesDiffer.at(kind) ? std::int8_t{0} : places.at(kind).value_or(std::int8_t{0})};
-  }
-};
 
 // Pearson's correlation; none where either varies not at all.
 std::optional<double> Correlation(const std::vector<double> &x, const std::vector<double> &y) {
@@ -92,7 +66,7 @@ std::array<QuestionStats, results::kSlotCount> QuestionStatsOf(const std::vector
   std::array<std::map<QString, Given>, results::kSlotCount> wrong;
   std::array<bool, results::kSlotCount> sameQuestion{};
   sameQuestion.fill(true);
-  std::array<KindTally, results::kSlotCount> kinds;
+  std::array<MistakeTally, results::kSlotCount> kinds;
   std::array<std::vector<double>, results::kSlotCount> slotPoints;
   std::vector<double> totalPoints;
   for (size_t at = 0; at < rows.size(); ++at) {
@@ -150,7 +124,8 @@ std::array<QuestionStats, results::kSlotCount> QuestionStatsOf(const std::vector
     // The map's order (by text) stands among answers given equally often.
     std::stable_sort(of.wrong.begin(), of.wrong.end(),
                      [](const WrongAnswer &a, const WrongAnswer &b) { return a.count > b.count; });
-    of.commonKind = kinds.at(static_cast<size_t>(slot)).Most(of.commonKindCount);
+    of.commonKind = kinds.at(static_cast<size_t>(slot)).Most();
+    of.commonKindCount = kinds.at(static_cast<size_t>(slot)).MostCount();
     if (of.results >= kMinResultsForDiscrimination) {
       std::vector<double> rest(totalPoints);
       const std::vector<double> &points = slotPoints.at(static_cast<size_t>(slot));
