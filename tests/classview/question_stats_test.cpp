@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "class_test_result.h"
 #include "question_stats.h"
 #include "result_file.h"
 #include "run_program.h"
@@ -378,6 +379,9 @@ TEST(AnswerMistakes, SlotMistakeTextNamesTheSplitsWrongPartsByUnit) {
                             "s",      {"h", "min", "s"}, {1, 6, 40}};
   results::SlotResult hidden = split;
   hidden.askedUnits = {"h", "mi\u202En", "s"};
+  results::SlotResult older = split; // format version 1: the units in its texts alone
+  older.askedUnits.clear();
+  older.correctValues.clear();
   struct Case {
     SlotMistakes mistakes;
     const results::SlotResult *task;
@@ -391,6 +395,7 @@ TEST(AnswerMistakes, SlotMistakeTextNamesTheSplitsWrongPartsByUnit) {
       {{{kBlank, kRight, kRight}, 3}, &split, "h: brez odgovora"},
       {{{kRight, kRight, kRight}, 3}, &split, ""},
       {{{kRight, kWholeNotRest, kRight}, 3}, &hidden, "mi?n: celota namesto ostanka"},
+      {{{kRight, kRight, kWrongDirection}, 3}, &older, "s: napačna smer"},
   };
   for (const Case &c : cases) EXPECT_EQ(SlotMistakeText(c.mistakes, *c.task), c.text) << c.text;
 }
@@ -401,15 +406,55 @@ std::vector<ClassRow> ReadFolder(const TemporaryDirectory &folder) {
   return reader.Rows();
 }
 
+// The sample's answers (sample_result.h) as the reader finds them, from the
+// numbers of a file of this version and from the texts of an older one:
+// "1.234,5" is no number the quiz reads, slot 9 was left empty, the
+// split's 44 minutes are one digit off 45.
 TEST(AnswerMistakes, TheReaderSetsEachRowsKindsAsItReadsTheFile) {
+  ResultMistakes expected{};
+  for (auto &slot : expected) slot = {{kRight}, 1};
+  expected[3] = {{PartMistake{MistakeKind::NotANumber}}, 1};
+  expected[9] = {{kBlank}, 1};
+  expected[11] = {{kRight, kRight, kDigitSlip}, 3};
+  for (const int version : {2, 1}) {
+    results::QuizResult result = testing::SampleResult();
+    result.formatVersion = version;
+    TemporaryDirectory folder;
+    ASSERT_FALSE(results::WriteResultFile(result, folder.path(), {"pc", 1}).error);
+    const std::vector<ClassRow> rows = ReadFolder(folder);
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0].result().formatVersion, version);
+    EXPECT_EQ(rows[0].mistakes, expected) << "version " << version;
+    EXPECT_EQ(MostCommonMistake(rows[0].mistakes), PartMistake{MistakeKind::NoAnswer}) << "of one each, the first";
+  }
+}
+
+// A class test as the quiz writes it, read from its folder: slot 0 of
+// 345-678D asks 175 dm in mm (17500 mm). 175 is the number copied, 1,75
+// divided by 100 where it should multiply, 1750 a place short.
+TEST(QuestionStats, AClassTestReadFromItsFolder) {
   TemporaryDirectory folder;
-  ASSERT_FALSE(results::WriteResultFile(testing::SampleResult(), folder.path(), {"pc", 1}).error);
-  const std::vector<ClassRow> rows = ReadFolder(folder);
-  ASSERT_EQ(rows.size(), 1U);
-  const ClassRow &row = rows[0];
-  for (int slot = 0; slot < results::kSlotCount; ++slot)
-    EXPECT_EQ(row.mistakes[slot].partCount, slot == results::kSplitSlot ? 3 : 1) << slot;
-  EXPECT_EQ(row.mistakes, MistakesOf(row.result()));
+  const std::pair<const char *, const char *> answers[] = {
+      {"Ana", ""}, {"Bor", " "}, {"Cene", "175"}, {"Dana", "1,75"}, {"Eva", "1750"}, {"Filip", "1,75"},
+  };
+  int pid = 1;
+  for (const auto &[name, typed] : answers) {
+    const testing::Pupil pupil{.name = name, .runId = std::string(32, static_cast<char>('a' + pid - 1))};
+    // "" types the right answer; " " leaves it blank.
+    ASSERT_TRUE(testing::WriteInTestFolder(testing::TestResult("345-678D", pupil, typed), folder.path(), pid++));
+  }
+  const QuestionStats slot0 = QuestionStatsOf(ReadFolder(folder))[0];
+  EXPECT_EQ(slot0.question, "175 dm = ? mm");
+  EXPECT_EQ(slot0.correct, "17500 mm");
+  EXPECT_EQ(slot0.results, 6);
+  EXPECT_EQ(slot0.right, 1);
+  EXPECT_EQ(slot0.blank, 1);
+  EXPECT_EQ(WrongOf(slot0),
+            (std::vector<Seen>{{"1,75 mm", 2, "napačna smer"},
+                               {"175 mm", 1, "prepisano število"},
+                               {"1750 mm", 1, "premaknjena decimalna vejica (1 mesto preveč v levo)"}}));
+  EXPECT_EQ(slot0.commonKind, kWrongDirection);
+  EXPECT_EQ(slot0.commonKindCount, 2);
 }
 
 // An older file whose texts tell no numbers: what its verdicts and its
