@@ -63,6 +63,7 @@ sheet="$work/out/naloge.fods"
 expect '<text:p>Naloga</text:p>'
 expect '<text:p>Najpogostejša napaka</text:p>'
 expect '<text:p>Razločevanje</text:p>'
+expect '<text:p>razčlenitev časa</text:p>'
 expect 'office:value-type="float" office:value="12"'
 if tr -d '\n' <"$sheet" | grep -qE 'office:value-type="string"[^>]*>[[:space:]]*<text:p>-?[0-9]+,[0-9]+</text:p>'; then
   echo "FAIL: a decimal number of the questions was read as text"

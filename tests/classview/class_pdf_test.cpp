@@ -453,7 +453,7 @@ TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
 
   std::vector<QString> lines;
   for (const Line &line : page.lines) lines.push_back(LineText(line));
-  ASSERT_EQ(lines.size(), 27U) << QStringList(lines.begin(), lines.end()).join("\n").toStdString();
+  ASSERT_EQ(lines.size(), 28U) << QStringList(lines.begin(), lines.end()).join("\n").toStdString();
   const std::vector<QString> table = {
       "Šteto: 12 rezultatov (zadnji rezultat vsakega učenca)",
       "Naloga Vrsta Vprašanje Pravilni odgovor Pravilno Delež Brez odgovora Najpogostejša napaka Razločevanje",
@@ -475,9 +475,11 @@ TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
       << lines[13].toStdString();
   EXPECT_EQ(lines[14], "12 razčlenitev časa 4000 s = ? h ? min ? s 1 h 6 min 40 s 7 od 12 58 % 2 celota namesto "
                        "ostanka (2×) 0,12");
-  EXPECT_EQ(lines[15], "Vrste napak po družinah nalog");
-  EXPECT_EQ(lines[16], "Vrsta napake dolžina masa denar prostornina ploščina čas razčlenitev časa Skupaj");
-  EXPECT_EQ(lines[26], "Stran 2 od 2");
+  // The note of the question the stronger pupils got wrong more often.
+  EXPECT_EQ(lines[15], "Naloga 2: dobri učenci so pri tem vprašanju pogosteje grešili");
+  EXPECT_EQ(lines[16], "Vrste napak po družinah nalog");
+  EXPECT_EQ(lines[17], "Vrsta napake dolžina masa denar prostornina ploščina čas razčlenitev časa Skupaj");
+  EXPECT_EQ(lines[27], "Stran 2 od 2");
 
   // Each count under its family, a zero left out.
   using Counts = std::map<std::string, std::string>;
@@ -492,20 +494,23 @@ TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
       {"drugo", {{"masa", "1"}, {"Skupaj", "1"}}},
       {"Skupaj", {{"dolžina", "4"}, {"masa", "7"}, {"ploščina", "2"}, {"čas", "6"}, {"časa", "9"}, {"Skupaj", "28"}}},
   };
-  const Line &header = page.lines[16];
+  const Line &header = page.lines[17];
   for (size_t k = 0; k < kinds.size(); ++k) {
-    const Line &line = page.lines[17 + k];
+    const Line &line = page.lines[18 + k];
     EXPECT_TRUE(LineText(line).startsWith(kinds[k].first + " ")) << LineText(line).toStdString();
     EXPECT_EQ(CountsByColumn(header, line), kinds[k].second) << kinds[k].first.toStdString();
   }
 }
 
-// Every kind in every family, and no result at all: the page holds the
-// longest table of kinds above its footer, and says when there is none.
+// Every kind in every family, three questions with a negative index, and
+// no result at all: the page holds the longest table of kinds above its
+// footer, one note for the three, and says when there is no mistake.
 TEST(ClassSummaryPdf, TheQuestionsPageHoldsEveryKindAndSaysWhenThereIsNone) {
   QuestionExport every = testing::HandMadeQuestions();
   for (auto &families : every.mistakes.byKindAndFamily) families.fill(1);
   every.mistakes.byKindAndFamily.front().fill(0); // right is no mistake
+  every.questions[4].discrimination = -0.05;
+  every.questions[10].discrimination = -0.4;
   TemporaryDirectory folder;
   const fs::path file = folder.path() / "razred.pdf";
   const QDateTime now(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600));
@@ -518,6 +523,9 @@ TEST(ClassSummaryPdf, TheQuestionsPageHoldsEveryKindAndSaysWhenThereIsNone) {
   EXPECT_EQ(LineText(total), "Skupaj 13 13 13 13 13 13 13 91");
   EXPECT_LT(total.front().yMax + 10, page.lines.back().front().yMin) << "the kinds run into the footer";
   EXPECT_TRUE(LineText(page.lines[page.lines.size() - 3]).startsWith("ni podatka 1 1 1 1 1 1 1 7"));
+  EXPECT_EQ(LineText(page.lines[15]).toStdString(),
+            "Naloge 2, 5 in 11: dobri učenci so pri tem vprašanju pogosteje grešili");
+  EXPECT_EQ(LineText(page.lines[16]).toStdString(), "Vrste napak po družinah nalog");
 
   kalvero::testing::WriteFile(file, ClassSummaryPdf({}, QuestionExport{}, QStringLiteral("/srv"), now).toStdString());
   const auto empty = ReadWords(file);

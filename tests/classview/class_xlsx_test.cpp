@@ -225,6 +225,7 @@ TEST_P(ClassXlsxUnder, TheQuestionsWrongAnswersAndMistakesEachOnASheetOfItsOwn) 
                                     Number("1", "1"), Text("napačna smer (1×)"), Number("0.41", "0,41"), kEmpty}));
   EXPECT_EQ(questions[2][6], Percentage("0.416666666666667", "41,67 %"));
   EXPECT_EQ(questions[2][9], Number("-0.23", "-0,23"));
+  EXPECT_EQ(questions[2][10], Text("dobri učenci so pri tem vprašanju pogosteje grešili"));
   // All right: no kind, no index.
   EXPECT_EQ(questions[3],
             (SheetRow{Number("3", "3"), Text("denar"), Text("3,5 EUR = ? cent"), Text("350 cent"), Number("12", "12"),
