@@ -213,10 +213,6 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
   return bytes;
 }
 
-} // namespace kalvero::classview
-
-namespace kalvero::classview {
-
 QByteArray QuestionsCsv(const std::array<QuestionStats, results::kSlotCount> &questions, const QLocale &locale) {
   const char separator = SeparatorOf(locale);
   std::string out(kByteOrderMark);

@@ -3,11 +3,12 @@
 // class test's commands.
 //
 // The command line is read from argv before any application object exists,
-// so --help, --version, a refusal, --csv, --xlsx and the test commands need
-// no display; so does --questions-csv, the per-question table as CSV. The folder comes from the command line, else from
-// the settings key results/folder that the quiz's results folder is set by. Exit status 0, 1 when an export or a test
-// command could not be done, 2 for a command line that is not understood or a folder that cannot be read, 3 for an
-// export written without the entries it skipped.
+// so --help, --version, a refusal, --csv, --questions-csv, --xlsx and the
+// test commands need no display. The folder comes from the command line,
+// else from the settings key results/folder that the quiz's results folder
+// is set by. Exit status 0, 1 when an export or a test command could not
+// be done, 2 for a command line that is not understood or a folder that
+// cannot be read, 3 for an export written without the entries it skipped.
 
 #include <QApplication>
 #include <QFile>
