@@ -275,6 +275,7 @@ TEST_P(ClassXlsxUnder, TheQuestionsWrongAnswersAndMistakesEachOnASheetOfItsOwn) 
   };
   ASSERT_EQ(mistakes.size(), 10U);
   std::vector<SheetRow> counts;
+  counts.reserve(mistakes.size());
   for (const SheetRow &row : mistakes) counts.emplace_back(row.begin(), row.begin() + 9);
   EXPECT_EQ(counts, (std::vector<SheetRow>{
                         {Text("Vrsta napake"), Text("dolžina"), Text("masa"), Text("denar"), Text("prostornina"),
