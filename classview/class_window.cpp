@@ -302,14 +302,22 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   // The table takes them, and drops its own.
   ui_->tableResults->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
   ui_->tableResults->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
-  SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
+  SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Po nalogah"));
+  SetUpKeysAndName(ui_->tableWrongAnswers, QStringLiteral("Napačni odgovori"));
+  SetUpKeysAndName(ui_->tableMistakes, QStringLiteral("Napake po vrstah"));
   SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));
   SetUpChartTables();
   SetUpTable(ui_->tableResults, resultsSorted_, results_, QHeaderView::Interactive);
   SetUpTable(ui_->tableQuestions, questionsSorted_, questions_, QHeaderView::ResizeToContents);
+  // In the order of the counts, the blanks last: not sorted.
+  SetUpTable(ui_->tableWrongAnswers, wrongAnswers_, QHeaderView::ResizeToContents);
+  SetUpTable(ui_->tableMistakes, mistakesSorted_, mistakes_, QHeaderView::ResizeToContents);
   SetUpTable(ui_->tableRefused, refused_, QHeaderView::Interactive);
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
+  ui_->tableMistakes->sortByColumn(0, Qt::AscendingOrder); // the kinds' own order, simpler first
+  connect(ui_->tableQuestions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &ClassWindow::ShowWrongAnswers);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
@@ -568,7 +576,7 @@ void ClassWindow::Show() {
   // until the counts are looked at.
   const QWidget *current = ui_->tabs->currentWidget();
   countsStale_ = true;
-  if (current == ui_->tabQuestions || current == ui_->tabCharts) ShowCounts();
+  if (current == ui_->tabQuestions || current == ui_->tabMistakes || current == ui_->tabCharts) ShowCounts();
   ShowStatus();
 }
 
@@ -577,7 +585,33 @@ QuestionsModel &ClassWindow::questionsModel() {
   return questions_;
 }
 
-// The per-question view and the charts count the rows the filter shows.
+WrongAnswersModel &ClassWindow::wrongAnswersModel() {
+  if (countsStale_) ShowCounts();
+  return wrongAnswers_;
+}
+
+MistakesModel &ClassWindow::mistakesModel() {
+  if (countsStale_) ShowCounts();
+  return mistakes_;
+}
+
+namespace {
+
+// A kind's name on two lines at its middle space, so that the chart's
+// labels stay short: "premaknjena\ndecimalna vejica".
+QString TwoLines(const QString &name) {
+  int best = -1;
+  for (int at = name.indexOf(QLatin1Char(' ')); at >= 0; at = name.indexOf(QLatin1Char(' '), at + 1))
+    if (best < 0 || std::abs(2 * at - name.size()) < std::abs(2 * best - name.size())) best = at;
+  if (best < 0) return name;
+  QString lines = name;
+  lines[best] = QLatin1Char('\n');
+  return lines;
+}
+
+} // namespace
+
+// The per-question view, the mistakes and the charts count the rows the filter shows.
 void ClassWindow::ShowCounts() {
   countsStale_ = false;
   const std::vector<ClassRow> &rows = results_.rows();
@@ -588,12 +622,33 @@ void ClassWindow::ShowCounts() {
   if (!all)
     for (const ClassRow &row : rows)
       if (PassesFilter(row, filter)) shownRows.push_back(row);
-  const ClassSummary summary = SummaryOf(all ? rows : shownRows);
-  questions_.SetSummary(summary);
-  const bool sameQuestions =
-      std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
-  ui_->tableQuestions->setColumnHidden(QuestionsModel::Question, !sameQuestions);
-  ui_->tableQuestions->setColumnHidden(QuestionsModel::CommonWrong, !sameQuestions);
+  const std::vector<ClassRow> &counted = all ? rows : shownRows;
+  const ClassSummary summary = SummaryOf(counted);
+  const std::array<QuestionStats, results::kSlotCount> stats = QuestionStatsOf(counted);
+  questions_.SetStats(stats);
+  // The questions' texts only where some question was the same for all (a class test's).
+  const bool anyQuestion =
+      std::any_of(stats.begin(), stats.end(), [](const QuestionStats &slot) { return !slot.question.isEmpty(); });
+  for (const int column : {QuestionsModel::Question, QuestionsModel::Correct})
+    ui_->tableQuestions->setColumnHidden(column, !anyQuestion);
+  // The question chosen before stays chosen; the first at the start.
+  ui_->tableQuestions->setCurrentIndex(questionsSorted_.mapFromSource(questions_.index(wrongAnswersSlot_, 0)));
+  ShowWrongAnswers();
+  const MistakeCounts mistakes = MistakeCountsOf(counted);
+  mistakes_.SetCounts(mistakes);
+  QStringList kindLabels;
+  std::vector<int> kindTotals;
+  int allMistakes = 0;
+  for (const MistakeKind kind : mistakes_.kinds()) {
+    const std::string_view name = InfoOf(kind).name;
+    kindLabels << TwoLines(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    kindTotals.push_back(mistakes.ByKind(kind));
+    allMistakes += kindTotals.back();
+  }
+  ui_->chartMistakes->SetData(
+      QStringLiteral("Vrste napak (%1)").arg(CountText(allMistakes, "napaka", "napaki", "napake", "napak")), kindLabels,
+      kindTotals);
+  FillChartTable(*ui_->chartMistakes, chartTables_[2]);
   QStringList gradeLabels;
   for (int grade = 1; grade <= 5; ++grade)
     gradeLabels << QStringLiteral("%1\n%2").arg(grade).arg(
@@ -614,6 +669,22 @@ void ClassWindow::ShowCounts() {
                              {summary.percentBands.begin(), summary.percentBands.end()});
   FillChartTable(*ui_->chartGrades, chartTables_[0]);
   FillChartTable(*ui_->chartPercent, chartTables_[1]);
+}
+
+// The chosen question's wrong answers, under the questions.
+void ClassWindow::ShowWrongAnswers() {
+  const QModelIndex current = questionsSorted_.mapToSource(ui_->tableQuestions->currentIndex());
+  if (current.isValid()) wrongAnswersSlot_ = current.row();
+  const QuestionStats &stats = questions_.stats(wrongAnswersSlot_);
+  wrongAnswers_.SetQuestion(stats);
+  QString which = QStringLiteral("Naloga %1").arg(wrongAnswersSlot_ + 1);
+  which += stats.question.isEmpty() ? QStringLiteral(" (%1)").arg(SlotTopic(wrongAnswersSlot_))
+                                    : QStringLiteral(" (%1, pravilno %2)").arg(stats.question, stats.correct);
+  const QString text = stats.results == 0              ? which + QStringLiteral(": ni rezultatov.")
+                       : wrongAnswers_.rowCount() == 0 ? which + QStringLiteral(": vsi odgovori so pravilni.")
+                                                       : which + QStringLiteral(" – napačni odgovori:");
+  ui_->lblWrongAnswers->setText(text);
+  ui_->tableWrongAnswers->setAccessibleDescription(text);
 }
 
 void ClassWindow::ShowStatus() {
@@ -659,26 +730,28 @@ void ClassWindow::ShowStatus() {
 // Under each chart its numbers as a table of one row: the chart's text
 // alternative, reached with Tab, read cell by cell, the labels as headers.
 void ClassWindow::SetUpChartTables() {
-  QHBoxLayout *charts = ui_->chartsLayout;
-  const std::array<BarChart *, 2> shown = {ui_->chartGrades, ui_->chartPercent};
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    BarChart *chart = shown[i];
-    const int at = charts->indexOf(chart);
-    charts->removeWidget(chart);
-    auto *column = new QVBoxLayout;
-    column->addWidget(chart, 1);
-    auto *table = new QTableWidget(1, 0, ui_->tabCharts);
-    table->setObjectName(chart->objectName() + QStringLiteral("Table"));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Učencev")));
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    column->addWidget(table);
-    charts->insertLayout(at, column, 1);
-    chartTables_[i] = table;
-  }
+  chartTables_[0] = AddChartTable(ui_->chartsLayout, ui_->chartGrades, QStringLiteral("Učencev"));
+  chartTables_[1] = AddChartTable(ui_->chartsLayout, ui_->chartPercent, QStringLiteral("Učencev"));
+  chartTables_[2] = AddChartTable(ui_->mistakesLayout, ui_->chartMistakes, QStringLiteral("Napak"));
+}
+
+QTableWidget *ClassWindow::AddChartTable(QBoxLayout *layout, BarChart *chart, const QString &rowName) {
+  const int at = layout->indexOf(chart);
+  const int stretch = layout->stretch(at);
+  layout->removeWidget(chart);
+  auto *column = new QVBoxLayout;
+  column->addWidget(chart, 1);
+  auto *table = new QTableWidget(1, 0, chart->parentWidget());
+  table->setObjectName(chart->objectName() + QStringLiteral("Table"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setTabKeyNavigation(false);
+  table->setVerticalHeaderItem(0, new QTableWidgetItem(rowName));
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  column->addWidget(table);
+  layout->insertLayout(at, column, std::max(stretch, 1));
+  return table;
 }
 
 void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
