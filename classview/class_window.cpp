@@ -155,6 +155,12 @@ public:
 // it stay on screen.
 constexpr int kNameColumnCharacters = 32;
 constexpr int kPupilChoiceCharacters = 28;
+// The most common kind's column of the per-question view, in average
+// characters: a longer kind wraps onto a second line, so that the index
+// and the note after it stay on screen.
+constexpr int kCommonKindCharacters = 36;
+// The rows of the mistakes' table always on screen; more scroll.
+constexpr int kMistakeRowsShown = 6;
 // The rows a column is measured over when a table first fills, the shown
 // ones first: measuring a thousand rows of every column kept the window
 // from answering for tens of milliseconds. Names are measured whole (FitNewNames).
@@ -316,12 +322,20 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
   ui_->tableMistakes->sortByColumn(0, Qt::AscendingOrder); // the kinds' own order, simpler first
+  // Its numbers beside each other, its rows all shown (up to a screenful);
+  // the chart below takes the rest.
+  ui_->tableMistakes->horizontalHeader()->setStretchLastSection(false);
+  ui_->tableMistakes->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   connect(ui_->tableQuestions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &ClassWindow::ShowWrongAnswers);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
   ui_->tableQuestions->setItemDelegateForColumn(QuestionsModel::Share, new ShareBarDelegate(ui_->tableQuestions));
+  // Twelve rows, each as high as its wrapped texts.
+  ui_->tableQuestions->setWordWrap(true);
+  ui_->tableQuestions->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ui_->tableQuestions->horizontalHeader()->setSectionResizeMode(QuestionsModel::CommonKind, QHeaderView::Interactive);
   // The name takes what it needs up to its limit and is cut beyond it; the note takes the rest.
   QHeaderView *resultsHeader = ui_->tableResults->horizontalHeader();
   resultsHeader->setSectionResizeMode(ResultsTableModel::Name, QHeaderView::Interactive);
@@ -631,11 +645,23 @@ void ClassWindow::ShowCounts() {
       std::any_of(stats.begin(), stats.end(), [](const QuestionStats &slot) { return !slot.question.isEmpty(); });
   for (const int column : {QuestionsModel::Question, QuestionsModel::Correct})
     ui_->tableQuestions->setColumnHidden(column, !anyQuestion);
+  QTableView *questions = ui_->tableQuestions;
+  // The table's own measure, which QTableView keeps to itself.
+  const QAbstractItemView *view = questions;
+  const int kindWidth = std::max(view->sizeHintForColumn(QuestionsModel::CommonKind),
+                                 questions->horizontalHeader()->sectionSizeHint(QuestionsModel::CommonKind));
+  questions->setColumnWidth(QuestionsModel::CommonKind,
+                            std::min(kindWidth, questions->fontMetrics().averageCharWidth() * kCommonKindCharacters));
   // The question chosen before stays chosen; the first at the start.
   ui_->tableQuestions->setCurrentIndex(questionsSorted_.mapFromSource(questions_.index(wrongAnswersSlot_, 0)));
   ShowWrongAnswers();
   const MistakeCounts mistakes = MistakeCountsOf(counted);
   mistakes_.SetCounts(mistakes);
+  QTableView *kinds = ui_->tableMistakes;
+  int kindsHeight = kinds->horizontalHeader()->sizeHint().height() + 2 * kinds->frameWidth();
+  for (int row = 0; row < std::min(mistakes_.rowCount(), kMistakeRowsShown); ++row)
+    kindsHeight += kinds->rowHeight(row);
+  kinds->setMinimumHeight(kindsHeight);
   QStringList kindLabels;
   std::vector<int> kindTotals;
   int allMistakes = 0;
@@ -692,10 +718,18 @@ void ClassWindow::ShowStatus() {
   const std::vector<ClassRow> &rows = results_.rows();
   const std::vector<RefusedFile> &refused = refused_.files();
   // The test's columns only where some row is a test's: any other table is as it always was.
+  bool testColumnsShown = false;
   for (const int column :
        {ResultsTableModel::TestCode, ResultsTableModel::HandedInByLimit, ResultsTableModel::ExtraTime})
-    if (ui_->tableResults->isColumnHidden(column) == results_.anyTest())
+    if (ui_->tableResults->isColumnHidden(column) == results_.anyTest()) {
       ui_->tableResults->setColumnHidden(column, !results_.anyTest());
+      testColumnsShown = results_.anyTest();
+    }
+  // They come after the column that was last, stretched, and so never
+  // sized to its contents: it is sized now, and so are they.
+  if (testColumnsShown)
+    for (int column = ResultsTableModel::CommonMistake; column < ResultsTableModel::ColumnCount; ++column)
+      ui_->tableResults->resizeColumnToContents(column);
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());

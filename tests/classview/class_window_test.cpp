@@ -740,6 +740,13 @@ private slots:
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
     QTRY_COMPARE(window.resultsModel().rowCount(), 2);
     for (const int column : testColumns) QVERIFY(!table->isColumnHidden(column));
+    // The column that was last, stretched, is sized now that the test's follow it: its title shown whole.
+    for (const int column : {int(ResultsTableModel::CommonMistake), int(ResultsTableModel::HandedInByLimit)})
+      QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+               qPrintable(QString("column %1: %2 < %3")
+                              .arg(column)
+                              .arg(table->columnWidth(column))
+                              .arg(table->horizontalHeader()->sectionSizeHint(column))));
     QStringList titles;
     for (const int column : testColumns) titles << table->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(titles, QStringList({"Preizkus", "Oddano ob izteku časa", "Dodatni čas"}));
