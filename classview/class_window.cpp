@@ -639,6 +639,7 @@ void ClassWindow::ShowCounts() {
   const std::vector<ClassRow> &counted = all ? rows : shownRows;
   const ClassSummary summary = SummaryOf(counted);
   const std::array<QuestionStats, results::kSlotCount> stats = QuestionStatsOf(counted);
+  const int chosenColumn = std::max(ui_->tableQuestions->currentIndex().column(), 0);
   questions_.SetStats(stats);
   // The questions' texts only where some question was the same for all (a class test's).
   const bool anyQuestion =
@@ -653,7 +654,8 @@ void ClassWindow::ShowCounts() {
   questions->setColumnWidth(QuestionsModel::CommonKind,
                             std::min(kindWidth, questions->fontMetrics().averageCharWidth() * kCommonKindCharacters));
   // The question chosen before stays chosen; the first at the start.
-  ui_->tableQuestions->setCurrentIndex(questionsSorted_.mapFromSource(questions_.index(wrongAnswersSlot_, 0)));
+  ui_->tableQuestions->setCurrentIndex(
+      questionsSorted_.mapFromSource(questions_.index(wrongAnswersSlot_, chosenColumn)));
   ShowWrongAnswers();
   const MistakeCounts mistakes = MistakeCountsOf(counted);
   mistakes_.SetCounts(mistakes);
