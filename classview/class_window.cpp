@@ -322,8 +322,8 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
   ui_->tableMistakes->sortByColumn(0, Qt::AscendingOrder); // the kinds' own order, simpler first
-  // Its numbers beside each other, its rows all shown (up to a screenful);
-  // the chart below takes the rest.
+  // Its numbers beside each other; as high as its rows where there is room
+  // (kMistakeRowsShown at least), the chart below takes the rest.
   ui_->tableMistakes->horizontalHeader()->setStretchLastSection(false);
   ui_->tableMistakes->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   connect(ui_->tableQuestions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
