@@ -818,9 +818,19 @@ private slots:
     QCOMPARE(wrong->rowCount(), 1);
     QCOMPARE(wrong->index(0, WrongAnswersModel::Answer).data().toString(), QString("1750 mm"));
     QCOMPARE(wrong->index(0, WrongAnswersModel::Count).data().toString(), QString("1"));
+    // Its kind worked out as the folder was read: 17500 mm would be right.
+    QCOMPARE(wrong->index(0, WrongAnswersModel::Kind).data().toString(),
+             QString("premaknjena decimalna vejica (1 mesto preveč v levo)"));
+    QCOMPARE(questions->index(0, QuestionsModel::CommonKind).data().toString(),
+             QString("premaknjena decimalna vejica (1 mesto preveč v levo): 1×"));
     QCOMPARE(window.ui().lblWrongAnswers->text(),
              QString("Naloga 1 (175 dm = ? mm, pravilno 17500 mm) – napačni odgovori:"));
     QVERIFY(window.statusBar()->currentMessage().contains("prikazanih 2"));
+    QStringList common;
+    for (int row = 0; row < window.resultsFilter().rowCount(); ++row)
+      common << window.resultsFilter().index(row, ResultsTableModel::Name).data().toString() + ": " +
+                    window.resultsFilter().index(row, ResultsTableModel::CommonMistake).data().toString();
+    QCOMPARE(common, QStringList({"Ana: premaknjena decimalna vejica (1 mesto preveč v levo)", "Bor: —"}));
     // Results of a code alone give no key: anyone may know the code.
     QVERIFY(!keyButton->isEnabled());
     QVERIFY(!window.findChild<QPushButton *>("btnPaper")->isEnabled());
