@@ -158,7 +158,7 @@ constexpr int kPupilChoiceCharacters = 28;
 // The most common kind's column of the per-question view, in average
 // characters: a longer kind wraps onto a second line, so that the index
 // and the note after it stay on screen.
-constexpr int kCommonKindCharacters = 36;
+constexpr int kCommonKindCharacters = 40;
 // The rows of the mistakes' table always on screen; more scroll.
 constexpr int kMistakeRowsShown = 6;
 // The rows a column is measured over when a table first fills, the shown
@@ -647,10 +647,16 @@ void ClassWindow::ShowCounts() {
   for (const int column : {QuestionsModel::Question, QuestionsModel::Correct})
     ui_->tableQuestions->setColumnHidden(column, !anyQuestion);
   QTableView *questions = ui_->tableQuestions;
-  // The table's own measure, which QTableView keeps to itself.
-  const QAbstractItemView *view = questions;
-  const int kindWidth = std::max(view->sizeHintForColumn(QuestionsModel::CommonKind),
-                                 questions->horizontalHeader()->sectionSizeHint(QuestionsModel::CommonKind));
+  // Measured on one line: the view's own measure of a wrapping column is
+  // never wider than the column already is. The margins as the style draws
+  // them, and a character's room, which the wrapping layout takes besides.
+  const int margins = 2 * (questions->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, questions) + 1) +
+                      questions->fontMetrics().averageCharWidth();
+  int kindWidth = questions->horizontalHeader()->sectionSizeHint(QuestionsModel::CommonKind);
+  for (int slot = 0; slot < questions_.rowCount(); ++slot)
+    kindWidth = std::max(kindWidth, questions->fontMetrics().horizontalAdvance(
+                                        questions_.index(slot, QuestionsModel::CommonKind).data().toString()) +
+                                        margins);
   questions->setColumnWidth(QuestionsModel::CommonKind,
                             std::min(kindWidth, questions->fontMetrics().averageCharWidth() * kCommonKindCharacters));
   // The question chosen before stays chosen; the first at the start.
@@ -769,6 +775,8 @@ void ClassWindow::SetUpChartTables() {
   chartTables_[0] = AddChartTable(ui_->chartsLayout, ui_->chartGrades, QStringLiteral("Učencev"));
   chartTables_[1] = AddChartTable(ui_->chartsLayout, ui_->chartPercent, QStringLiteral("Učencev"));
   chartTables_[2] = AddChartTable(ui_->mistakesLayout, ui_->chartMistakes, QStringLiteral("Napak"));
+  // Many kinds, long names: each on two lines rather than cut.
+  chartTables_[2]->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
 }
 
 QTableWidget *ClassWindow::AddChartTable(QBoxLayout *layout, BarChart *chart, const QString &rowName) {
@@ -802,7 +810,12 @@ void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
     table->setItem(0, i, cell);
   }
   table->resizeRowsToContents();
-  const int height = table->horizontalHeader()->sizeHint().height() + table->rowHeight(0) + 2 * table->frameWidth() +
+  QHeaderView *header = table->horizontalHeader();
+  // Labels that wrap have room for two lines.
+  if (header->defaultAlignment() & Qt::TextWordWrap)
+    header->setMinimumHeight(header->sizeHint().height() + header->fontMetrics().lineSpacing());
+  const int height = std::max(header->sizeHint().height(), header->minimumHeight()) + table->rowHeight(0) +
+                     2 * table->frameWidth() +
                      (table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0);
   table->setFixedHeight(height);
 }
