@@ -812,7 +812,7 @@ void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
   table->resizeRowsToContents();
   QHeaderView *header = table->horizontalHeader();
   // Labels that wrap have room for two lines.
-  if (header->defaultAlignment() & Qt::TextWordWrap)
+  if ((header->defaultAlignment() & Qt::TextWordWrap) != 0)
     header->setMinimumHeight(header->sizeHint().height() + header->fontMetrics().lineSpacing());
   const int height = std::max(header->sizeHint().height(), header->minimumHeight()) + table->rowHeight(0) +
                      2 * table->frameWidth() +

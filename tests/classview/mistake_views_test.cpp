@@ -166,6 +166,9 @@ private slots:
              QString("Naloga 1 (175 dm = ? mm, pravilno 17500 mm) – napačni odgovori:"));
     QCOMPARE(Cells(wrong), QStringList({"1750 mm | 2 | premaknjena decimalna vejica (1 mesto preveč v levo)",
                                         "175 mm | 1 | prepisano število", "(prazno) | 2 | brez odgovora"}));
+    // A screen reader names each row by its answer, and says which question the table is of.
+    QCOMPARE(wrong->model()->headerData(2, Qt::Vertical).toString(), QString("(prazno)"));
+    QCOMPARE(wrong->accessibleDescription(), window.ui().lblWrongAnswers->text());
 
     // Down the questions from the keyboard: the fifth's, then the split's.
     questions->setFocus(Qt::TabFocusReason);
@@ -258,6 +261,7 @@ private slots:
                                "celota namesto ostanka | 0 | 0 | 0 | 0 | 0 | 0 | 1 | 1",
                                "premaknjena decimalna vejica | 3 | 0 | 0 | 0 | 0 | 0 | 0 | 3",
                            }));
+    QCOMPARE(table->model()->headerData(3, Qt::Vertical).toString(), QString("100 namesto 60"));
     BarChart *chart = window.ui().chartMistakes;
     QCOMPARE(chart->accessibleName(), QString("Vrste napak (11 napak)"));
     QCOMPARE(chart->TextAlternative(),
