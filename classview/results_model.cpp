@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "results_model.h"
 
+#include "question_exports.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QGuiApplication>
@@ -391,14 +393,7 @@ int QuestionsModel::rowCount(const QModelIndex &parent) const {
 
 int QuestionsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
-double ShareRight(const QuestionStats &stats) { return stats.results > 0 ? 100.0 * stats.right / stats.results : 0; }
-
-QString CommonKindText(const QuestionStats &stats) {
-  if (!stats.commonKind) return {};
-  return QStringLiteral("%1: %2×")
-      .arg(QString::fromStdString(MistakeText(*stats.commonKind)))
-      .arg(stats.commonKindCount);
-}
+double ShareRight(const QuestionStats &stats) { return 100 * RightShare(stats).value_or(0); }
 
 QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -464,10 +459,6 @@ QVariant QuestionsModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 namespace {
-QString KindNameText(MistakeKind kind) {
-  const std::string_view name = InfoOf(kind).name;
-  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
 QString ExplanationText(MistakeKind kind) {
   const std::string_view explanation = InfoOf(kind).explanation;
   return QString::fromUtf8(explanation.data(), static_cast<qsizetype>(explanation.size()));
@@ -517,9 +508,7 @@ QVariant WrongAnswersModel::headerData(int section, Qt::Orientation orientation,
 void MistakesModel::SetCounts(const MistakeCounts &counts) {
   beginResetModel();
   counts_ = counts;
-  kinds_.clear();
-  for (const MistakeKindInfo &info : MistakeKinds())
-    if (info.kind != MistakeKind::Right && counts_.ByKind(info.kind) > 0) kinds_.push_back(info.kind);
+  kinds_ = CountedKinds(counts_);
   endResetModel();
 }
 

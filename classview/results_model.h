@@ -180,8 +180,6 @@ private:
 
 // The share right of a slot's counted results, 0..100; 0 where none was counted.
 double ShareRight(const QuestionStats &stats);
-// The kind most of the class made with its count, "napačna smer: 3×"; empty for none.
-QString CommonKindText(const QuestionStats &stats);
 
 // One slot's distinct wrong answers, most given first, and the blanks on a
 // line of their own after them.
