@@ -15,13 +15,16 @@ work=$(mktemp -d)
 other=
 cleanup() {
   # The other session is a process group of its own: Xvfb, its bus, Orca.
-  [[ -n "$other" ]] && kill -- "-$other" 2>/dev/null || true
-  [[ -n "$other" ]] && for _ in $(seq 50); do kill -0 -- "-$other" 2>/dev/null || break; sleep 0.1; done
+  if [[ -n "$other" ]]; then
+    kill -- "-$other" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 -- "-$other" 2>/dev/null || break; sleep 0.1; done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 mkdir -m 700 "$work/home" "$work/runtime"
+# shellcheck disable=SC2016 # expanded by the other session's shell
 setsid env -u AT_SPI_BUS_ADDRESS -u DBUS_SESSION_BUS_ADDRESS HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
   bash -c 'exec 3>"$1/display"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
