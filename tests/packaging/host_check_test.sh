@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # host_unchanged.sh itself, with stand-in package tests: it stays quiet when
 # other accounts change the account files, /home and dpkg's status, and
-# fails when the test's own install, pupil, settings or mount reaches the
-# machine, or when a package holds a file it does not watch. Each case runs
-# in a private mount namespace over overlays of /etc, /home, /usr and /var,
-# dropped with it, with a small stand-in kalvero package. Needs root,
-# unshare and overlayfs; exits 77 (skipped) without them.
+# fails when the test's own install (even one removed again), pupil,
+# settings or mount reaches the machine, or when a package holds a file it
+# does not watch. Each case runs in a private mount namespace over overlays
+# of /etc, /home, /usr and /var, dropped with it, with a small stand-in
+# kalvero package. Needs root, unshare and overlayfs; exits 77 (skipped)
+# without them.
 # Usage: host_check_test.sh HOST_UNCHANGED
 set -euo pipefail
 
@@ -56,6 +57,7 @@ make_deb kalvero-razred "$work/other/kalvero-razred_0.1.0_all.deb" /usr/share/ka
 cases=(
   "others change their files|useradd --create-home ucitelj-\$\$ && echo zvezek >/home/ucitelj-\$\$/zapiski && groupadd razred-\$\$ && dpkg --no-triggers -i '$work/other/drugi-paket_0.1.0_all.deb' >/dev/null|0|run 2: "
   "dpkg -i of the package|dpkg --no-triggers -i '$work/deb/kalvero_0.1.0_all.deb' >/dev/null|1|> Package: kalvero"
+  "the package installed and removed again|dpkg --no-triggers -i '$work/deb/kalvero_0.1.0_all.deb' >/dev/null && dpkg --no-triggers --purge kalvero >/dev/null|1|dpkg's log on the machine: "
   "a throwaway pupil left|useradd --create-home kalvero-pupil-4242|1|> /etc/passwd:kalvero-pupil-4242:"
   "the pupil's home left|mkdir -p /home/kalvero-pupil-4242/.local|1|> /home/kalvero-pupil-4242 d"
   "the lab's settings written|mkdir -p /etc/xdg/Kalvero && echo x >/etc/xdg/Kalvero/Kalvero.conf|1|> /etc/xdg/Kalvero/Kalvero.conf f"
