@@ -18,10 +18,13 @@ done
 
 work=$(mktemp -d)
 cleanup() {
+  # Killing the namespace's parent ends everything in the namespace.
+  [[ -z "${session:-}" ]] || kill -KILL "$session" 2>/dev/null || true
   [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -48,4 +51,9 @@ if ! "${apart[@]}" true 2>/dev/null; then
   echo "note: no PID namespace here (${apart[*]}); another Orca of this account would stop Orca's check" >&2
   apart=()
 fi
-"${apart[@]}" dbus-run-session -- "$python" "$@"
+"${apart[@]}" dbus-run-session -- "$python" "$@" &
+session=$!
+status=0
+wait "$session" || status=$?
+session=
+exit "$status"

@@ -32,9 +32,13 @@ def spoken():
 # Orca writes its log through a buffer: it is read once Orca has ended,
 # and the steps wait fixed times meanwhile. What it prints says why it
 # ended early (it refuses to start beside an Orca of the account it sees).
+# Orca runs under another process name (orca_apart/setproctitle.py), and
+# through python3 so that it never bears its own name for a moment.
 orca_output = open(os.path.join(scratch, "orca.out"), "w+", encoding="utf-8")
-orca = subprocess.Popen(["orca", "--debug-file", log, "-u", os.path.join(scratch, "orca")],
-                        stdout=orca_output, stderr=subprocess.STDOUT)
+apart = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_apart")
+orca = subprocess.Popen(["/usr/bin/python3", shutil.which("orca"), "--debug-file", log,
+                         "-u", os.path.join(scratch, "orca")], stdout=orca_output, stderr=subprocess.STDOUT,
+                        env=dict(os.environ, PYTHONPATH=apart, PYTHONDONTWRITEBYTECODE="1"))
 quiz = None
 ended_early = None
 try:
