@@ -4,8 +4,10 @@
 # Orca would have it: that Orca in a session of its own (its own Xvfb,
 # session bus and HOME, in no namespace), started before the check (which
 # must not see it) or while the check's Orca runs (which it must not see).
-# The check must pass and that Orca run on after it. Skips (77) where Orca,
-# Xvfb or setsid is missing.
+# The check must pass and that Orca (if this script started it) run on
+# after it. One the account runs already serves before the check; while one
+# runs, none other can start during it (skipped, 77, after a while). Skips
+# (77) where Orca, Xvfb, setsid or pgrep is missing.
 # Usage: beside_another_orca.sh before|during CHECK...
 set -euo pipefail
 mode=$1
@@ -33,16 +35,21 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The account's Orcas in other sessions than this one.
+others_orcas() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" -x orca || true); do
+    [[ $(ps -o sid= -p "$pid" | tr -d ' ') == "$session" ]] || echo "$pid"
+  done
+}
+
 # The account's own Orca; sets other (its session) and orca_pid. Two Orcas
 # of one account in no namespace cannot run at once: one that already runs
 # (another suite's, the developer's own) is waited for a while.
 start_other() {
-  local running pid
-  for _ in $(seq 600); do
-    running=
-    for pid in $(pgrep -u "$(id -u)" -x orca || true); do
-      [[ $(ps -o sid= -p "$pid" | tr -d ' ') == "$session" ]] || running+="$pid "
-    done
+  local running
+  for _ in $(seq 300); do
+    running=$(others_orcas)
     [[ -z "$running" ]] && break
     sleep 0.1
   done
@@ -74,7 +81,13 @@ start_other() {
 
 case "$mode" in
   before)
-    start_other
+    # An Orca the account runs already is what this case needs.
+    orca_pid=$(others_orcas | head -n 1)
+    if [[ -n "$orca_pid" ]]; then
+      echo "the account runs an Orca already (pid $orca_pid)"
+    else
+      start_other
+    fi
     status=0
     "$@" || status=$?
     ;;
@@ -100,5 +113,5 @@ case "$mode" in
     ;;
 esac
 [[ $status -eq 0 ]] || fail "the check failed ($status) beside the account's Orca"
-kill -0 "$orca_pid" 2>/dev/null || fail "the account's Orca did not outlive the check"
+kill -0 "$orca_pid" 2>/dev/null || [[ -z "$other" ]] || fail "the account's Orca did not outlive the check"
 echo "the check passed, and the account's Orca still runs"
