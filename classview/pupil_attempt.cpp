@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "pupil_attempt.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "answer_mistakes.h"
+#include "checking.h"
+#include "display_texts.h"
+#include "file_names.h"
+#include "grade_names.h"
+
+namespace kalvero::classview {
+namespace {
+
+// A name of the pupil's own choosing in a file name: cut to a length any
+// file system takes, what a file name may not hold as "_", never hidden.
+constexpr qsizetype kMaxNameInFileName = 80;
+
+QStringList AskedUnitsOf(const results::SlotResult &task) {
+  QStringList units;
+  if (!task.askedUnits.empty()) {
+    for (const std::string &unit : task.askedUnits) units << VisibleText(unit);
+    return units;
+  }
+  // "1580000 cm", "8 dni 13 h 45 min": each number followed by its unit.
+  const QStringList words = VisibleText(task.correctAnswer).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  for (qsizetype i = 1; i < words.size(); i += 2) units << words.at(i);
+  return units;
+}
+
+QString TypedText(const results::SlotResult &task, const QStringList &units) {
+  QStringList parts;
+  bool blank = true;
+  for (size_t i = 0; i < task.typed.size(); ++i) {
+    const QString typed = VisibleText(task.typed[i]).trimmed();
+    if (!typed.isEmpty()) blank = false;
+    parts << (typed.isEmpty() ? QStringLiteral("_") : typed);
+    if (std::cmp_less(i, units.size())) parts << units.at(static_cast<qsizetype>(i));
+  }
+  return blank ? QStringLiteral("(prazno)") : parts.join(QLatin1Char(' '));
+}
+
+// Whole points without decimals, half points with one: "1", "0,5", "1,5".
+QString SlotPointsText(double points, const QLocale &locale) {
+  return NumberText(points, points == std::floor(points) ? 0 : 1, locale);
+}
+
+QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// "20 min", "37 min 30 s".
+QString LimitText(std::int64_t seconds) {
+  const QString minutes = QStringLiteral("%1 min").arg(seconds / 60);
+  return seconds % 60 == 0 ? minutes : minutes + QStringLiteral(" %1 s").arg(seconds % 60);
+}
+
+QString TestLine(const ClassRow &row) {
+  const auto &test = row.result().test;
+  if (!test) return QStringLiteral("Preizkus: brez (navaden kviz)");
+  QString line = QStringLiteral("Preizkus: ") + TestCodeText(row);
+  if (test->limitSeconds <= 0) return line + QStringLiteral(" · brez časovne omejitve");
+  line += QStringLiteral(" · časovna omejitev: ") + LimitText(test->limitSeconds);
+  if (test->extraTimeGranted)
+    line += test->minutes > 0 ? QStringLiteral(" (z dodatnim časom, sicer %1)").arg(LimitText(test->minutes * 60LL))
+                              : QStringLiteral(" (z dodatnim časom)");
+  // A hand-in the reader found late says so in the row's marks below.
+  if (row.testNote.isEmpty())
+    line += test->handedInByLimit ? QStringLiteral(" · oddano ob izteku časa (samodejno)")
+                                  : QStringLiteral(" · oddano pred iztekom časa");
+  return line;
+}
+
+QString FileNameOf(const ClassRow &row) {
+  QString name;
+  for (const char32_t code : row.shownName.left(kMaxNameInFileName).toUcs4())
+    name += RefusedInFileNames(code) ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
+  name = name.trimmed();
+  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
+  if (name.isEmpty()) name = QStringLiteral("ucenec");
+  const QString date = row.finished.isValid() ? row.finished.date().toString(Qt::ISODate) : QString();
+  return (date.isEmpty() ? name : name + QLatin1Char('-') + date) + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+QString AskedQuestionText(const results::SlotResult &task) {
+  QString text = VisibleText(task.question) + QStringLiteral(" =");
+  const QStringList units = AskedUnitsOf(task);
+  if (units.isEmpty()) return text + QStringLiteral(" ?");
+  for (const QString &unit : units) text += QStringLiteral(" ? ") + unit;
+  return text;
+}
+
+PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale) {
+  PupilAttempt attempt;
+  const results::QuizResult &result = row.result();
+  attempt.name = row.shownName;
+  attempt.title = QStringLiteral("Reševanje: ") + row.shownName;
+  attempt.facts << QStringLiteral("Zaključeno: %1 · čas reševanja: %2")
+                       .arg(DateTimeText(row.finished), VisibleText(result.elapsedText));
+  attempt.facts << TestLine(row);
+  const int grade = result.totals.grade;
+  attempt.facts << QStringLiteral("Točke: %1 od %2 · %3 · ocena: %4 (%5)")
+                       .arg(PointsText(row, locale), NumberText(kFullQuizPoints, 1, locale), PercentText(row, locale),
+                            Words(GradeNameOf(grade).words))
+                       .arg(grade);
+  if (const QString notes = NoteText(row); !notes.isEmpty()) attempt.facts << QStringLiteral("Opomba: ") + notes;
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    const results::SlotResult &task = result.tasks.at(static_cast<size_t>(slot));
+    AttemptQuestion &question = attempt.questions.at(static_cast<size_t>(slot));
+    question.number = QString::number(slot + 1);
+    question.question = AskedQuestionText(task);
+    question.typed = TypedText(task, AskedUnitsOf(task));
+    question.correct = VisibleText(task.correctAnswer);
+    question.verdict = task.right ? QStringLiteral("pravilno") : QStringLiteral("napačno");
+    question.points = SlotPointsText(task.points, locale);
+    question.mistake = SlotMistakeText(row.mistakes.at(static_cast<size_t>(slot)), task);
+  }
+  attempt.fileName = FileNameOf(row);
+  return attempt;
+}
+
+} // namespace kalvero::classview
