@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "pupil_attempt_dialog.h"
+
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kalvero::classview {
+namespace {
+
+class EnterOpens : public QObject {
+public:
+  EnterOpens(QAbstractItemView *view, std::function<void(const QModelIndex &)> open)
+      : QObject(view), view_(view), open_(std::move(open)) {}
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (watched != view_ || event->type() != QEvent::KeyPress) return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (!view_->currentIndex().isValid()) return false;
+    open_(view_->currentIndex());
+    return true;
+  }
+
+private:
+  QAbstractItemView *view_;
+  std::function<void(const QModelIndex &)> open_;
+};
+
+} // namespace
+
+PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("dlgAttempt"));
+  setWindowTitle(attempt.title);
+  auto *layout = new QVBoxLayout(this);
+  auto *facts = new QLabel(attempt.facts.join(QLatin1Char('\n')), this);
+  facts->setObjectName(QStringLiteral("lblAttempt"));
+  facts->setTextFormat(Qt::PlainText);
+  facts->setWordWrap(true);
+  facts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(facts);
+
+  auto *table =
+      new QTableWidget(static_cast<int>(attempt.questions.size()), static_cast<int>(kAttemptColumnTitles.size()), this);
+  table->setObjectName(QStringLiteral("tableAttempt"));
+  table->setAccessibleName(QStringLiteral("Naloge"));
+  // Tab leaves the table for the buttons; the arrow keys move among the cells.
+  table->setTabKeyNavigation(false);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setWordWrap(false);
+  QStringList titles;
+  for (const char *title : kAttemptColumnTitles) titles << QString::fromUtf8(title);
+  table->setHorizontalHeaderLabels(titles);
+  table->verticalHeader()->hide();
+  table->horizontalHeader()->setStretchLastSection(true);
+  for (int i = 0; i < table->rowCount(); ++i) {
+    const AttemptQuestion &question = attempt.questions.at(static_cast<size_t>(i));
+    const QString cells[] = {question.number,  question.question, question.typed,  question.correct,
+                             question.verdict, question.points,   question.mistake};
+    for (int c = 0; c < table->columnCount(); ++c) {
+      auto *item = new QTableWidgetItem(cells[c]);
+      if (c == 0 || c == 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table->setItem(i, c, item);
+    }
+  }
+  table->resizeColumnsToContents();
+  table->setCurrentCell(0, 0);
+  layout->addWidget(table, 1);
+
+  auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Zapri"));
+  QPushButton *pdf = buttons->addButton(QStringLiteral("&Shrani PDF …"), QDialogButtonBox::ActionRole);
+  pdf->setObjectName(QStringLiteral("btnAttemptPdf"));
+  pdf->setAccessibleName(QStringLiteral("Shrani PDF"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(pdf, &QPushButton::clicked, this, &PupilAttemptDialog::pdfRequested);
+  layout->addWidget(buttons);
+
+  // Wide enough for every column at once, within what the screen holds.
+  int width = 2 * table->frameWidth() + 48;
+  for (int c = 0; c < table->columnCount(); ++c) width += table->columnWidth(c);
+  int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+  for (int i = 0; i < table->rowCount(); ++i) height += table->rowHeight(i);
+  height += facts->sizeHint().height() + buttons->sizeHint().height() + 48;
+  const QSize room = screen()->availableGeometry().size() * 0.95;
+  resize(std::clamp(width, 720, std::max(720, room.width())), std::min(height, room.height()));
+  table->setFocus();
+}
+
+void OpenRowsOf(QAbstractItemView *view, std::function<void(const QModelIndex &)> open) {
+  QObject::connect(view, &QAbstractItemView::doubleClicked, view, open);
+  view->installEventFilter(new EnterOpens(view, std::move(open)));
+}
+
+} // namespace kalvero::classview
