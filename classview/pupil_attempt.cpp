@@ -96,8 +96,11 @@ PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale) {
   const results::QuizResult &result = row.result();
   attempt.name = row.shownName;
   attempt.title = QStringLiteral("Reševanje: ") + row.shownName;
-  attempt.facts << QStringLiteral("Zaključeno: %1 · čas reševanja: %2")
+  QString finish = QStringLiteral("Zaključeno: %1 · čas reševanja: %2")
                        .arg(DateTimeText(row.finished), VisibleText(result.elapsedText));
+  // Which of the name's results this is, as the table's column says.
+  if (const QString which = AttemptText(row); !which.isEmpty()) finish += QStringLiteral(" · poskus ") + which;
+  attempt.facts << finish;
   attempt.facts << TestLine(row);
   const int grade = result.totals.grade;
   attempt.facts << QStringLiteral("Točke: %1 od %2 · %3 · ocena: %4 (%5)")

@@ -33,8 +33,9 @@ inline constexpr std::array<const char *, 7> kAttemptColumnTitles = {
 struct PupilAttempt {
   QString name;  // the shown name
   QString title; // "Reševanje: <name>"
-  // The lines above the table: the finish and the time taken, the test with
-  // its limit and the hand-in, the totals, and the row's marks where it has any.
+  // The lines above the table: the finish, the time taken and which of the
+  // name's results it is; the test with its limit and the hand-in; the
+  // totals; and the row's marks where it has any.
   QStringList facts;
   std::array<AttemptQuestion, results::kSlotCount> questions;
   QString fileName; // suggested for the PDF: "<name>-<date>.pdf", safe as a file name

@@ -61,6 +61,8 @@ PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *par
   for (const char *title : kAttemptColumnTitles) titles << QString::fromUtf8(title);
   table->setHorizontalHeaderLabels(titles);
   table->verticalHeader()->hide();
+  // Compact rows, as the window's tables: the twelve fit without scrolling.
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->horizontalHeader()->setStretchLastSection(true);
   for (int i = 0; i < table->rowCount(); ++i) {
     const AttemptQuestion &question = attempt.questions.at(static_cast<size_t>(i));
@@ -90,7 +92,7 @@ PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *par
   for (int c = 0; c < table->columnCount(); ++c) width += table->columnWidth(c);
   int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
   for (int i = 0; i < table->rowCount(); ++i) height += table->rowHeight(i);
-  height += facts->sizeHint().height() + buttons->sizeHint().height() + 48;
+  height += facts->sizeHint().height() + buttons->sizeHint().height() + 36;
   const QSize room = screen()->availableGeometry().size() * 0.95;
   resize(std::clamp(width, 720, std::max(720, room.width())), std::min(height, room.height()));
   table->setFocus();

@@ -77,6 +77,15 @@ TEST(PupilAttempt, EveryQuestionAsAskedTypedAndJudged) {
   }
 }
 
+// Which of the pupil's results it is, where they have more than one.
+TEST(PupilAttempt, WhichOfThePupilsResultsItIs) {
+  ClassRow row = RowOf(testing::SampleResult());
+  row.attempt = 2;
+  row.attempts = 3;
+  EXPECT_EQ(AttemptOf(row, kSlovenian).facts.front().toStdString(),
+            std::string("Zaključeno: 20. 12. 2026 11:30:05 · čas reševanja: 0:20:00 · poskus 2 od 3"));
+}
+
 // What a result file holds is shown as typed: whatever a screen would not
 // show becomes "?", blanks around it aside.
 TEST(PupilAttempt, TypedTextAsTypedWithOddCharactersMadeVisible) {
