@@ -164,8 +164,8 @@ TEST(PupilAttemptPdf, LongTextsBreakWithinTheirColumns) {
       "9 318 ml = ? l 0,318 l 0,318 l pravilno 1",
       "10 3,5 cm2 = ? a (prazno) 0,0000035 a napačno 0",
       "11 42 dni = ? min 60480 min 60480 min pravilno 1",
-      "12 12345 min = ? dni ? h ? min 8 dni 13 h 44 min 8 dni 13 h 45 min napačno 1 dni: napačna smer; h: celota "
-      "namesto",
+      std::string("12 12345 min = ? dni ? h ? min 8 dni 13 h 44 min 8 dni 13 h 45 min napačno 1 ") +
+          "dni: napačna smer; h: celota namesto",
       "ostanka; min: premaknjena decimalna",
       "vejica (2 mesti preveč v desno)",
       "Izvoženo: 20. 12. 2026 12:00:00 Stran 1 od 1",
