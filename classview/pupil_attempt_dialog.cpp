@@ -17,22 +17,23 @@
 namespace kalvero::classview {
 namespace {
 
-class EnterOpens : public QObject {
+// Takes Enter and Return from a view, for `pressed` with its current row.
+class EnterInView : public QObject {
 public:
-  EnterOpens(QAbstractItemView *view, std::function<void(const QModelIndex &)> open)
-      : QObject(view), view_(view), open_(std::move(open)) {}
+  EnterInView(QAbstractItemView *view, std::function<void(const QModelIndex &)> pressed)
+      : QObject(view), view_(view), pressed_(std::move(pressed)) {}
   bool eventFilter(QObject *watched, QEvent *event) override {
     if (watched != view_ || event->type() != QEvent::KeyPress) return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
     if (!view_->currentIndex().isValid()) return false;
-    open_(view_->currentIndex());
+    pressed_(view_->currentIndex());
     return true;
   }
 
 private:
   QAbstractItemView *view_;
-  std::function<void(const QModelIndex &)> open_;
+  std::function<void(const QModelIndex &)> pressed_;
 };
 
 } // namespace
@@ -76,6 +77,9 @@ PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *par
   }
   table->resizeColumnsToContents();
   table->setCurrentCell(0, 0);
+  // Enter in the table is the table's: it would press whichever button last
+  // had the focus, a save dialog where the teacher only moved along the rows.
+  table->installEventFilter(new EnterInView(table, [](const QModelIndex &) {}));
   layout->addWidget(table, 1);
 
   auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -100,7 +104,7 @@ PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *par
 
 void OpenRowsOf(QAbstractItemView *view, std::function<void(const QModelIndex &)> open) {
   QObject::connect(view, &QAbstractItemView::doubleClicked, view, open);
-  view->installEventFilter(new EnterOpens(view, std::move(open)));
+  view->installEventFilter(new EnterInView(view, std::move(open)));
 }
 
 } // namespace kalvero::classview

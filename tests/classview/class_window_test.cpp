@@ -961,7 +961,8 @@ private slots:
     WriteTwoPupils(folder.path());
     ClassWindow window;
     struct Seen {
-      QString name, title, facts, tableName, buttonName, focusAfterTab;
+      QString name, title, facts, tableName, buttonName, focusAfterTab, openedByEnter;
+      bool openByEnter = false;
       QStringList headers, fourth, twelfth;
       int rows = 0;
       bool closedByEscape = false;
@@ -986,6 +987,19 @@ private slots:
       table->setFocus();
       QTest::keyClick(table, Qt::Key_Tab);
       s.focusAfterTab = dialog.focusWidget() ? dialog.focusWidget()->metaObject()->className() : QString();
+      // Back in the table, Enter presses none of the buttons.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&s] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+          s.openedByEnter = modal->windowTitle();
+          modal->close();
+        }
+      });
+      closer.start(10);
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab);
+      QTest::keyClick(table, Qt::Key_Return);
+      s.openByEnter = dialog.isVisible();
+      closer.stop();
       QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
       s.closedByEscape = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
       seen.push_back(s);
@@ -1014,6 +1028,8 @@ private slots:
     QCOMPARE(ziga.twelfth, QStringList({"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min",
                                         "napačno", "1", ""}));
     QCOMPARE(ziga.focusAfterTab, QString("QPushButton"));
+    QCOMPARE(ziga.openedByEnter, QString());
+    QVERIFY(ziga.openByEnter);
     QVERIFY(ziga.closedByEscape);
 
     // The row under the pointer, not the current one.
