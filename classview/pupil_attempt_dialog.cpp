@@ -91,14 +91,20 @@ PupilAttemptDialog::PupilAttemptDialog(const PupilAttempt &attempt, QWidget *par
   connect(pdf, &QPushButton::clicked, this, &PupilAttemptDialog::pdfRequested);
   layout->addWidget(buttons);
 
-  // Wide enough for every column at once, within what the screen holds.
-  int width = 2 * table->frameWidth() + 48;
+  // Wide enough for every column and each line above at once, within what the screen holds.
+  int width = 2 * table->frameWidth();
   for (int c = 0; c < table->columnCount(); ++c) width += table->columnWidth(c);
-  int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
-  for (int i = 0; i < table->rowCount(); ++i) height += table->rowHeight(i);
-  height += facts->sizeHint().height() + buttons->sizeHint().height() + 36;
+  for (const QString &fact : attempt.facts) width = std::max(width, facts->fontMetrics().horizontalAdvance(fact));
+  width += 48;
   const QSize room = screen()->availableGeometry().size() * 0.95;
-  resize(std::clamp(width, 720, std::max(720, room.width())), std::min(height, room.height()));
+  width = std::clamp(width, 720, std::max(720, room.width()));
+  const QMargins margins = layout->contentsMargins();
+  // The lines above as they wrap at that width; a few pixels spare, so that no scroll bar shows.
+  const int factsHeight = facts->heightForWidth(width - margins.left() - margins.right());
+  const int height = table->horizontalHeader()->sizeHint().height() + table->verticalHeader()->length() +
+                     2 * table->frameWidth() + factsHeight + buttons->sizeHint().height() + 2 * layout->spacing() +
+                     margins.top() + margins.bottom() + 4;
+  resize(width, std::min(height, room.height()));
   table->setFocus();
 }
 
