@@ -2,7 +2,9 @@
 #include "pupil_attempt.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "answer_mistakes.h"
 #include "checking.h"
@@ -105,8 +107,7 @@ PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale) {
   const int grade = result.totals.grade;
   attempt.facts << QStringLiteral("Točke: %1 od %2 · %3 · ocena: %4 (%5)")
                        .arg(PointsText(row, locale), NumberText(kFullQuizPoints, 1, locale), PercentText(row, locale),
-                            Words(GradeNameOf(grade).words))
-                       .arg(grade);
+                            Words(GradeNameOf(grade).words), QString::number(grade));
   if (const QString notes = NoteText(row); !notes.isEmpty()) attempt.facts << QStringLiteral("Opomba: ") + notes;
   for (int slot = 0; slot < results::kSlotCount; ++slot) {
     const results::SlotResult &task = result.tasks.at(static_cast<size_t>(slot));
