@@ -105,8 +105,18 @@ ClassRow SampleRow() {
   return row;
 }
 
+// The sample's attempt, its wrong answers' kinds written in by hand: the
+// page prints what it is given.
+PupilAttempt SampleAttempt() {
+  PupilAttempt attempt = AttemptOf(SampleRow(), QLocale(QLocale::Slovenian));
+  attempt.questions[3].mistake = QStringLiteral("drugo");
+  attempt.questions[9].mistake = QStringLiteral("brez odgovora");
+  attempt.questions[11].mistake = QStringLiteral("min: zatipkana števka");
+  return attempt;
+}
+
 TEST(PupilAttemptPdf, OneLandscapePageWithTheFactsAndEveryQuestion) {
-  const auto pages = ReadPages(PupilAttemptPdf(AttemptOf(SampleRow(), QLocale(QLocale::Slovenian)), kNow));
+  const auto pages = ReadPages(PupilAttemptPdf(SampleAttempt(), kNow));
   ASSERT_EQ(pages.size(), 1U);
   EXPECT_NEAR(pages[0].width, 842, 1);
   EXPECT_NEAR(pages[0].height, 595, 1);
@@ -121,15 +131,15 @@ TEST(PupilAttemptPdf, OneLandscapePageWithTheFactsAndEveryQuestion) {
       "1 15,8 km = ? cm 1580000 cm 1580000 cm pravilno 1",
       "2 50,4 q = ? g 5040000 g 5040000 g pravilno 1",
       "3 37,76 EUR = ? c 3776 c 3776 c pravilno 1",
-      "4 4,76 hl = ? dl 1.234,5 dl 4760 dl napačno 0",
+      "4 4,76 hl = ? dl 1.234,5 dl 4760 dl napačno 0 drugo",
       "5 23,8 ha = ? mm2 238000000000 mm2 238000000000 mm2 pravilno 1",
       "6 15,81 mm = ? km 0,00001581 km 0,00001581 km pravilno 1",
       "7 125 dag = ? t 0,00125 t 0,00125 t pravilno 1",
       "8 3,5 c = ? EUR 0,035 EUR 0,035 EUR pravilno 1",
       "9 318 ml = ? l 0,318 l 0,318 l pravilno 1",
-      "10 3,5 cm2 = ? a (prazno) 0,0000035 a napačno 0",
+      "10 3,5 cm2 = ? a (prazno) 0,0000035 a napačno 0 brez odgovora",
       "11 42 dni = ? min 60480 min 60480 min pravilno 1",
-      "12 12345 min = ? dni ? h ? min 8 dni 13 h 44 min 8 dni 13 h 45 min napačno 1",
+      "12 12345 min = ? dni ? h ? min 8 dni 13 h 44 min 8 dni 13 h 45 min napačno 1 min: zatipkana števka",
       "Izvoženo: 20. 12. 2026 12:00:00 Stran 1 od 1",
   };
   EXPECT_EQ(pages[0].lines, expected);
@@ -141,7 +151,7 @@ const char *const kLongMistake = "dni: napačna smer; h: celota namesto ostanka;
 // A few long texts, as a split's kinds of mistake: broken between words
 // over up to three lines within their columns, every word printed.
 TEST(PupilAttemptPdf, LongTextsBreakWithinTheirColumns) {
-  PupilAttempt attempt = AttemptOf(SampleRow(), QLocale(QLocale::Slovenian));
+  PupilAttempt attempt = SampleAttempt();
   for (const size_t slot : {0, 3, 11}) attempt.questions[slot].mistake = QString::fromUtf8(kLongMistake);
   attempt.questions[3].typed = QStringLiteral("ena dva tri štiri pet šest sedem osem devet deset enajst");
   const auto pages = ReadPages(PupilAttemptPdf(attempt, kNow));
@@ -162,7 +172,7 @@ TEST(PupilAttemptPdf, LongTextsBreakWithinTheirColumns) {
       "7 125 dag = ? t 0,00125 t 0,00125 t pravilno 1",
       "8 3,5 c = ? EUR 0,035 EUR 0,035 EUR pravilno 1",
       "9 318 ml = ? l 0,318 l 0,318 l pravilno 1",
-      "10 3,5 cm2 = ? a (prazno) 0,0000035 a napačno 0",
+      "10 3,5 cm2 = ? a (prazno) 0,0000035 a napačno 0 brez odgovora",
       "11 42 dni = ? min 60480 min 60480 min pravilno 1",
       std::string("12 12345 min = ? dni ? h ? min 8 dni 13 h 44 min 8 dni 13 h 45 min napačno 1 ") +
           "dni: napačna smer; h: celota namesto",
@@ -177,7 +187,7 @@ TEST(PupilAttemptPdf, LongTextsBreakWithinTheirColumns) {
 // with "…"; the name cut on its line, a long note on its second. Still one
 // page, nothing over another.
 TEST(PupilAttemptPdf, TextsTooLongForThePageAreCutOnOnePage) {
-  PupilAttempt attempt = AttemptOf(SampleRow(), QLocale(QLocale::Slovenian));
+  PupilAttempt attempt = SampleAttempt();
   attempt.name = QStringLiteral("Александра Константиновна Петропавловская-Вознесенская ") + QString(80, 'W');
   attempt.facts << QStringLiteral("Opomba: ") + QStringLiteral("drug račun kot pri prejšnjih rezultatih tega imena "
                                                                "(ni v štetju); ")

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "answer_mistakes.h"
 #include "pupil_attempt.h"
 #include "sample_result.h"
 
@@ -36,7 +37,7 @@ ClassRow ChangedRow(const std::function<void(results::QuizResult &)> &change) {
 }
 
 struct Expected {
-  const char *number, *question, *typed, *correct, *verdict, *points, *mistake;
+  const char *number, *question, *typed, *correct, *verdict, *points;
 };
 
 void ExpectQuestion(const AttemptQuestion &got, const Expected &want) {
@@ -46,7 +47,6 @@ void ExpectQuestion(const AttemptQuestion &got, const Expected &want) {
   EXPECT_EQ(got.correct.toStdString(), std::string(want.correct));
   EXPECT_EQ(got.verdict.toStdString(), std::string(want.verdict));
   EXPECT_EQ(got.points.toStdString(), std::string(want.points));
-  EXPECT_EQ(got.mistake.toStdString(), std::string(want.mistake));
 }
 
 TEST(PupilAttempt, EveryQuestionAsAskedTypedAndJudged) {
@@ -56,20 +56,19 @@ TEST(PupilAttempt, EveryQuestionAsAskedTypedAndJudged) {
             std::string("Zaključeno: 20. 12. 2026 11:30:05 · čas reševanja: 0:20:00\n"
                         "Preizkus: brez (navaden kviz)\n"
                         "Točke: 10,0 od 12,5 · 80,00 % · ocena: prav dobro (4)"));
-  // The kinds of mistake are not worked out yet: empty.
   const Expected expected[] = {
-      {"1", "15,8 km = ? cm", "1580000 cm", "1580000 cm", "pravilno", "1", ""},
-      {"2", "50,4 q = ? g", "5040000 g", "5040000 g", "pravilno", "1", ""},
-      {"3", "37,76 EUR = ? c", "3776 c", "3776 c", "pravilno", "1", ""},
-      {"4", "4,76 hl = ? dl", "1.234,5 dl", "4760 dl", "napačno", "0", ""},
-      {"5", "23,8 ha = ? mm2", "238000000000 mm2", "238000000000 mm2", "pravilno", "1", ""},
-      {"6", "15,81 mm = ? km", "0,00001581 km", "0,00001581 km", "pravilno", "1", ""},
-      {"7", "125 dag = ? t", "0,00125 t", "0,00125 t", "pravilno", "1", ""},
-      {"8", "3,5 c = ? EUR", "0,035 EUR", "0,035 EUR", "pravilno", "1", ""},
-      {"9", "318 ml = ? l", "0,318 l", "0,318 l", "pravilno", "1", ""},
-      {"10", "3,5 cm2 = ? a", "(prazno)", "0,0000035 a", "napačno", "0", ""},
-      {"11", "42 dni = ? min", "60480 min", "60480 min", "pravilno", "1", ""},
-      {"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min", "napačno", "1", ""},
+      {"1", "15,8 km = ? cm", "1580000 cm", "1580000 cm", "pravilno", "1"},
+      {"2", "50,4 q = ? g", "5040000 g", "5040000 g", "pravilno", "1"},
+      {"3", "37,76 EUR = ? c", "3776 c", "3776 c", "pravilno", "1"},
+      {"4", "4,76 hl = ? dl", "1.234,5 dl", "4760 dl", "napačno", "0"},
+      {"5", "23,8 ha = ? mm2", "238000000000 mm2", "238000000000 mm2", "pravilno", "1"},
+      {"6", "15,81 mm = ? km", "0,00001581 km", "0,00001581 km", "pravilno", "1"},
+      {"7", "125 dag = ? t", "0,00125 t", "0,00125 t", "pravilno", "1"},
+      {"8", "3,5 c = ? EUR", "0,035 EUR", "0,035 EUR", "pravilno", "1"},
+      {"9", "318 ml = ? l", "0,318 l", "0,318 l", "pravilno", "1"},
+      {"10", "3,5 cm2 = ? a", "(prazno)", "0,0000035 a", "napačno", "0"},
+      {"11", "42 dni = ? min", "60480 min", "60480 min", "pravilno", "1"},
+      {"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min", "napačno", "1"},
   };
   for (size_t slot = 0; slot < std::size(expected); ++slot) {
     SCOPED_TRACE(slot);
@@ -84,6 +83,20 @@ TEST(PupilAttempt, WhichOfThePupilsResultsItIs) {
   row.attempts = 3;
   EXPECT_EQ(AttemptOf(row, kSlovenian).facts.front().toStdString(),
             std::string("Zaključeno: 20. 12. 2026 11:30:05 · čas reševanja: 0:20:00 · poskus 2 od 3"));
+}
+
+// The kind of mistake column is the row's kinds in words, as the other
+// views write them (SlotMistakeText), slot by slot.
+TEST(PupilAttempt, TheKindsOfMistakeFromTheRowsKinds) {
+  ClassRow row = RowOf(testing::SampleResult());
+  row.mistakes[3] = {{{{MistakeKind::DecimalPointMoved, 1}}}, 1};
+  row.mistakes[9] = {{{{MistakeKind::NoAnswer, 0}}}, 1};
+  row.mistakes[11] = {{{{MistakeKind::Right, 0}, {MistakeKind::Right, 0}, {MistakeKind::DigitSlip, 0}}}, 3};
+  const PupilAttempt attempt = AttemptOf(row, kSlovenian);
+  for (const size_t slot : {3, 9, 11})
+    EXPECT_EQ(attempt.questions[slot].mistake.toStdString(),
+              SlotMistakeText(row.mistakes[slot], row.result().tasks[slot]).toStdString())
+        << slot;
 }
 
 // What a result file holds is shown as typed: whatever a screen would not
@@ -166,11 +179,11 @@ TEST(PupilAttempt, AnOlderFilesUnitsFromItsCorrectAnswers) {
     }
   });
   const PupilAttempt attempt = AttemptOf(row, kSlovenian);
-  ExpectQuestion(attempt.questions[0], {"1", "15,8 km = ? cm", "1580000 cm", "1580000 cm", "pravilno", "1", ""});
+  ExpectQuestion(attempt.questions[0], {"1", "15,8 km = ? cm", "1580000 cm", "1580000 cm", "pravilno", "1"});
   ExpectQuestion(attempt.questions[4],
-                 {"5", "23,8 ha = ? mm2", "238000000000 mm2", "238000000000 mm2", "pravilno", "1", ""});
+                 {"5", "23,8 ha = ? mm2", "238000000000 mm2", "238000000000 mm2", "pravilno", "1"});
   ExpectQuestion(attempt.questions[11],
-                 {"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min", "napačno", "1", ""});
+                 {"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min", "napačno", "1"});
 }
 
 // This pupil's limit, extra time included, and how the quiz was handed in.
