@@ -15,9 +15,11 @@
 namespace kalvero::classview {
 namespace {
 
-// A name of the pupil's own choosing in a file name: cut to a length any
-// file system takes, what a file name may not hold as "_", never hidden.
-constexpr qsizetype kMaxNameInFileName = 80;
+// A name of the pupil's own choosing in a file name: what a file name may
+// not hold as "_", never hidden, cut to whole characters of at most this
+// many bytes, so that with the date it stays within the 255 bytes of a
+// file name.
+constexpr qsizetype kMaxNameBytesInFileName = 200;
 
 QStringList AskedUnitsOf(const results::SlotResult &task) {
   QStringList units;
@@ -74,8 +76,13 @@ QString TestLine(const ClassRow &row) {
 
 QString FileNameOf(const ClassRow &row) {
   QString name;
-  for (const char32_t code : row.shownName.left(kMaxNameInFileName).toUcs4())
-    name += RefusedInFileNames(code) ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
+  qsizetype bytes = 0;
+  for (const char32_t code : row.shownName.toUcs4()) {
+    const QString character = RefusedInFileNames(code) ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
+    bytes += character.toUtf8().size();
+    if (bytes > kMaxNameBytesInFileName) break;
+    name += character;
+  }
   name = name.trimmed();
   if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
   if (name.isEmpty()) name = QStringLiteral("ucenec");

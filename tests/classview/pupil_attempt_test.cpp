@@ -21,6 +21,12 @@ namespace {
 
 const QLocale kSlovenian(QLocale::Slovenian, QLocale::Slovenia);
 
+std::string Repeated(const std::string &text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 ClassRow RowOf(results::QuizResult result) {
   ClassRow row;
   row.finished = QDateTime::fromString(QString::fromStdString(result.finished), Qt::ISODate);
@@ -236,7 +242,7 @@ TEST(PupilAttempt, TheSuggestedFileNameAfterThePupilAndTheDate) {
   struct Case {
     std::string name;
     const char *finished;
-    const char *fileName;
+    std::string fileName;
   };
   const Case cases[] = {
       {"Žiga Čebašek 7.a", "2026-12-20T11:30:05+01:00", "Žiga Čebašek 7.a-2026-12-20.pdf"},
@@ -247,9 +253,11 @@ TEST(PupilAttempt, TheSuggestedFileNameAfterThePupilAndTheDate) {
        "2026-12-20T11:30:05+01:00", "_.skrit-2026-12-20.pdf"},
       {"  ", "2026-12-20T11:30:05+01:00", "ucenec-2026-12-20.pdf"},
       {"Ana", "ni datum", "Ana.pdf"},
-      {std::string(100, 'W'), "2026-12-20T11:30:05+01:00",
-       "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"
-       "WWWWWWWWWWWWWWWWWW-2026-12-20.pdf"},
+      // Cut to whole characters of at most 200 bytes: the date and ".pdf" stay within 255.
+      {std::string(250, 'W'), "2026-12-20T11:30:05+01:00", std::string(200, 'W') + "-2026-12-20.pdf"},
+      {Repeated("Ж", 120), "2026-12-20T11:30:05+01:00", Repeated("Ж", 100) + "-2026-12-20.pdf"},
+      {Repeated("😀", 60), "2026-12-20T11:30:05+01:00", Repeated("😀", 50) + "-2026-12-20.pdf"},
+      {std::string(199, 'a') + "Ž", "2026-12-20T11:30:05+01:00", std::string(199, 'a') + "-2026-12-20.pdf"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +265,7 @@ TEST(PupilAttempt, TheSuggestedFileNameAfterThePupilAndTheDate) {
       r.name = c.name;
       r.finished = c.finished;
     });
-    EXPECT_EQ(AttemptOf(row, kSlovenian).fileName.toStdString(), std::string(c.fileName));
+    EXPECT_EQ(AttemptOf(row, kSlovenian).fileName.toStdString(), c.fileName);
   }
 }
 
