@@ -21,15 +21,9 @@ namespace {
 // file name.
 constexpr qsizetype kMaxNameBytesInFileName = 200;
 
-QStringList AskedUnitsOf(const results::SlotResult &task) {
+QStringList UnitsOf(const results::SlotResult &task, int slot) {
   QStringList units;
-  if (!task.askedUnits.empty()) {
-    for (const std::string &unit : task.askedUnits) units << VisibleText(unit);
-    return units;
-  }
-  // "1580000 cm", "8 dni 13 h 45 min": each number followed by its unit.
-  const QStringList words = VisibleText(task.correctAnswer).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  for (qsizetype i = 1; i < words.size(); i += 2) units << words.at(i);
+  for (const std::string &unit : AskedUnitsOf(task, slot)) units << VisibleText(unit);
   return units;
 }
 
@@ -92,10 +86,11 @@ QString FileNameOf(const ClassRow &row) {
 
 } // namespace
 
-QString AskedQuestionText(const results::SlotResult &task) {
-  QString text = VisibleText(task.question) + QStringLiteral(" =");
-  const QStringList units = AskedUnitsOf(task);
-  if (units.isEmpty()) return text + QStringLiteral(" ?");
+QString AskedQuestionText(const results::SlotResult &task, int slot) {
+  QString text = VisibleText(task.question);
+  const QStringList units = UnitsOf(task, slot);
+  if (units.isEmpty()) return text;
+  text += QStringLiteral(" =");
   for (const QString &unit : units) text += QStringLiteral(" ? ") + unit;
   return text;
 }
@@ -120,8 +115,9 @@ PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale) {
     const results::SlotResult &task = result.tasks.at(static_cast<size_t>(slot));
     AttemptQuestion &question = attempt.questions.at(static_cast<size_t>(slot));
     question.number = QString::number(slot + 1);
-    question.question = AskedQuestionText(task);
-    question.typed = TypedText(task, AskedUnitsOf(task));
+    const QStringList units = UnitsOf(task, slot);
+    question.question = AskedQuestionText(task, slot);
+    question.typed = TypedText(task, units);
     question.correct = VisibleText(task.correctAnswer);
     question.verdict = task.right ? QStringLiteral("pravilno") : QStringLiteral("napačno");
     question.points = SlotPointsText(task.points, locale);

@@ -44,8 +44,8 @@ struct PupilAttempt {
 PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale);
 
 // The question as the quiz showed it: the given amount, then a "?" before
-// each asked unit. The units of a format version 1 file, which keeps none,
-// are read off its correct answer.
-QString AskedQuestionText(const results::SlotResult &task);
+// each asked unit (AskedUnitsOf: an older file's read off its texts); the
+// amount alone where nothing tells the units.
+QString AskedQuestionText(const results::SlotResult &task, int slot);
 
 } // namespace kalvero::classview

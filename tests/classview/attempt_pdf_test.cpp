@@ -109,7 +109,7 @@ ClassRow SampleRow() {
 // page prints what it is given.
 PupilAttempt SampleAttempt() {
   PupilAttempt attempt = AttemptOf(SampleRow(), QLocale(QLocale::Slovenian));
-  attempt.questions[3].mistake = QStringLiteral("drugo");
+  attempt.questions[3].mistake = QStringLiteral("ni število"); // "1.234,5": grouped, no number the quiz reads
   attempt.questions[9].mistake = QStringLiteral("brez odgovora");
   attempt.questions[11].mistake = QStringLiteral("min: zatipkana števka");
   return attempt;
@@ -131,7 +131,7 @@ TEST(PupilAttemptPdf, OneLandscapePageWithTheFactsAndEveryQuestion) {
       "1 15,8 km = ? cm 1580000 cm 1580000 cm pravilno 1",
       "2 50,4 q = ? g 5040000 g 5040000 g pravilno 1",
       "3 37,76 EUR = ? c 3776 c 3776 c pravilno 1",
-      "4 4,76 hl = ? dl 1.234,5 dl 4760 dl napačno 0 drugo",
+      "4 4,76 hl = ? dl 1.234,5 dl 4760 dl napačno 0 ni število",
       "5 23,8 ha = ? mm2 238000000000 mm2 238000000000 mm2 pravilno 1",
       "6 15,81 mm = ? km 0,00001581 km 0,00001581 km pravilno 1",
       "7 125 dag = ? t 0,00125 t 0,00125 t pravilno 1",

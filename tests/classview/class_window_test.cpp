@@ -963,7 +963,7 @@ private slots:
     struct Seen {
       QString name, title, facts, tableName, buttonName, focusAfterTab, openedByEnter;
       bool openByEnter = false;
-      QStringList headers, fourth, twelfth;
+      QStringList headers, fourth, tenth, twelfth;
       int rows = 0;
       bool closedByEscape = false;
     };
@@ -980,9 +980,8 @@ private slots:
       s.rows = table->rowCount();
       for (int c = 0; c < table->columnCount(); ++c) {
         s.headers << table->horizontalHeaderItem(c)->text();
-        // The kinds of mistake aside: this folder's reader works them out.
-        if (c == 6) continue;
         s.fourth << table->item(3, c)->text();
+        s.tenth << table->item(9, c)->text();
         s.twelfth << table->item(11, c)->text();
       }
       dialog.show();
@@ -1026,9 +1025,11 @@ private slots:
     QCOMPARE(ziga.rows, 12);
     QCOMPARE(ziga.headers,
              QStringList({"Naloga", "Vprašanje", "Vpisano", "Pravilni odgovor", "Ocena", "Točke", "Vrsta napake"}));
-    QCOMPARE(ziga.fourth, QStringList({"4", "4,76 hl = ? dl", "1.234,5 dl", "4760 dl", "napačno", "0"}));
+    QCOMPARE(ziga.fourth, QStringList({"4", "4,76 hl = ? dl", "1.234,5 dl", "4760 dl", "napačno", "0", "ni število"}));
+    QCOMPARE(ziga.tenth,
+             QStringList({"10", "3,5 cm2 = ? a", "(prazno)", "0,0000035 a", "napačno", "0", "brez odgovora"}));
     QCOMPARE(ziga.twelfth, QStringList({"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min",
-                                        "napačno", "1"}));
+                                        "napačno", "1", "min: napaka v števkah"}));
     QCOMPARE(ziga.focusAfterTab, QString("QPushButton"));
     QCOMPARE(ziga.openedByEnter, QString());
     QVERIFY(ziga.openByEnter);
@@ -1043,7 +1044,7 @@ private slots:
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(seen.size(), 2U);
     QCOMPARE(seen.back().title, QString("Reševanje: Ana Novak 7.a"));
-    QCOMPARE(seen.back().fourth.mid(4), QStringList({"pravilno", "1"}));
+    QCOMPARE(seen.back().fourth.mid(4), QStringList({"pravilno", "1", ""}));
     // The keypad's Enter, on the row the click made current.
     QTest::keyClick(table, Qt::Key_Enter);
     QCOMPARE(seen.size(), 3U);

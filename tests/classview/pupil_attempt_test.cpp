@@ -91,18 +91,33 @@ TEST(PupilAttempt, WhichOfThePupilsResultsItIs) {
             std::string("Zaključeno: 20. 12. 2026 11:30:05 · čas reševanja: 0:20:00 · poskus 2 od 3"));
 }
 
-// The kind of mistake column is the row's kinds in words, as the other
-// views write them (SlotMistakeText), slot by slot.
-TEST(PupilAttempt, TheKindsOfMistakeFromTheRowsKinds) {
-  ClassRow row = RowOf(testing::SampleResult());
-  row.mistakes[3] = {{{{MistakeKind::DecimalPointMoved, 1}}}, 1};
-  row.mistakes[9] = {{{{MistakeKind::NoAnswer, 0}}}, 1};
-  row.mistakes[11] = {{{{MistakeKind::Right, 0}, {MistakeKind::Right, 0}, {MistakeKind::DigitSlip, 0}}}, 3};
-  const PupilAttempt attempt = AttemptOf(row, kSlovenian);
-  for (const size_t slot : {3, 9, 11})
-    EXPECT_EQ(attempt.questions[slot].mistake.toStdString(),
-              SlotMistakeText(row.mistakes[slot], row.result().tasks[slot]).toStdString())
-        << slot;
+// The kind of mistake of each slot, from the kinds the reader puts on the
+// row (MistakesOf), in words.
+TEST(PupilAttempt, TheKindOfEachMistake) {
+  struct Case {
+    size_t slot;
+    std::vector<std::string> typed;
+    const char *mistake;
+  };
+  const Case cases[] = {
+      {0, {"1580000"}, ""},                                                       // 15,8 km = 1580000 cm
+      {0, {"15,8"}, "prepisano število"},                                         // the given number
+      {0, {"0,000158"}, "napačna smer"},                                          // divided by 100000
+      {0, {"158000"}, "premaknjena decimalna vejica (1 mesto preveč v levo)"},    // a tenth
+      {0, {"15800000"}, "premaknjena decimalna vejica (1 mesto preveč v desno)"}, // ten times
+      {3, {"štiri"}, "ni število"},
+      {9, {""}, "brez odgovora"},
+      {11, {"8", "13", "44"}, "min: napaka v števkah"}, // 12345 min = 8 dni 13 h 45 min
+      {11, {"8", "13", "45"}, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mistake);
+    results::QuizResult result = testing::SampleResult();
+    result.tasks.at(c.slot).typed = c.typed;
+    ClassRow row = RowOf(result);
+    row.mistakes = MistakesOf(result);
+    EXPECT_EQ(AttemptOf(row, kSlovenian).questions.at(c.slot).mistake.toStdString(), std::string(c.mistake));
+  }
 }
 
 // What a result file holds is shown as typed: whatever a screen would not
@@ -173,9 +188,9 @@ TEST(PupilAttempt, TheSplitsThreePartsAndItsPoints) {
   EXPECT_EQ(inC.facts.at(2).toStdString(), std::string("Točke: 10.0 od 12.5 · 80.00 % · ocena: prav dobro (4)"));
 }
 
-// A format version 1 file keeps no asked units: they are read off the
-// correct answer.
-TEST(PupilAttempt, AnOlderFilesUnitsFromItsCorrectAnswers) {
+// A format version 1 file keeps no asked units: they are read off its
+// texts, where they tell them.
+TEST(PupilAttempt, AnOlderFilesUnitsFromItsTexts) {
   const ClassRow row = ChangedRow([](results::QuizResult &r) {
     r.formatVersion = 1;
     for (auto &task : r.tasks) {
@@ -183,11 +198,14 @@ TEST(PupilAttempt, AnOlderFilesUnitsFromItsCorrectAnswers) {
       task.correctValues.clear();
       task.givenUnit.clear();
     }
+    // Texts that tell no units: the question alone.
+    r.tasks[6].correctAnswer = "?";
   });
   const PupilAttempt attempt = AttemptOf(row, kSlovenian);
   ExpectQuestion(attempt.questions[0], {"1", "15,8 km = ? cm", "1580000 cm", "1580000 cm", "pravilno", "1"});
   ExpectQuestion(attempt.questions[4],
                  {"5", "23,8 ha = ? mm2", "238000000000 mm2", "238000000000 mm2", "pravilno", "1"});
+  ExpectQuestion(attempt.questions[6], {"7", "125 dag", "0,00125", "?", "pravilno", "1"});
   ExpectQuestion(attempt.questions[11],
                  {"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min", "napačno", "1"});
 }
