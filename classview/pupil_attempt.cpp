@@ -46,20 +46,14 @@ QString SlotPointsText(double points, const QLocale &locale) {
 
 QString Words(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// "20 min", "37 min 30 s".
-QString LimitText(std::int64_t seconds) {
-  const QString minutes = QStringLiteral("%1 min").arg(seconds / 60);
-  return seconds % 60 == 0 ? minutes : minutes + QStringLiteral(" %1 s").arg(seconds % 60);
-}
-
 QString TestLine(const ClassRow &row) {
   const auto &test = row.result().test;
   if (!test) return QStringLiteral("Preizkus: brez (navaden kviz)");
   QString line = QStringLiteral("Preizkus: ") + TestCodeText(row);
   if (test->limitSeconds <= 0) return line + QStringLiteral(" · brez časovne omejitve");
-  line += QStringLiteral(" · časovna omejitev: ") + LimitText(test->limitSeconds);
+  line += QStringLiteral(" · časovna omejitev: ") + MinutesText(test->limitSeconds);
   if (test->extraTimeGranted)
-    line += test->minutes > 0 ? QStringLiteral(" (z dodatnim časom, sicer %1)").arg(LimitText(test->minutes * 60LL))
+    line += test->minutes > 0 ? QStringLiteral(" (z dodatnim časom, sicer %1)").arg(MinutesText(test->minutes * 60LL))
                               : QStringLiteral(" (z dodatnim časom)");
   // A hand-in the reader found late says so in the row's marks below.
   if (row.testNote.isEmpty())
