@@ -66,12 +66,12 @@ RIGHT = {name: value for fields in FIELDS.values() for name, value in fields}
 TYPED = {
     1: {"361,76 m v km": "361,76", "2,36 g v dag": "23,6", "2 a v ha": "0,2", "130 h v min": "13000"},
     2: {"361,76 m v km": "361760", "2,36 g v dag": "23,6", "5 dm v km": "0,005", "130 h v min": "13000"},
-    3: {"361,76 m v km": "3,6176", "2,36 g v dag": "0,0236", "26 t v g": "2600000", "130 h v min": "130"},
+    3: {"361,76 m v km": "3,6176", "130 h v min": "130"},
     4: {"361,76 m v km": "3,6176", "19,92 c v EUR": "1,992", "99 EUR v c": "990", "130 h v min": "780"},
     5: {"361,76 m v km": "0,36186", "19,92 c v EUR": "0,01992", "15,9 l v cl": "159", "58333 s v min": "972"},
     6: {"361,76 m v km": "", "19,92 c v EUR": "1992", "15,9 l v cl": "", "58333 s v min": "20"},
-    7: {"361,76 m v km": "nevem", "2 a v ha": "0,2", "17,3 dm2 v m2": "1,73"},
-    8: {"361,76 m v km": "12", "2 a v ha": "200", "17,3 dm2 v m2": "0,0173"},
+    7: {"361,76 m v km": "nevem", "2,36 g v dag": "0,0236", "2 a v ha": "0,2", "17,3 dm2 v m2": "1,73"},
+    8: {"361,76 m v km": "12", "2 a v ha": "200", "26 t v g": "2600000", "17,3 dm2 v m2": "0,0173"},
     9: {"26 t v g": "2600000", "130 h v min": "13000"},
     10: {"26 t v g": "26000100", "58333 s v min": "972"},
     11: {"99 EUR v c": "99000", "58333 s v s": ""},
@@ -96,17 +96,17 @@ NOTE = "dobri učenci so pri tem vprašanju pogosteje grešili"
 # and how many made it, Razločevanje (the correlation of the slot's points
 # with the rest of each pupil's, by hand) and Opomba.
 QUESTIONS = [
-    ["1", "dolžina", "361,76 m = ? km", "0,36176 km", "12 od 20", "60 %", "1", RIGHT_1, 2, 0.84, ""],
-    ["2", "masa", "2,36 g = ? dag", "0,236 dag", "17 od 20", "85 %", "0", WRONG_WAY, 2, 0.39, ""],
-    ["3", "denar", "19,92 c = ? EUR", "0,1992 EUR", "17 od 20", "85 %", "0", MONEY, 2, 0.28, ""],
-    ["4", "prostornina", "31,9 cl = ? dl", "3,19 dl", "18 od 20", "90 %", "0", COPIED, 2, -0.37, NOTE],
-    ["5", "ploščina", "2 a = ? ha", "0,02 ha", "17 od 20", "85 %", "0", AREA, 2, 0.17, ""],
-    ["6", "dolžina", "5 dm = ? km", "0,0005 km", "19 od 20", "95 %", "0", RIGHT_1, 1, 0.18, ""],
+    ["1", "dolžina", "361,76 m = ? km", "0,36176 km", "12 od 20", "60 %", "1", RIGHT_1, 2, 0.81, ""],
+    ["2", "masa", "2,36 g = ? dag", "0,236 dag", "17 od 20", "85 %", "0", WRONG_WAY, 2, 0.38, ""],
+    ["3", "denar", "19,92 c = ? EUR", "0,1992 EUR", "17 od 20", "85 %", "0", MONEY, 2, 0.27, ""],
+    ["4", "prostornina", "31,9 cl = ? dl", "3,19 dl", "18 od 20", "90 %", "0", COPIED, 2, -0.36, NOTE],
+    ["5", "ploščina", "2 a = ? ha", "0,02 ha", "17 od 20", "85 %", "0", AREA, 2, 0.38, ""],
+    ["6", "dolžina", "5 dm = ? km", "0,0005 km", "19 od 20", "95 %", "0", RIGHT_1, 1, 0.17, ""],
     ["7", "masa", "26 t = ? g", "26000000 g", "17 od 20", "85 %", "0", LEFT_1, 2, -0.07, NOTE],
     ["8", "denar", "99 EUR = ? c", "9900 c", "18 od 20", "90 %", "0", MONEY, 2, -0.01, NOTE],
     ["9", "prostornina", "15,9 l = ? cl", "1590 cl", "18 od 20", "90 %", "1", LEFT_1, 1, 0.16, ""],
-    ["10", "ploščina", "17,3 dm2 = ? m2", "0,173 m2", "17 od 20", "85 %", "0", AREA, 2, -0.11, NOTE],
-    ["11", "čas", "130 h = ? min", "7800 min", "14 od 20", "70 %", "0", TIME, 3, 0.28, ""],
+    ["10", "ploščina", "17,3 dm2 = ? m2", "0,173 m2", "17 od 20", "85 %", "0", AREA, 2, 0.07, ""],
+    ["11", "čas", "130 h = ? min", "7800 min", "14 od 20", "70 %", "0", TIME, 3, 0.11, ""],
     ["12", "razčlenitev časa", "58333 s = ? h ? min ? s", "16 h 12 min 13 s", "16 od 20", "80 %", "0", WHOLE, 2, 0.07,
      ""],
 ]
@@ -142,6 +142,12 @@ MISTAKES = {
     POINT: [3, 3, 0, 1, 1, 1, 0, 9],
     SLIP: [1, 1, 0, 0, 0, 1, 0, 3],
     OTHER: [1, 0, 0, 0, 0, 0, 0, 1],
+}
+# Each pupil's most made kind in the results (blanks count; of equally
+# many, the simpler kind: the one tried first).
+MOST_MADE = {
+    1: COPIED, 2: WRONG_WAY, 3: COPIED, 4: MONEY, 5: MONEY, 6: BLANK, 7: AREA, 8: LEFT_1, 9: TIME, 10: WHOLE,
+    11: BLANK, 12: AREA, 13: SLIP, 14: "—", 15: "—", 16: "—", 17: "—", 18: "—", 19: COPIED, 20: COPIED,
 }
 # Pupil 5's attempt: Naloga, Vprašanje, Vpisano, Pravilni odgovor, Ocena,
 # Točke, Vrsta napake.
@@ -336,12 +342,16 @@ try:
             got = {r[0]: [number_in(c) if c.strip() else 0 for c in r[1:]] for r in rows}
             check(got == MISTAKES and len(rows) == len(MISTAKES), f"Napake po vrstah: {rows}")
 
-    # --- one pupil's attempt: Enter on the row -------------------------
+    # --- each pupil's most made kind, then one pupil's attempt ----------
     home_pdfs = set(glob.glob(os.path.join(os.environ["HOME"], "*.pdf")))
     if tab("Rezultati"):
         listing = table(app, "Rezultati učencev")
         name = name_of(ATTEMPT_PUPIL)
         header, rows = cells(listing)
+        if check("Najpogostejša napaka" in header and header.index("Najpogostejša napaka") ==
+                 header.index("Opomba") + 1, f"the results' column 'Najpogostejša napaka' after 'Opomba': {header}"):
+            most = {r[header.index("Ime")]: r[header.index("Najpogostejša napaka")] for r in rows}
+            check(most == {name_of(n): kind for n, kind in MOST_MADE.items()}, f"each pupil's most made kind: {most}")
         at = [i for i, r in enumerate(rows) if name in r]
         if check(len(at) == 1, f"one row of {name} in the results"):
             click(listing.queryTable().getAccessibleAt(at[0], 0))
@@ -387,12 +397,16 @@ try:
                         lines = [" ".join(line.split()) for line in text.splitlines()]
                         check(any(name in line for line in lines), f"the PDF names {name}")
                         check(any(CODE in line for line in lines), f"the PDF names the test {CODE}")
+                        whole = " ".join(lines)
                         for want in ATTEMPT:
                             # Each question on a line of its own, with what was typed, the
-                            # correct answer, the verdict and the kind.
+                            # correct answer and the verdict; its kind on the page.
                             line = [ln for ln in lines if want[1] in ln and want[3] in ln]
                             check(len(line) == 1 and want[2] in line[0] and want[4] in line[0] and
-                                  want[6] in line[0], f"the PDF's line of question {want[0]}: {line}")
+                                  want[6] in whole, f"the PDF's line of question {want[0]}: {line}")
+                close = nodes_of(dialog, lambda n: n.getRoleName() == "push button" and n.name == "Zapri")
+                if check(bool(close), "the attempt's button 'Zapri'"):
+                    press(close[0])
 
     overview.terminate()
     overview.wait(timeout=20)
@@ -416,8 +430,25 @@ try:
             header, rows = per_question[0][0], [r for r in per_question[0][1:] if any(r)]
             check(len(rows) == 12, f"the sheet of the questions has twelve rows: {len(rows)}")
             for want, row in zip(QUESTIONS, rows):
-                got = by_header(header, row, ["Vprašanje", "Pravilni odgovor", "Brez odgovora"])
-                check(got == [want[2], want[3], want[6]], f"the sheet's question {want[0]}: {got}")
+                got = by_header(header, row, ["Vprašanje", "Pravilni odgovor", "Brez odgovora", "Najpogostejša napaka",
+                                              "Pravilno", "Razločevanje"])
+                # How many right as a number of its own or as the window shows it.
+                right = got[4] is not None and (got[4] == want[4] or number_in(got[4]) == int(want[4].split()[0]))
+                common = got[3] in (want[7], f"{want[7]} ({want[8]}×)")
+                check(got[:3] == [want[2], want[3], want[6]] and common and right and same_number(got[5] or "", want[9]),
+                      f"the sheet's question {want[0]}: {got}")
+        wrong = [s for s in sheets.values() if s and "Odgovor" in s[0] and "Kolikokrat" in s[0]]
+        if wrong:
+            # Where the wrong answers have a sheet: each question's, as the window lists them.
+            header, rows = wrong[0][0], [r for r in wrong[0][1:] if any(r)]
+            got = {}
+            for row in rows:
+                slot, text, count, kind = by_header(header, row, ["Naloga", "Odgovor", "Kolikokrat", "Vrsta napake"])
+                if text != "(prazno)":
+                    got.setdefault(int(number_in(slot or "0") or 0), {})[text] = (number_in(count or ""), kind)
+            check(got == WRONG, f"the sheet of the wrong answers: {got}")
+        else:
+            print("     no sheet of the wrong answers", flush=True)
         kinds = [s for s in sheets.values() if s and s[0][:1] == ["Vrsta napake"] and "ploščina" in s[0]]
         if check(len(kinds) == 1, "a sheet of the mistakes by kind"):
             header, rows = kinds[0][0], [r for r in kinds[0][1:] if any(r)]
