@@ -430,12 +430,13 @@ try:
             header, rows = per_question[0][0], [r for r in per_question[0][1:] if any(r)]
             check(len(rows) == 12, f"the sheet of the questions has twelve rows: {len(rows)}")
             for want, row in zip(QUESTIONS, rows):
-                got = by_header(header, row, ["Vprašanje", "Pravilni odgovor", "Brez odgovora", "Najpogostejša napaka",
-                                              "Pravilno", "Razločevanje"])
+                got = by_header(header, row, ["Vprašanje", "Pravilni odgovor", "Brez odgovora",
+                                              "Najpogostejša napaka", "Pravilno", "Razločevanje"])
                 # How many right as a number of its own or as the window shows it.
                 right = got[4] is not None and (got[4] == want[4] or number_in(got[4]) == int(want[4].split()[0]))
                 common = got[3] in (want[7], f"{want[7]} ({want[8]}×)")
-                check(got[:3] == [want[2], want[3], want[6]] and common and right and same_number(got[5] or "", want[9]),
+                check(got[:3] == [want[2], want[3], want[6]] and common and right and
+                      same_number(got[5] or "", want[9]),
                       f"the sheet's question {want[0]}: {got}")
         wrong = [s for s in sheets.values() if s and "Odgovor" in s[0] and "Kolikokrat" in s[0]]
         if wrong:

@@ -131,7 +131,8 @@ class Pupil:
         return self.node(lambda n: n.getRoleName() == "push button" and n.name == name)
 
     def fields(self):
-        return {n.name: n for n in nodes_of(self.app, lambda n: n.getRoleName() == "text" and n.name in self.field_names)}
+        return {n.name: n for n in nodes_of(self.app, lambda n: n.getRoleName() == "text"
+                                            and n.name in self.field_names)}
 
     def test_label(self):
         label = self.node(lambda n: n.getRoleName() == "label" and n.name.startswith("Preizkus "))
