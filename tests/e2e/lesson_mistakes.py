@@ -343,7 +343,11 @@ try:
             check(got == MISTAKES and len(rows) == len(MISTAKES), f"Napake po vrstah: {rows}")
 
     # --- each pupil's most made kind, then one pupil's attempt ----------
-    home_pdfs = set(glob.glob(os.path.join(os.environ["HOME"], "*.pdf")))
+    def pdfs_here():
+        return set(glob.glob(os.path.join(work, "**", "*.pdf"), recursive=True))
+
+    # Wherever the dialog suggests it (the home folder, the results folder), the PDF is the one new.
+    pdfs_before = pdfs_here()
     if tab("Rezultati"):
         listing = table(app, "Rezultati učencev")
         name = name_of(ATTEMPT_PUPIL)
@@ -386,10 +390,11 @@ try:
                         if nodes_of(n, lambda b: b.getRoleName() == "push button" and b.name == "Shrani")])
                     if check(bool(asked), "the PDF's save dialog"):
                         press(nodes_of(asked[0], lambda b: b.getRoleName() == "push button" and b.name == "Shrani")[0])
-                    pdfs = wait_for("the attempt's PDF", 10, lambda: sorted(
-                        set(glob.glob(os.path.join(os.environ["HOME"], "*.pdf"))) - home_pdfs))
+                    pdfs = wait_for("the attempt's PDF", 10, lambda: sorted(pdfs_here() - pdfs_before))
                     if check(pdfs and len(pdfs) == 1, f"the attempt's PDF saved under its suggested name: {pdfs}"):
-                        print(f"     the PDF's suggested name: {os.path.basename(pdfs[0])}", flush=True)
+                        suggested = os.path.basename(pdfs[0])
+                        check(suggested.startswith("Ucenec") and "05" in suggested,
+                              f"the PDF is named after the pupil: {suggested}")
                         text = subprocess.run(["pdftotext", "-layout", pdfs[0], "-"], capture_output=True,
                                               text=True).stdout
                         pages = text.count("\f") + (0 if text.endswith("\f") else 1)
