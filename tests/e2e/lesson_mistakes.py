@@ -85,7 +85,7 @@ PUPILS = 20
 # Kinds as the overview names them.
 BLANK, NAN, COPIED, WRONG_WAY = "brez odgovora", "ni število", "prepisano število", "napačna smer"
 AREA, MONEY, TIME = "faktor dolžine pri ploščini", "napačen faktor pri denarju", "100 namesto 60"
-WHOLE, FRACTION = "celota namesto ostanka", "decimalke kot manjša enota"
+WHOLE, FRACTION = "celota namesto ostanka", "decimalni del kot manjša enota"
 POINT = "premaknjena decimalna vejica"
 RIGHT_1, LEFT_1 = POINT + " (1 mesto preveč v desno)", POINT + " (1 mesto preveč v levo)"
 SLIP, OTHER = "napaka v števkah", "drugo"
