@@ -195,9 +195,10 @@ void BM_LoadClassFolder(benchmark::State &state) {
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Ten thousand results whose wrong answers are the ones a class makes, not
-// only "0": the number copied, the point a place off, the conversion the
-// wrong way, a digit changed, a word, a blank. Each kind is tried in its
-// turn, so that classifying costs what it costs on a real test.
+// only "0": the number copied, the point a place off, a digit changed, a
+// word, a blank, one no kind explains. As many right as in the sample class
+// (45 to 95 % from pupil to pupil); a wrong answer costs the kinds more than
+// a right one, which is found first.
 const QString &MistakesFolder() {
   static const QString folder = [] {
     const fs::path path = NewTemporaryFolder();
@@ -208,25 +209,26 @@ const QString &MistakesFolder() {
       kalvero::QuizTasks tasks;
       kalvero::PrepareTasks(tasks, draws, format);
       const kalvero::TypedAnswers correct = kalvero::CorrectAnswers(tasks, format);
-      const auto wrong = [&](int slot, double value, const std::string &right) -> std::string {
-        switch (random() % 8) {
-        case 0: return right;
-        case 1: return kalvero::PlainNumberText(tasks.givenValue.at(slot), format);
-        case 2: return kalvero::PlainNumberText(value * 10, format);
-        case 3: return kalvero::PlainNumberText(value / 10, format);
-        case 4: return kalvero::PlainNumberText(value * 1.003, format);
-        case 5: return "ne vem";
-        case 6: return "";
+      std::bernoulli_distribution isRight(0.45 + 0.5 * ((i * 37) % 11) / 10.0);
+      const auto answer = [&](int slot, double value, const std::string &right) -> std::string {
+        if (isRight(random)) return right;
+        switch (random() % 7) {
+        case 0: return kalvero::PlainNumberText(tasks.givenValue.at(slot), format);
+        case 1: return kalvero::PlainNumberText(value * 10, format);
+        case 2: return kalvero::PlainNumberText(value / 10, format);
+        case 3: return kalvero::PlainNumberText(value * 1.003, format);
+        case 4: return "ne vem";
+        case 5: return "";
         default: return kalvero::PlainNumberText(value + 7, format);
         }
       };
       kalvero::TypedAnswers typed = correct;
       for (int slot = 0; slot < kalvero::kSplitSlot; ++slot)
-        typed.single.at(slot) = wrong(slot, tasks.answerValue.at(slot), correct.single.at(slot));
+        typed.single.at(slot) = answer(slot, tasks.answerValue.at(slot), correct.single.at(slot));
       const int split = kalvero::kSplitSlot;
-      typed.split = {.high = wrong(split, tasks.answerHigh.at(split), correct.split.high),
-                     .mid = wrong(split, tasks.answerMid.at(split), correct.split.mid),
-                     .low = wrong(split, tasks.answerValue.at(split), correct.split.low)};
+      typed.split = {.high = answer(split, tasks.answerHigh.at(split), correct.split.high),
+                     .mid = answer(split, tasks.answerMid.at(split), correct.split.mid),
+                     .low = answer(split, tasks.answerValue.at(split), correct.split.low)};
       kalvero::testing::Finish finish;
       finish.htmlPassOnly = true;
       finish.name = "Učenec " + std::to_string(i) + " 7.a";
