@@ -313,6 +313,10 @@ try:
         questions = wait_for("the table 'Po nalogah'", 10, lambda: table(app, "Po nalogah"))
         if check(questions is not None, "the table 'Po nalogah'"):
             check_questions(*cells(questions), "Po nalogah")
+            # At the start the first question's wrong answers are shown.
+            first = table(app, "Napačni odgovori")
+            shown = {r[0] for r in cells(first)[1] if r[0] != "(prazno)"} if first is not None else None
+            check(shown == set(WRONG[1]), f"at the start the wrong answers of question 1: {shown}")
             for row in range(12):
                 click(questions.queryTable().getAccessibleAt(row, 2))
                 pump(0.3)
