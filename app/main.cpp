@@ -65,6 +65,7 @@ int main(int argc, char *argv[]) {
   settings.runFolder = kalvero::RunFolder();
   // How the quiz looks: high contrast, and a scale that never outgrows the screen.
   const kalvero::ViewSettings &view = start.view;
+  for (const std::string &warning : view.warnings) Warn(warning);
   settings.highContrast = line.highContrast || view.highContrast;
   settings.scale = view.scale;
   settings.fitToScreen = view.scaleSet || qEnvironmentVariableIsSet("QT_SCALE_FACTOR");

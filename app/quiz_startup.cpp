@@ -94,14 +94,10 @@ ViewSettings ReadViewSettings(const SettingsFiles &settings) {
   const std::optional<std::string> contrast = settings.First(&SettingsFile::contrast);
   view.highContrast =
       contrast && QString::fromStdString(*contrast).compare(QStringLiteral("high"), Qt::CaseInsensitive) == 0;
-  if (const std::optional<std::string> text = settings.First(&SettingsFile::scale)) {
-    bool isNumber = false;
-    const double scale = QString::fromStdString(*text).toDouble(&isNumber);
-    // Outside 0.5 to 3 the window would be unusable: such a value is ignored.
-    if (isNumber && scale >= 0.5 && scale <= 3.0) {
-      view.scale = scale;
-      view.scaleSet = true;
-    }
+  if (const std::optional<double> scale =
+          NumberSetting(settings, &SettingsFile::scale, kScaleKey, kScaleRule, view.warnings)) {
+    view.scale = *scale;
+    view.scaleSet = true;
   }
   return view;
 }

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "report_folder.h"
 #include "settings_files.h"
+#include "written_number.h"
 
 namespace kalvero {
 
@@ -45,8 +46,11 @@ FolderInputs GatherFolderInputs(std::optional<std::string> reportDir, std::optio
 struct ViewSettings {
   bool highContrast = false;
   double scale = 1.0;
-  bool scaleSet = false; // view/scale given: the window is fitted to the screen
+  bool scaleSet = false;             // view/scale given: the window is fitted to the screen
+  std::vector<std::string> warnings; // a value refused, for standard error
 };
+// What view/scale takes: outside it the window would be unusable.
+inline const NumberRule kScaleRule{false, 0.5, false, 3, "", 1.5};
 ViewSettings ReadViewSettings(const SettingsFiles &settings);
 
 // What the quiz trusts a class test's definition by: the admin's list of

@@ -27,9 +27,7 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
   std::array<bool, results::kSlotCount> sameQuestion{};
   sameQuestion.fill(true);
   for (const auto &row : rows) {
-    // An earlier try of the same pupil, a result that does not match, or a
-    // test's result outside its times.
-    if (row.attempt == 0 || row.attempt != row.attempts || !row.mismatch.isEmpty() || !row.testNote.isEmpty()) continue;
+    if (!CountedInSummary(row)) continue;
     ++summary.pupils;
     for (int slot = 0; slot < results::kSlotCount; ++slot) {
       const results::SlotResult &task = row.result().tasks.at(slot);
@@ -60,6 +58,12 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
     summary.commonWrongCountBySlot.at(slot) = most;
   }
   return summary;
+}
+
+bool CountedInSummary(const ClassRow &row) {
+  // Not an earlier try of the same pupil, a result that does not match, a
+  // test's result outside its times nor one held for its account.
+  return row.attempt != 0 && row.attempt == row.attempts && !LeftOutOfCounts(row);
 }
 
 int NotMatchingCount(const std::vector<ClassRow> &rows) {

@@ -26,6 +26,9 @@ struct ClassSummary {
   std::array<int, 10> percentBands{}; // 0-9, 10-19, ..., 90-100 %
 };
 ClassSummary SummaryOf(const std::vector<ClassRow> &rows);
+// Whether SummaryOf counts the row: the latest matching result of its name,
+// not left out of the counts. The per-question counts share the rule.
+bool CountedInSummary(const ClassRow &row);
 // Rows that are shown but not counted: their result does not match.
 int NotMatchingCount(const std::vector<ClassRow> &rows);
 // Shown but left out of the counts for the row itself: not matching, a

@@ -32,6 +32,11 @@ ExitStatus Refuse(std::ostream &err, const std::string &message) {
   return ExitStatus::Usage;
 }
 
+// One form for every numeric option, its expectation from the rule that reads it.
+std::string NumberRefusal(const std::string &option, const std::string &written, const NumberRule &rule) {
+  return option + " mora biti " + ExpectedNumberText(rule) + ", ne »" + Shown(written) + "«.";
+}
+
 ExitStatus Usage(std::ostream &err) {
   err << kUsage;
   return ExitStatus::Usage;
@@ -49,8 +54,7 @@ std::optional<Terms> TermsOf(const ParsedCommandLine &line, std::ostream &err) {
   if (const auto minutes = line.value("minutes")) {
     terms.minutes = ParseTestMinutes(*minutes);
     if (!terms.minutes) {
-      Refuse(err, "--minutes mora biti celo število minut od " + std::to_string(kMinTestMinutes) + " do " +
-                      std::to_string(kMaxTestMinutes) + ", ne »" + Shown(*minutes) + "«.");
+      Refuse(err, NumberRefusal("--minutes", *minutes, kTestMinutesRule));
       return std::nullopt;
     }
   }
@@ -73,8 +77,7 @@ std::optional<Terms> TermsOf(const ParsedCommandLine &line, std::ostream &err) {
   if (factorText) {
     factor = ParseExtraTimeFactor(*factorText);
     if (!factor) {
-      Refuse(err, "--extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1.5), ne »" +
-                      Shown(*factorText) + "«.");
+      Refuse(err, NumberRefusal("--extra-time-factor", *factorText, kExtraTimeFactorRule));
       return std::nullopt;
     }
   }

@@ -395,7 +395,8 @@ bool FolderReader::ReadPending(int folderFd, std::vector<Pending> &pending, File
       seen.isResult = true;
       seen.ownMismatch = QString::fromStdString(results::MismatchOf(*result));
       if (seen.ownMismatch.isEmpty()) seen.ownMismatch = QString::fromStdString(results::TestMismatchOf(*result));
-      row.mismatch = seen.ownMismatch; // the test's terms are judged as it is taken in
+      row.mismatch = seen.ownMismatch;    // the test's terms are judged as it is taken in
+      row.mistakes = MistakesOf(*result); // here, on the reading thread, once per file read
       row.handedInNs = seen.changedNs;
       row.folderPath = folder_;
       row.finished = results::IsoDateTimeWithZone(result->finished);

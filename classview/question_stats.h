@@ -41,7 +41,10 @@ struct QuestionStats {
   int blank = 0;                  // left empty, every part
   std::vector<WrongAnswer> wrong; // distinct, blanks aside; most given first, then by text
   // The kind most of the wrong (not blank) answers are, and how many; none
-  // where every wrong answer is blank or nothing is wrong.
+  // where every wrong answer is blank or nothing is wrong. Counted part by
+  // part (the split's parts each, an empty one as NoAnswer); of equally
+  // many, the kind earlier in MistakeKind's order; its places only where
+  // every part of the kind has the same, else 0.
   std::optional<PartMistake> commonKind;
   int commonKindCount = 0;
   // The correlation of the slot's points with the rest of the score, from

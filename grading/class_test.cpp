@@ -34,19 +34,13 @@ bool IsValidGroupName(std::string_view name) {
 }
 
 std::optional<int> ParseTestMinutes(std::string_view text) {
-  const std::optional<int> minutes = WholeText<int>(text);
-  if (!minutes || !IsValidTestMinutes(*minutes)) return std::nullopt;
-  return minutes;
+  const std::optional<double> minutes = ReadWrittenNumber(text, kTestMinutesRule);
+  if (!minutes) return std::nullopt;
+  return static_cast<int>(*minutes);
 }
 
 std::optional<double> ParseExtraTimeFactor(std::string_view text) {
-  std::string point(text);
-  for (char &c : point) {
-    if (c == ',') c = '.';
-  }
-  const std::optional<double> factor = WholeText<double>(point);
-  if (!factor || !IsValidExtraTimeFactor(*factor)) return std::nullopt;
-  return factor;
+  return ReadWrittenNumber(text, kExtraTimeFactorRule);
 }
 
 std::optional<GradeLimits> ParseGradeLimits(std::string_view text) {

@@ -13,6 +13,7 @@
 
 #include "checking.h"
 #include "class_test_code.h"
+#include "written_number.h"
 
 namespace kalvero {
 
@@ -68,6 +69,9 @@ bool IsValidGroupName(std::string_view name);
 std::optional<int> ParseTestMinutes(std::string_view text);
 // "1.5" or, as a Slovenian teacher may write it, "1,5"; never the locale's.
 std::optional<double> ParseExtraTimeFactor(std::string_view text);
+// What those two take, for the readers and their messages.
+inline const NumberRule kTestMinutesRule{true, kMinTestMinutes, false, kMaxTestMinutes, "minut", 0};
+inline const NumberRule kExtraTimeFactorRule{false, 1, true, kMaxExtraTimeFactor, "", 1.5};
 // "45,64,78,90": four increasing whole percentages.
 std::optional<GradeLimits> ParseGradeLimits(std::string_view text);
 // "45,64,78,90"; without limits, those of a quiz or a test that sets none.

@@ -32,7 +32,7 @@ enum class MistakeKind : std::uint8_t {
   WrongDirection,       // divided where it should multiply, or the reverse
   LengthFactorForArea,  // the factor of length (10 a step) taken for an area (100 a step)
   MoneyFactor,          // 10 or 1000 taken for the 100 cents of a euro
-  DecimalTimeFactor,    // time: 100 (or 10) taken for 60 or 24
+  DecimalTimeFactor,    // time: 100 taken for 60 or 24
   SplitWholeNotRest,    // the split: the whole amount in this unit, not what is left of it
   SplitDecimalFraction, // the split: the decimals of the larger unit read as this unit
   DecimalPointMoved,    // the right digits, the decimal point `places` places off

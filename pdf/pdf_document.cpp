@@ -3,9 +3,11 @@
 
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
+#include <hpdf_streams.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace kalvero {
 namespace {
@@ -82,6 +84,38 @@ public:
     return text;
   }
 };
+
+// libharu gives a TrueType font under its UTF-8 encoding the encoding's own
+// CMap as its ToUnicode map: code ranges to CIDs (begincidrange), which a
+// ToUnicode map may not hold, so readers warn and may lose the text. The
+// font's codes are the characters' own UTF-16 values (Identity-H, one code
+// per BMP character), so the right map is the identity, written in ranges
+// that change in their last byte only, at most 100 to a block, surrogates
+// left out.
+std::string IdentityToUnicodeCMap() {
+  std::string ranges;
+  int inBlock = 0;
+  std::string text = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  const auto flush = [&] {
+    if (inBlock == 0) return;
+    text += std::to_string(inBlock) + " beginbfrange\n" + ranges + "endbfrange\n";
+    ranges.clear();
+    inBlock = 0;
+  };
+  for (unsigned high = 0; high <= 0xFF; ++high) {
+    if (high >= 0xD8 && high <= 0xDF) continue;
+    char line[32];
+    std::snprintf(line, sizeof line, "<%02X00> <%02XFF> <%02X00>\n", high, high, high);
+    ranges += line;
+    if (++inBlock == 100) flush();
+  }
+  flush();
+  text += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return text;
+}
 
 } // namespace
 
@@ -164,6 +198,20 @@ int PdfDocument::RegisterTrueTypeFont(const std::string &path) {
   Check("HPDF_LoadTTFontFromFile", name != nullptr);
   HPDF_Font font = HPDF_GetFont(doc_.get(), name, "UTF-8");
   Check("HPDF_GetFont", font != nullptr);
+  // The map libharu made is rewritten in place, so the font keeps its one
+  // ToUnicode object and the deflate that the font's streams get.
+  auto *toUnicode = static_cast<HPDF_Dict>(HPDF_Dict_GetItem(font, "ToUnicode", HPDF_OCLASS_DICT));
+  Check("HPDF_Dict_GetItem", toUnicode != nullptr && toUnicode->stream != nullptr);
+  HPDF_MemStream_FreeData(toUnicode->stream);
+  Check("HPDF_Stream_WriteStr", HPDF_Stream_WriteStr(toUnicode->stream, IdentityToUnicodeCMap().c_str()) == HPDF_OK);
+  HPDF_Dict system = HPDF_Dict_New(toUnicode->mmgr);
+  Check("HPDF_Dict_New", system != nullptr);
+  Check("HPDF_Dict_Add", HPDF_Dict_Add(toUnicode, "CIDSystemInfo", system) == HPDF_OK);
+  Check("HPDF_Dict_Add",
+        HPDF_Dict_Add(system, "Registry", HPDF_String_New(toUnicode->mmgr, "Adobe", nullptr)) == HPDF_OK &&
+            HPDF_Dict_Add(system, "Ordering", HPDF_String_New(toUnicode->mmgr, "UCS", nullptr)) == HPDF_OK &&
+            HPDF_Dict_AddNumber(system, "Supplement", 0) == HPDF_OK);
+  Check("HPDF_Dict_AddName", HPDF_Dict_AddName(toUnicode, "CMapName", "Adobe-Identity-UCS") == HPDF_OK);
   fonts_.push_back(font);
   return static_cast<int>(fonts_.size()) - 1;
 }

@@ -59,7 +59,8 @@ public:
   // Returns the font's index, in the order of registration.
   int RegisterFont(const char *name);
   // A TrueType font file, embedded with only the glyphs the document uses,
-  // taking UTF-8 texts: any script the font covers.
+  // taking UTF-8 texts: any script the font covers. Its ToUnicode map is the
+  // wrapper's own, which readers take without a warning.
   int RegisterTrueTypeFont(const std::string &path);
   void SelectFont(int index, double sizePoints);
   void SetFillBlack();

@@ -18,6 +18,8 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils xvfb xauth xdotool chromium
+  # the PDFs' structure and their embedded fonts' maps checked (qpdf --check)
+  qpdf
   # a faked clock for the start record's ctime (tests/results/start_record_ctime.sh)
   faketime libfaketime
   desktop-file-utils appstream clang-format clang-tidy

@@ -14,11 +14,17 @@ std::string UnreadableSettingsWarning(const SettingsFile &file) {
 }
 
 std::optional<std::string> SettingsFiles::First(std::optional<std::string> SettingsFile::*value) const {
+  const SettingsFile *file = FirstWith(value);
+  if (file == nullptr) return std::nullopt;
+  return file->*value;
+}
+
+const SettingsFile *SettingsFiles::FirstWith(std::optional<std::string> SettingsFile::*value) const {
   for (const SettingsFile &file : files) {
     if (!file.readError.empty()) continue;
-    if (const std::optional<std::string> &text = file.*value; text && !text->empty()) return text;
+    if (const std::optional<std::string> &text = file.*value; text && !text->empty()) return &file;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 } // namespace kalvero

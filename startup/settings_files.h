@@ -42,6 +42,8 @@ struct SettingsFiles {
   // The first value of a key that is not empty, in a file that could be
   // read, the user's before the system's.
   std::optional<std::string> First(std::optional<std::string> SettingsFile::*value) const;
+  // The file that value comes from; null when none has it.
+  const SettingsFile *FirstWith(std::optional<std::string> SettingsFile::*value) const;
 };
 
 } // namespace kalvero

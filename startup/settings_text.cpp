@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <utility>
+
+#include "visible_text.h"
 
 namespace kalvero {
 
@@ -109,6 +112,25 @@ SettingsFiles ReadSettingsFiles() {
 std::optional<QString> SettingText(const QSettings &settings, const QString &key) {
   if (!settings.contains(key)) return std::nullopt;
   return settings.value(key).toString();
+}
+
+std::optional<double> NumberSetting(const SettingsFiles &files, std::optional<std::string> SettingsFile::*value,
+                                    const char *key, const NumberRule &rule, std::vector<std::string> &warnings) {
+  const SettingsFile *file = files.FirstWith(value);
+  if (file == nullptr) return std::nullopt;
+  const std::string &written = *(file->*value);
+  if (const std::optional<double> number = ReadWrittenNumber(written, rule)) return number;
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) about "\"" + text + "\"".
+  std::string warning = key;
+  warning += " v \"";
+  warning += file->path;
+  warning += "\" je \"";
+  warning += VisibleText(written, 200);
+  warning += "\": to ni ";
+  warning += ExpectedNumberText(rule);
+  warning += ", zato se ne uporabi";
+  warnings.push_back(std::move(warning));
+  return std::nullopt;
 }
 
 std::optional<QString> FirstSettingText(const QString &key) {

@@ -12,9 +12,12 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "settings_files.h"
 #include "settings_keys.h"
+#include "written_number.h"
 
 namespace kalvero {
 
@@ -38,6 +41,12 @@ std::optional<QString> SettingText(const QSettings &settings, const QString &key
 // The first value of the key in the user's file, then the system-wide one;
 // a file that cannot be read is passed over. Opens both files on each call.
 std::optional<QString> FirstSettingText(const QString &key);
+
+// The first value of a numeric setting (SettingsFiles::First), read by its
+// rule; a value the rule refuses is named with its file in a warning, and
+// nothing is returned, so the setting's default stays.
+std::optional<double> NumberSetting(const SettingsFiles &files, std::optional<std::string> SettingsFile::*value,
+                                    const char *key, const NumberRule &rule, std::vector<std::string> &warnings);
 
 // Reads INI text into a map of "group/key" to the value as written: blanks
 // around it dropped, a value in double quotes unquoted (\" and \\ inside),

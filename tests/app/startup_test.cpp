@@ -36,6 +36,7 @@ int ViewProbe(int argc, char **argv) {
   const kalvero::ViewSettings view = kalvero::ReadViewSettings(kalvero::ReadSettingsFiles());
   std::printf("%s %g %s\n", line.highContrast || view.highContrast ? "high" : "usual", view.scale,
               view.scaleSet ? "set" : "unset");
+  for (const std::string &warning : view.warnings) std::printf("%s\n", warning.c_str());
   return line.run ? 0 : kalvero::ExitCode(line.exitStatus);
 }
 
@@ -77,6 +78,7 @@ private slots:
   void rootsProgramFolder();
   void viewSettings_data();
   void viewSettings();
+  void realQuizWarnsOfRefusedScale();
 };
 
 void StartupTest::settingsFiles_data() {
@@ -197,10 +199,27 @@ void StartupTest::viewSettings_data() {
       << QByteArray("[view]\nscale=0.75\n") << QByteArray("[view]\nscale=2\n") << QStringList() << "usual 0.75 set\n";
   QTest::newRow("another contrast word") << QByteArray("[view]\ncontrast=normal\n") << QByteArray() << QStringList()
                                          << "usual 1 unset\n";
+  // "@" stands for the user's settings file, "%" for the system's.
+  const QString expected = QStringLiteral(" to ni število od 0,5 do 3 (na primer 1,5 ali 1.5), zato se ne uporabi\n");
   QTest::newRow("a scale out of range") << QByteArray("[view]\nscale=10\n") << QByteArray() << QStringList()
-                                        << "usual 1 unset\n";
-  QTest::newRow("a scale that is no number")
-      << QByteArray("[view]\nscale=large\n") << QByteArray() << QStringList() << "usual 1 unset\n";
+                                        << "usual 1 unset\nview/scale v \"@\" je \"10\":" + expected;
+  QTest::newRow("a scale that is no number") << QByteArray("[view]\nscale=large\n") << QByteArray() << QStringList()
+                                             << "usual 1 unset\nview/scale v \"@\" je \"large\":" + expected;
+  QTest::newRow("a scale with a decimal comma")
+      << QByteArray("[view]\nscale=1,5\n") << QByteArray() << QStringList() << "usual 1.5 set\n";
+  QTest::newRow("the system's scale with a comma, blanks around")
+      << QByteArray() << QByteArray("[view]\nscale = 0,75 \n") << QStringList() << "usual 0.75 set\n";
+  QTest::newRow("a quoted scale with blanks inside the quotes")
+      << QByteArray("[view]\nscale=\" 1.25 \"\n") << QByteArray() << QStringList() << "usual 1.25 set\n";
+  QTest::newRow("a scale with two commas") << QByteArray() << QByteArray("[view]\nscale=1,5,0\n") << QStringList()
+                                           << "usual 1 unset\nview/scale v \"%\" je \"1,5,0\":" + expected;
+  QTest::newRow("a negative scale") << QByteArray("[view]\nscale=-1,5\n") << QByteArray() << QStringList()
+                                    << "usual 1 unset\nview/scale v \"@\" je \"-1,5\":" + expected;
+  // The user's file is read first, as for every setting: its value refused,
+  // the system's is not taken in its place.
+  QTest::newRow("the user's scale refused, the system's not taken")
+      << QByteArray("[view]\nscale=abc\n") << QByteArray("[view]\nscale=2\n") << QStringList()
+      << "usual 1 unset\nview/scale v \"@\" je \"abc\":" + expected;
 }
 
 void StartupTest::viewSettings() {
@@ -221,7 +240,44 @@ void StartupTest::viewSettings() {
   child.start(QCoreApplication::applicationFilePath(), QStringList{QString::fromLatin1(kViewProbe)} + arguments);
   QVERIFY(child.waitForFinished());
   QCOMPARE(child.exitCode(), 0);
-  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), expected);
+  QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+           QString(expected)
+               .replace('@', root.path() + "/home/Kalvero/Kalvero.conf")
+               .replace('%', root.path() + "/etc/Kalvero/Kalvero.conf"));
+}
+
+// The real quiz says on standard error which setting it refused, in which
+// file, what was written there and what it takes; the window opens anyway.
+void StartupTest::realQuizWarnsOfRefusedScale() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  Write(root.path() + "/home/Kalvero/Kalvero.conf", "[view]\nscale=1,5,0\n");
+  QProcessEnvironment environment = Clean();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("LANG"), QStringLiteral("sl_SI.UTF-8"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + "/home");
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), root.path() + "/etc");
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + "/data");
+  QProcess quiz;
+  quiz.setProcessEnvironment(environment);
+  quiz.setWorkingDirectory(root.path());
+  quiz.setReadChannel(QProcess::StandardError);
+  quiz.start(QStringLiteral(KALVERO_PROGRAM), QStringList());
+  QVERIFY(quiz.waitForStarted());
+  const QString line = QStringLiteral("kalvero: view/scale v \"") + root.path() +
+                       "/home/Kalvero/Kalvero.conf\" je \"1,5,0\": to ni število od 0,5 do 3 (na primer 1,5 ali "
+                       "1.5), zato se ne uporabi\n";
+  QString err;
+  // Until the line is there or the quiz ends; it never ends by itself.
+  while (!err.contains(line) && quiz.state() == QProcess::Running) {
+    quiz.waitForReadyRead(30000);
+    err += QString::fromUtf8(quiz.readAllStandardError());
+  }
+  const bool running = quiz.state() == QProcess::Running;
+  quiz.kill();
+  quiz.waitForFinished();
+  QVERIFY2(err.contains(line), qPrintable(err));
+  QVERIFY2(running, "the quiz ended on a refused setting");
 }
 
 int main(int argc, char **argv) {

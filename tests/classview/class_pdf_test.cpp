@@ -249,6 +249,8 @@ TEST(ClassSummaryPdf, TwoHundredResultsOnAsManyPagesAsTheyNeed) {
   EXPECT_EQ(LineText(pages[0].lines[1]), "Mapa z rezultati: /srv/rezultati/2026-27/7.a");
   EXPECT_EQ(LineText(pages[0].lines[2]), "Izvoženo: 20. 12. 2026 12:00:00, 200 rezultatov");
 
+  // Their maps and the file as readers take them, without a warning.
+  EXPECT_EQ(kalvero::testing::PdfReadersProblems(file), "");
   // Two embedded TrueType fonts, subset, and nothing else.
   const auto fonts = RunProgram({"pdffonts", file.string()});
   std::vector<std::string> fontLines;
@@ -311,6 +313,7 @@ TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
                                         .toStdString());
   const auto info = RunProgram({"pdfinfo", file.string()});
   ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
+  EXPECT_EQ(kalvero::testing::PdfReadersProblems(file), "");
   EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
   const auto pages = ReadWords(file);
   ASSERT_EQ(pages.size(), 1U);
@@ -338,6 +341,7 @@ TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
                                          .toStdString());
   EXPECT_NE(RunProgram({"pdfinfo", plain.string()}).output.find("Page size:       595 x 842 pts (A4)"),
             std::string::npos);
+  EXPECT_EQ(kalvero::testing::PdfReadersProblems(plain), "");
   const auto plainPages = ReadWords(plain);
   ASSERT_EQ(plainPages.size(), 1U);
   EXPECT_EQ(LineText(plainPages[0].lines[3]), kHeader);

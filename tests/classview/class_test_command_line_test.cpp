@@ -228,7 +228,7 @@ const std::string kGradesMessage = "kalvero-razred: --grades potrebuje štiri na
 const std::string kOwnTerms =
     "; rešitve in preizkus na papirju vzamejo čas in meje ocen iz preizkusa v mapi z rezultati.\n";
 const std::string kFactorMessage =
-    "kalvero-razred: --extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1.5), ne »";
+    "kalvero-razred: --extra-time-factor mora biti število, večje od 1 in največ 4 (na primer 1,5 ali 1.5), ne »";
 
 const BadArgumentsCase kBadArguments[] = {
     {"NoFolder", {"--new-test"}, kUsage},

@@ -264,6 +264,7 @@ TEST(SchoolYear, TheHistoryPdfIsOnePageWithItsTexts) {
   const fs::path pdf = out.path() / "zgodovina.pdf";
   std::ofstream(pdf, std::ios::binary)
       << PupilHistoryPdf(history, QDateTime(QDate(2027, 1, 15), QTime(18, 0), QTimeZone(3600))).toStdString();
+  EXPECT_EQ(kalvero::testing::PdfReadersProblems(pdf), "");
   const std::vector<QString> pages = PageTexts(pdf);
   ASSERT_EQ(pages.size(), 1U);
   const QString &page = pages[0];

@@ -17,7 +17,9 @@ extern char **environ;
 
 namespace kalvero::testing {
 
-ProgramRun RunProgram(const std::vector<std::string> &arguments) {
+namespace {
+
+ProgramRun Run(const std::vector<std::string> &arguments, bool withErrors) {
   ProgramRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
@@ -26,7 +28,10 @@ ProgramRun RunProgram(const std::vector<std::string> &arguments) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (withErrors)
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char *> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
@@ -51,6 +56,27 @@ ProgramRun RunProgram(const std::vector<std::string> &arguments) {
   }
   ::close(pipeEnds[0]);
   return run;
+}
+
+} // namespace
+
+ProgramRun RunProgram(const std::vector<std::string> &arguments) { return Run(arguments, false); }
+
+ProgramRun RunProgramWithErrors(const std::vector<std::string> &arguments) { return Run(arguments, true); }
+
+std::string PdfReadersProblems(const std::filesystem::path &pdf) {
+  std::string problems;
+  const ProgramRun text = RunProgramWithErrors({"pdftotext", pdf.string(), "/dev/null"});
+  if (!text.started) return "pdftotext is missing: scripts/install-deps.sh --test installs poppler-utils";
+  if (text.exitCode != 0 || !text.output.empty())
+    problems += "pdftotext (status " + std::to_string(text.exitCode) + "): " + text.output;
+  const ProgramRun check = RunProgramWithErrors({"qpdf", "--check", pdf.string()});
+  if (!check.started) return problems + "qpdf is missing: scripts/install-deps.sh --test installs it";
+  // Status 3 is qpdf's for warnings, 2 for errors.
+  if (check.exitCode != 0 || check.output.find("No syntax or stream encoding errors found") == std::string::npos ||
+      check.output.find("WARNING") != std::string::npos)
+    problems += "qpdf --check (status " + std::to_string(check.exitCode) + "): " + check.output;
+  return problems;
 }
 
 TemporaryDirectory::TemporaryDirectory() {

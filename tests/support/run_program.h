@@ -21,6 +21,13 @@ struct ProgramRun {
 // Runs the program named by arguments[0] (looked up in PATH) with its
 // standard error thrown away.
 ProgramRun RunProgram(const std::vector<std::string> &arguments);
+// The same with its standard error in the output, after or among what it
+// wrote to standard output.
+ProgramRun RunProgramWithErrors(const std::vector<std::string> &arguments);
+
+// What pdftotext and qpdf --check say is wrong with a PDF (a ToUnicode map
+// they cannot read, a broken stream or table); empty when both are silent.
+std::string PdfReadersProblems(const std::filesystem::path &pdf);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it at the end of the test.
