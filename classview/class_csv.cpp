@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "export_row.h"
+#include "question_exports.h"
 
 namespace kalvero::classview {
 namespace {
@@ -150,6 +151,23 @@ private:
   std::unordered_map<std::uint64_t, std::string> percents_;
 };
 
+// The separator between fields: ";" where "," is the decimal separator.
+char SeparatorOf(const QLocale &locale) { return locale.decimalPoint() == QStringLiteral(",") ? ';' : ','; }
+
+// A decimal as NumberText writes it, but with an ASCII minus: Slovenian
+// settings give U+2212, which no spreadsheet reads as a number.
+void AppendSignedDecimal(std::string &out, double value, int decimals, const QLocale &locale) {
+  QString text = NumberText(value, decimals, locale);
+  text.replace(locale.negativeSign(), QStringLiteral("-"));
+  AppendUtf8(out, text);
+}
+
+void AppendQuestionText(std::string &out, const QString &text) {
+  std::string utf8;
+  AppendUtf8(utf8, text);
+  AppendText(out, utf8);
+}
+
 } // namespace
 
 // A cell that a spreadsheet would run as a formula gets a leading
@@ -160,7 +178,7 @@ QString CsvText(QString text) {
 }
 
 QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
-  const char separator = locale.decimalPoint() == QStringLiteral(",") ? ';' : ',';
+  const char separator = SeparatorOf(locale);
   std::string header(kByteOrderMark);
   // The test's columns only where some row was a test: any other table is as it always was.
   const bool withTest = AnyHasTest(rows);
@@ -193,6 +211,46 @@ QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
   at = std::copy(header.begin(), header.end(), at);
   for (const auto &part : parts) at = std::copy(part.begin(), part.end(), at);
   return bytes;
+}
+
+QByteArray QuestionsCsv(const std::array<QuestionStats, results::kSlotCount> &questions, const QLocale &locale) {
+  const char separator = SeparatorOf(locale);
+  std::string out(kByteOrderMark);
+  for (const char *title : kQuestionColumnTitles) {
+    if (out.size() > kByteOrderMark.size()) out.push_back(separator);
+    AppendText(out, title);
+  }
+  out += kLineEnd;
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    const QuestionStats &stats = questions.at(static_cast<size_t>(slot));
+    AppendNumber(out, QuestionNumber(slot));
+    out.push_back(separator);
+    AppendQuestionText(out, stats.topic);
+    out.push_back(separator);
+    AppendQuestionText(out, stats.question);
+    out.push_back(separator);
+    AppendQuestionText(out, stats.correct);
+    out.push_back(separator);
+    AppendNumber(out, stats.right);
+    out.push_back(separator);
+    AppendNumber(out, stats.results);
+    out.push_back(separator);
+    if (const auto share = RightShare(stats)) AppendSignedDecimal(out, 100 * *share, 2, locale);
+    out.push_back(separator);
+    AppendNumber(out, stats.blank);
+    out.push_back(separator);
+    AppendQuestionText(out, CommonKindText(stats));
+    out.push_back(separator);
+    if (stats.discrimination) AppendSignedDecimal(out, *stats.discrimination, 2, locale);
+    out.push_back(separator);
+    AppendQuestionText(out, DiscriminationNote(stats));
+    out += kLineEnd;
+  }
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QByteArray QuestionsCsv(const std::vector<ClassRow> &rows, const QLocale &locale) {
+  return QuestionsCsv(QuestionStatsOf(rows), locale);
 }
 
 } // namespace kalvero::classview

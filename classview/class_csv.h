@@ -13,9 +13,11 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 #include "class_rows.h"
+#include "question_stats.h"
 
 namespace kalvero::classview {
 
@@ -23,5 +25,12 @@ namespace kalvero::classview {
 // gets a leading apostrophe.
 QString CsvText(QString text);
 QByteArray ClassCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
+
+// The per-question table in the same form, one row per question: texts
+// quoted, counts as whole numbers, the share right in per cent and the
+// discrimination index with two decimals (a minus a spreadsheet reads),
+// both empty where there is none (question_exports.h).
+QByteArray QuestionsCsv(const std::array<QuestionStats, results::kSlotCount> &questions, const QLocale &locale);
+QByteArray QuestionsCsv(const std::vector<ClassRow> &rows, const QLocale &locale);
 
 } // namespace kalvero::classview

@@ -11,6 +11,7 @@
 #include "grade_names.h"
 #include "pdf_document.h"
 #include "pdf_texts.h"
+#include "question_exports.h"
 
 namespace kalvero::classview {
 namespace {
@@ -111,10 +112,165 @@ std::vector<Page> PlanPages(const TableLayout &layout, size_t rowCount, double c
   return pages;
 }
 
+// The page of the questions and the kinds of mistake: A4 landscape, its
+// table as the per-question view has it, the discrimination index's notes
+// under it, then the kinds by family.
+constexpr double kQuestionsRightMm = 282;
+constexpr double kQuestionsFooterMm = 202;
+constexpr double kQuestionsHeaderMm = 36;
+constexpr double kQuestionPoints = 8;
+constexpr double kMistakeRowMm = 4.5;
+constexpr std::array<Column, 9> kQuestionColumns = {{{15, 28, Align::Right, "Naloga"},
+                                                     {31, 56, Align::Left, "Vrsta"},
+                                                     {59, 100, Align::Left, "Vprašanje"},
+                                                     {103, 132, Align::Left, "Pravilni odgovor"},
+                                                     {135, 151, Align::Right, "Pravilno"},
+                                                     {154, 165, Align::Right, "Delež"},
+                                                     {168, 192, Align::Right, "Brez odgovora"},
+                                                     {195, 257, Align::Left, "Najpogostejša napaka"},
+                                                     {260, 282, Align::Right, "Razločevanje"}}};
+constexpr Column kKindColumn = {15, 80, Align::Left, "Vrsta napake"};
+// The families' counts, then the kind's total.
+constexpr std::array<Column, kMistakeFamilyCount + 1> kFamilyColumns = {{{83, 103, Align::Right, nullptr},
+                                                                         {106, 124, Align::Right, nullptr},
+                                                                         {127, 145, Align::Right, nullptr},
+                                                                         {148, 170, Align::Right, nullptr},
+                                                                         {173, 193, Align::Right, nullptr},
+                                                                         {196, 212, Align::Right, nullptr},
+                                                                         {215, 243, Align::Right, nullptr},
+                                                                         {246, 264, Align::Right, "Skupaj"}}};
+
+// "Naloga 2", "Nalogi 2 in 5", "Naloge 2, 5 in 7": Slovenian has a dual.
+QString QuestionsText(const std::vector<int> &numbers) {
+  QStringList texts;
+  for (const int number : numbers) texts << QString::number(number);
+  if (texts.size() == 1) return QStringLiteral("Naloga ") + texts.front();
+  const QString last = texts.takeLast();
+  return (texts.size() == 1 ? QStringLiteral("Nalogi ") : QStringLiteral("Naloge ")) +
+         texts.join(QStringLiteral(", ")) + QStringLiteral(" in ") + last;
+}
+
+void WriteQuestionsPage(PdfDocument &pdf, const Fonts &fonts, const QuestionExport &questions, int pageNumber,
+                        int pageCount) {
+  pdf.AddPage(kPageHeight, kPageWidth);
+  pdf.SetFillBlack();
+  const double width = kQuestionsRightMm - kLeftMm;
+  pdf.SelectFont(fonts.bold, 16);
+  pdf.WriteText(kLeftMm, 20, Utf8(QStringLiteral("Pretvorbe merskih enot – po nalogah")));
+  int counted = 0;
+  for (const QuestionStats &stats : questions.questions) counted = std::max(counted, stats.results);
+  pdf.SelectFont(fonts.plain, 10);
+  pdf.WriteText(kLeftMm, 27,
+                Utf8(QStringLiteral("Šteto: ") +
+                     CountText(counted, "rezultat", "rezultata", "rezultati", "rezultatov") +
+                     QStringLiteral(" (zadnji rezultat vsakega učenca)")));
+  pdf.SelectFont(fonts.plain, 8);
+  const std::string pageText = Utf8(QStringLiteral("Stran %1 od %2").arg(pageNumber).arg(pageCount));
+  pdf.WriteText(kQuestionsRightMm - pdf.TextWidthMm(pageText), kQuestionsFooterMm, pageText);
+
+  double y = kQuestionsHeaderMm;
+  pdf.SelectFont(fonts.bold, kQuestionPoints);
+  for (const auto &column : kQuestionColumns) WriteCell(pdf, column, y, QString::fromUtf8(column.title));
+  pdf.DrawRule(kLeftMm, kQuestionsRightMm, y + 1.8);
+  y += kHeaderToRowMm - kRowMm;
+  pdf.SelectFont(fonts.plain, kQuestionPoints);
+  // Each distinct note once, with the questions it is about.
+  std::vector<std::pair<QString, std::vector<int>>> notes;
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    const QuestionStats &stats = questions.questions.at(static_cast<size_t>(slot));
+    y += kRowMm;
+    const auto share = RightShare(stats);
+    // The kind gives way to its count.
+    QString common;
+    if (stats.commonKind) {
+      const QString count = QStringLiteral(" (%1×)").arg(stats.commonKindCount);
+      const Column &column = kQuestionColumns[7];
+      common = Fitted(pdf, QString::fromStdString(MistakeText(*stats.commonKind)),
+                      column.rightMm - column.leftMm - pdf.TextWidthMm(Utf8(count))) +
+               count;
+    }
+    const QString cells[] = {QString::number(QuestionNumber(slot)),
+                             stats.topic,
+                             stats.question,
+                             stats.correct,
+                             QStringLiteral("%1 od %2").arg(stats.right).arg(stats.results),
+                             share ? QStringLiteral("%1 %").arg(std::lround(100 * *share)) : QString(),
+                             QString::number(stats.blank),
+                             common,
+                             stats.discrimination ? Decimal(*stats.discrimination, 2) : QString()};
+    for (size_t c = 0; c < kQuestionColumns.size(); ++c) WriteCell(pdf, kQuestionColumns[c], y, cells[c]);
+    if (const QString note = DiscriminationNote(stats); !note.isEmpty()) {
+      const auto known = std::find_if(notes.begin(), notes.end(), [&note](const auto &n) { return n.first == note; });
+      if (known == notes.end())
+        notes.push_back({note, {QuestionNumber(slot)}});
+      else
+        known->second.push_back(QuestionNumber(slot));
+    }
+  }
+  pdf.SelectFont(fonts.plain, 9);
+  y += 2;
+  for (const auto &[note, numbers] : notes) {
+    y += kRowMm;
+    pdf.WriteText(kLeftMm, y, Utf8(Fitted(pdf, QuestionsText(numbers) + QStringLiteral(": ") + note, width)));
+  }
+
+  const MistakeCounts &counts = questions.mistakes;
+  y += 10;
+  pdf.SelectFont(fonts.bold, 11);
+  pdf.WriteText(kLeftMm, y, Utf8(QStringLiteral("Vrste napak po družinah nalog")));
+  const std::vector<MistakeKind> kinds = CountedKinds(counts);
+  if (kinds.empty()) {
+    y += 6;
+    pdf.SelectFont(fonts.plain, 9);
+    pdf.WriteText(kLeftMm, y, Utf8(QStringLiteral("Ni napačnih odgovorov.")));
+    return;
+  }
+  y += 7;
+  pdf.SelectFont(fonts.bold, kQuestionPoints);
+  WriteCell(pdf, kKindColumn, y, QString::fromUtf8(kKindColumn.title));
+  for (int family = 0; family < kMistakeFamilyCount; ++family)
+    WriteCell(pdf, kFamilyColumns.at(static_cast<size_t>(family)), y,
+              FamilyNameText(static_cast<MistakeFamily>(family)));
+  WriteCell(pdf, kFamilyColumns.back(), y, QString::fromUtf8(kFamilyColumns.back().title));
+  pdf.DrawRule(kLeftMm, kFamilyColumns.back().rightMm, y + 1.8);
+  y += kHeaderToRowMm - kMistakeRowMm;
+  pdf.SelectFont(fonts.plain, kQuestionPoints);
+  const auto writeCounts = [&](const QString &name, const auto &countOf, int total) {
+    y += kMistakeRowMm;
+    WriteCell(pdf, kKindColumn, y, name);
+    for (int family = 0; family < kMistakeFamilyCount; ++family) {
+      const int count = countOf(static_cast<MistakeFamily>(family));
+      // A zero stays out: the counts that matter stand out.
+      WriteCell(pdf, kFamilyColumns.at(static_cast<size_t>(family)), y, count > 0 ? QString::number(count) : QString());
+    }
+    WriteCell(pdf, kFamilyColumns.back(), y, QString::number(total));
+  };
+  int all = 0;
+  for (const MistakeKind kind : kinds) {
+    const auto &byFamily = counts.byKindAndFamily.at(static_cast<size_t>(kind));
+    writeCounts(
+        KindNameText(kind), [&byFamily](MistakeFamily family) { return byFamily.at(static_cast<size_t>(family)); },
+        counts.ByKind(kind));
+    all += counts.ByKind(kind);
+  }
+  pdf.DrawRule(kLeftMm, kFamilyColumns.back().rightMm, y + 1.5);
+  y += 1;
+  pdf.SelectFont(fonts.bold, kQuestionPoints);
+  writeCounts(
+      QStringLiteral("Skupaj"), [&counts](MistakeFamily family) { return counts.ByFamily(family); }, all);
+}
+
 } // namespace
 
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString &folder, const QDateTime &now,
                            int refusedFiles, int notMatching, const QStringList &skippedFolders) {
+  return ClassSummaryPdf(classRows, QuestionExportOf(classRows), folder, now, refusedFiles, notMatching,
+                         skippedFolders);
+}
+
+QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QuestionExport &questions,
+                           const QString &folder, const QDateTime &now, int refusedFiles, int notMatching,
+                           const QStringList &skippedFolders) {
   const std::vector<ExportRow> rows = ExportRowsOf(classRows);
   // The test's columns only where some row was a test: any other summary is as it always was.
   const bool withTest = AnyHasTest(classRows);
@@ -122,7 +278,8 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
   const std::span<const Column> columns = layout.columns;
   const double rightMm = layout.rightMm;
   PdfDocument pdf;
-  const auto [plain, bold] = StartDocument(pdf, "Pregled razreda", now);
+  const Fonts fonts = StartDocument(pdf, "Pregled razreda", now);
+  const auto [plain, bold] = fonts;
 
   const std::vector<Page> pages =
       PlanPages(layout, rows.size(), kClosingMm + (skippedFolders.isEmpty() ? 0 : kClosingLineMm));
@@ -143,7 +300,7 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
                          CountText(static_cast<int>(rows.size()), "rezultat", "rezultata", "rezultati", "rezultatov")));
     }
     pdf.SelectFont(plain, 8);
-    const std::string pageText = Utf8(QStringLiteral("Stran %1 od %2").arg(pageIndex + 1).arg(pages.size()));
+    const std::string pageText = Utf8(QStringLiteral("Stran %1 od %2").arg(pageIndex + 1).arg(pages.size() + 1));
     pdf.WriteText(rightMm - pdf.TextWidthMm(pageText), layout.footerMm, pageText);
 
     y = page.headerMm;
@@ -208,6 +365,7 @@ QByteArray ClassSummaryPdf(const std::vector<ClassRow> &classRows, const QString
     pdf.WriteText(kLeftMm, y,
                   Utf8(label + Fitted(pdf, skippedFolders.join(QStringLiteral("; ")), rightMm - kLeftMm - labelMm)));
   }
+  WriteQuestionsPage(pdf, fonts, questions, static_cast<int>(pages.size()) + 1, static_cast<int>(pages.size()) + 1);
 
   const std::string bytes = pdf.Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -7,6 +7,9 @@
 // printed through an embedded TrueType font (DejaVu Sans, else Liberation
 // Sans), so any script the font covers prints as typed; a cell too wide for
 // its column is cut by its printed width and ends in "…".
+// A last page, A4 landscape, has the per-question table (each question, its
+// correct answer, how many right, the blanks, the class's kind of mistake,
+// the discrimination index with its note) and the kinds of mistake by family.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,6 +20,7 @@
 
 #include "class_results.h"
 #include "pupil_history.h"
+#include "question_exports.h"
 
 namespace kalvero::classview {
 
@@ -29,6 +33,10 @@ namespace kalvero::classview {
 // std::runtime_error when no font is installed.
 QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QString &folder, const QDateTime &now,
                            int refusedFiles = 0, int notMatching = 0, const QStringList &skippedFolders = {});
+// With the per-question counts given, e.g. those of QuestionExportOf(rows).
+QByteArray ClassSummaryPdf(const std::vector<ClassRow> &rows, const QuestionExport &questions, const QString &folder,
+                           const QDateTime &now, int refusedFiles = 0, int notMatching = 0,
+                           const QStringList &skippedFolders = {});
 
 // One pupil's history on one A4 page, for a parents' meeting: their
 // results in time order, the percentage over time as bars, the success by

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
 constexpr std::array<const char *, 5> kCommands = {"new-test", "key", "paper", "retire-test", "teacher-key"};
 constexpr std::array<const char *, 5> kTestOptions = {"minutes", "grades", "extra-time-group", "extra-time-factor",
                                                       "results-dir"};
-constexpr std::array<const char *, 3> kOverviewOptions = {"csv", "xlsx", "tree"};
+constexpr std::array<const char *, 4> kOverviewOptions = {"csv", "questions-csv", "xlsx", "tree"};
 
 std::string Shown(std::string_view text) { return VisibleText(text, 200); }
 
@@ -245,6 +245,10 @@ CommandLineForm ClassViewCommandLineForm(const QString &version) {
   form.summary = QStringLiteral("Pregled rezultatov razreda iz mape, v katero kviz Kalvero shranjuje rezultate.");
   form.options = {
       {"csv", '\0', {}, QStringLiteral("Izpiše preglednico CSV na standardni izhod, brez okna.")},
+      {"questions-csv",
+       '\0',
+       {},
+       QStringLiteral("Izpiše preglednico po nalogah kot CSV na standardni izhod, brez okna.")},
       {"tree", '\0', {}, QStringLiteral("Prebere tudi vse podmape (šolsko leto z mapo za vsak razred ali preizkus).")},
       {"xlsx", '\0', QStringLiteral("datoteka"), QStringLiteral("Shrani preglednico XLSX v novo datoteko, brez okna.")},
       {"new-test", '\0', {}, QStringLiteral("Naredi nov preizkus z novo kodo v mapi z rezultati (mapa je obvezna).")},

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "export_row.h"
+#include "question_exports.h"
 
 namespace kalvero::classview {
 namespace {
@@ -75,7 +76,8 @@ enum Style : uint8_t {
   DurationStyle,
   WholeStyle,
   OneDecimalStyle,
-  TwoDecimalsStyle
+  TwoDecimalsStyle,
+  PercentStyle // a share 0..1 shown as "75,00 %"
 };
 constexpr std::array<Style, kColumnCount> kColumnStyles = {
     TextStyle,  DateStyle, DurationStyle, WholeStyle, WholeStyle, OneDecimalStyle, TwoDecimalsStyle,
@@ -469,9 +471,159 @@ std::string SheetEnd(size_t lastRow, size_t columns) {
 constexpr std::string_view kXmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                                       "\n";
 
+// A small sheet of the workbook's own making (the per-question view, the
+// wrong answers, the kinds of mistake): a header row that stays in view,
+// typed cells below it, written whole.
+struct SmallCell {
+  enum class Kind : uint8_t { Empty, Text, Number };
+  Kind kind = Kind::Empty;
+  std::string text; // UTF-8
+  double number = 0;
+  Style style = TextStyle;
+};
+SmallCell TextCell(const QString &text) {
+  if (text.isEmpty()) return {};
+  return {SmallCell::Kind::Text, text.left(kMaxTextChars).toStdString(), 0, TextStyle};
+}
+SmallCell NumberCell(double value, Style style) { return {SmallCell::Kind::Number, {}, value, style}; }
+
+struct SmallSheet {
+  const char *name;
+  std::vector<const char *> titles;
+  std::vector<Style> styles; // the columns'
+  std::vector<std::vector<SmallCell>> rows;
+  bool filter = true; // a sheet whose last row is a total has none
+};
+
+std::string SmallSheetXml(const SmallSheet &sheet) {
+  const size_t columns = sheet.titles.size();
+  // Widths as the results sheet has them: titles a little wider, a number
+  // as wide as "100,00 %", each text as long as it is, within the cap.
+  std::vector<double> widths(columns);
+  for (size_t c = 0; c < columns; ++c)
+    widths[c] = std::max(static_cast<double>(CodePoints(sheet.titles[c])) * 1.1, 8.0);
+  for (const auto &row : sheet.rows)
+    for (size_t c = 0; c < row.size() && c < columns; ++c)
+      if (row[c].kind == SmallCell::Kind::Text)
+        widths[c] = std::max(widths[c], static_cast<double>(CodePoints(row[c].text)));
+  const size_t lastRow = sheet.rows.size() + 1;
+  std::string xml =
+      std::string(kXmlHead) +
+      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref=")";
+  xml += Range(lastRow, columns, false);
+  xml +=
+      R"("/><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
+  for (size_t c = 0; c < columns; ++c) {
+    xml += "<col min=\"";
+    AppendInteger(xml, c + 1);
+    xml += "\" max=\"";
+    AppendInteger(xml, c + 1);
+    xml += "\" width=\"";
+    AppendNumber(xml, StoredWidth(std::min(widths[c] + 2, kMaxWidth)));
+    xml += "\" style=\"";
+    AppendInteger(xml, static_cast<int>(sheet.styles[c]));
+    xml += "\" customWidth=\"1\"/>";
+  }
+  xml += "</cols><sheetData><row r=\"1\">";
+  std::string scratch;
+  for (size_t c = 0; c < columns; ++c)
+    AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, sheet.titles[c]);
+  xml += "</row>";
+  for (size_t r = 0; r < sheet.rows.size(); ++r) {
+    xml += "<row r=\"";
+    AppendInteger(xml, r + 2);
+    xml += "\">";
+    const auto &row = sheet.rows[r];
+    for (size_t c = 0; c < row.size() && c < columns; ++c) {
+      const SmallCell &cell = row[c];
+      if (cell.kind == SmallCell::Kind::Text)
+        AppendTextCell(xml, scratch, static_cast<Col>(c), r + 2, cell.style, cell.text);
+      else if (cell.kind == SmallCell::Kind::Number)
+        AppendNumberCell(xml, static_cast<Col>(c), r + 2, cell.style, cell.number);
+    }
+    xml += "</row>";
+  }
+  xml += "</sheetData>";
+  if (sheet.filter) xml += "<autoFilter ref=\"" + Range(lastRow, columns, false) + "\"/>";
+  xml += R"(<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+  return xml;
+}
+
+// "Po nalogah": one row per question.
+SmallSheet QuestionSheet(const QuestionExport &questions) {
+  SmallSheet sheet{"Po nalogah",
+                   {kQuestionColumnTitles.begin(), kQuestionColumnTitles.end()},
+                   {WholeStyle, TextStyle, TextStyle, TextStyle, WholeStyle, WholeStyle, PercentStyle, WholeStyle,
+                    TextStyle, TwoDecimalsStyle, TextStyle},
+                   {}};
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    const QuestionStats &stats = questions.questions.at(static_cast<size_t>(slot));
+    const auto share = RightShare(stats);
+    sheet.rows.push_back({NumberCell(QuestionNumber(slot), WholeStyle), TextCell(stats.topic), TextCell(stats.question),
+                          TextCell(stats.correct), NumberCell(stats.right, WholeStyle),
+                          NumberCell(stats.results, WholeStyle), share ? NumberCell(*share, PercentStyle) : SmallCell{},
+                          NumberCell(stats.blank, WholeStyle), TextCell(CommonKindText(stats)),
+                          stats.discrimination ? NumberCell(*stats.discrimination, TwoDecimalsStyle) : SmallCell{},
+                          TextCell(DiscriminationNote(stats))});
+  }
+  return sheet;
+}
+
+// "Napačni odgovori": each question's distinct wrong answers, most given
+// first, then its blanks on a line of their own; a flat table, so that the
+// teacher can filter it by question or by kind, or sort it by count.
+SmallSheet WrongAnswerSheet(const QuestionExport &questions) {
+  SmallSheet sheet{"Napačni odgovori",
+                   {kWrongAnswerColumnTitles.begin(), kWrongAnswerColumnTitles.end()},
+                   {WholeStyle, TextStyle, TextStyle, TextStyle, WholeStyle, TextStyle},
+                   {}};
+  for (int slot = 0; slot < results::kSlotCount; ++slot) {
+    const QuestionStats &stats = questions.questions.at(static_cast<size_t>(slot));
+    const auto line = [&](const QString &answer, int count, const QString &kind) {
+      sheet.rows.push_back({NumberCell(QuestionNumber(slot), WholeStyle), TextCell(stats.topic),
+                            TextCell(stats.question), TextCell(answer), NumberCell(count, WholeStyle), TextCell(kind)});
+    };
+    for (const WrongAnswer &wrong : stats.wrong) line(wrong.text, wrong.count, wrong.kindText);
+    if (stats.blank > 0) line(QString::fromUtf8(kBlankAnswerText), stats.blank, KindNameText(MistakeKind::NoAnswer));
+  }
+  return sheet;
+}
+
+// "Napake": the kinds counted, by family, each with its explanation, and
+// the totals below.
+SmallSheet MistakeSheet(const QuestionExport &questions) {
+  const MistakeCounts &counts = questions.mistakes;
+  SmallSheet sheet{"Napake", {"Vrsta napake"}, {TextStyle}, {}, false};
+  for (int family = 0; family < kMistakeFamilyCount; ++family) {
+    sheet.titles.push_back(MistakeFamilyName(static_cast<MistakeFamily>(family)).data());
+    sheet.styles.push_back(WholeStyle);
+  }
+  sheet.titles.insert(sheet.titles.end(), {"Skupaj", "Pojasnilo"});
+  sheet.styles.insert(sheet.styles.end(), {WholeStyle, TextStyle});
+  for (const MistakeKind kind : CountedKinds(counts)) {
+    std::vector<SmallCell> row = {TextCell(KindNameText(kind))};
+    for (const int count : counts.byKindAndFamily.at(static_cast<size_t>(kind)))
+      row.push_back(NumberCell(count, WholeStyle));
+    row.push_back(NumberCell(counts.ByKind(kind), WholeStyle));
+    const std::string_view explanation = InfoOf(kind).explanation;
+    row.push_back({SmallCell::Kind::Text, std::string(explanation), 0, TextStyle});
+    sheet.rows.push_back(std::move(row));
+  }
+  std::vector<SmallCell> total = {TextCell(QStringLiteral("Skupaj"))};
+  int all = 0;
+  for (int family = 0; family < kMistakeFamilyCount; ++family) {
+    const int count = counts.ByFamily(static_cast<MistakeFamily>(family));
+    all += count;
+    total.push_back(NumberCell(count, WholeStyle));
+  }
+  total.push_back(NumberCell(all, WholeStyle));
+  sheet.rows.push_back(std::move(total));
+  return sheet;
+}
+
 std::string ContentTypes() {
   return std::string(kXmlHead) +
-         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/><Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
+         R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/><Override PartName="/docProps/core.xml" ContentType="application/vnd.openxmlformats-package.core-properties+xml"/><Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/><Override PartName="/xl/theme/theme1.xml" ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet3.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/><Override PartName="/xl/worksheets/sheet4.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
 }
 
 std::string PackageRelationships() {
@@ -481,21 +633,42 @@ std::string PackageRelationships() {
 
 std::string WorkbookRelationships() {
   return std::string(kXmlHead) +
-         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)";
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/><Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/><Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/><Relationship Id="rId5" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet3.xml"/><Relationship Id="rId6" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet4.xml"/></Relationships>)";
 }
 
-// The one sheet, and the filter's range as the name Excel gives it.
-std::string Workbook(size_t lastRow, size_t columns) {
-  return std::string(kXmlHead) +
-         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><fileVersion appName="xl" lastEdited="4" lowestEdited="4" rupBuild="4505"/><workbookPr defaultThemeVersion="124226"/><bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews><sheets><sheet name="Rezultati" sheetId="1" r:id="rId1"/></sheets><definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">Rezultati!)" +
-         Range(lastRow, columns, true) +
-         R"(</definedName></definedNames><calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
+// The sheets, and each filter's range as the name Excel gives it.
+std::string Workbook(size_t lastRow, size_t columns, std::span<const SmallSheet> more) {
+  std::string xml =
+      std::string(kXmlHead) +
+      R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><fileVersion appName="xl" lastEdited="4" lowestEdited="4" rupBuild="4505"/><workbookPr defaultThemeVersion="124226"/><bookViews><workbookView xWindow="240" yWindow="15" windowWidth="16095" windowHeight="9660"/></bookViews><sheets><sheet name="Rezultati" sheetId="1" r:id="rId1"/>)";
+  // rId2 and rId3 are the theme's and the styles'.
+  for (size_t i = 0; i < more.size(); ++i) {
+    xml += "<sheet name=\"";
+    xml += more[i].name;
+    xml += "\" sheetId=\"";
+    AppendInteger(xml, i + 2);
+    xml += "\" r:id=\"rId";
+    AppendInteger(xml, i + 4);
+    xml += "\"/>";
+  }
+  xml += R"(</sheets><definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">Rezultati!)" +
+         Range(lastRow, columns, true) + "</definedName>";
+  for (size_t i = 0; i < more.size(); ++i) {
+    if (!more[i].filter) continue;
+    xml += R"(<definedName name="_xlnm._FilterDatabase" localSheetId=")";
+    AppendInteger(xml, i + 1);
+    xml += R"(" hidden="1">')";
+    xml += more[i].name;
+    xml += "'!" + Range(more[i].rows.size() + 1, more[i].titles.size(), true) + "</definedName>";
+  }
+  xml += R"(</definedNames><calcPr calcId="124519" fullCalcOnLoad="1"/></workbook>)";
+  return xml;
 }
 
 // The header's font and border, and the columns' number formats.
 std::string Styles() {
   return std::string(kXmlHead) +
-         R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="6"><numFmt numFmtId="164" formatCode="@"/><numFmt numFmtId="165" formatCode="d. m. yyyy hh:mm:ss"/><numFmt numFmtId="166" formatCode="[h]:mm:ss"/><numFmt numFmtId="167" formatCode="0"/><numFmt numFmtId="168" formatCode="0.0"/><numFmt numFmtId="169" formatCode="0.00"/></numFmts><fonts count="2"><font><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font><font><b/><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="8"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="1" xfId="0" applyFont="1" applyBorder="1"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="167" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="168" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="169" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles><dxfs count="0"/><tableStyles count="0" defaultTableStyle="TableStyleMedium9" defaultPivotStyle="PivotStyleLight16"/></styleSheet>)";
+         R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts count="7"><numFmt numFmtId="164" formatCode="@"/><numFmt numFmtId="165" formatCode="d. m. yyyy hh:mm:ss"/><numFmt numFmtId="166" formatCode="[h]:mm:ss"/><numFmt numFmtId="167" formatCode="0"/><numFmt numFmtId="168" formatCode="0.0"/><numFmt numFmtId="169" formatCode="0.00"/><numFmt numFmtId="170" formatCode="0.00\ %"/></numFmts><fonts count="2"><font><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font><font><b/><sz val="11"/><color theme="1"/><name val="Calibri"/><family val="2"/><scheme val="minor"/></font></fonts><fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills><borders count="2"><border><left/><right/><top/><bottom/><diagonal/></border><border><left/><right/><top/><bottom style="thin"><color auto="1"/></bottom><diagonal/></border></borders><cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs><cellXfs count="9"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="1" xfId="0" applyFont="1" applyBorder="1"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="167" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="168" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="169" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/><xf numFmtId="170" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs><cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles><dxfs count="0"/><tableStyles count="0" defaultTableStyle="TableStyleMedium9" defaultPivotStyle="PivotStyleLight16"/></styleSheet>)";
 }
 
 std::string CoreProperties(const QDateTime &now) {
@@ -510,7 +683,7 @@ std::string CoreProperties(const QDateTime &now) {
 
 std::string AppProperties() {
   return std::string(kXmlHead) +
-         R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size="2" baseType="variant"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts><vt:vector size="1" baseType="lpstr"><vt:lpstr>Rezultati</vt:lpstr></vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>)";
+         R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Microsoft Excel</Application><DocSecurity>0</DocSecurity><ScaleCrop>false</ScaleCrop><HeadingPairs><vt:vector size="2" baseType="variant"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant><vt:variant><vt:i4>4</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts><vt:vector size="4" baseType="lpstr"><vt:lpstr>Rezultati</vt:lpstr><vt:lpstr>Po nalogah</vt:lpstr><vt:lpstr>Napačni odgovori</vt:lpstr><vt:lpstr>Napake</vt:lpstr></vt:vector></TitlesOfParts><Company></Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc><HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>)";
 }
 // The theme Excel 2007 gave a new workbook, whose colours and fonts the
 // styles name.
@@ -623,6 +796,10 @@ SheetPiece SmallPart(const std::string &xml) { return DeflatedPiece(xml, Z_DEFAU
 } // namespace
 
 QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
+  return ClassXlsx(rows, QuestionExportOf(rows), now);
+}
+
+QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QuestionExport &questions, const QDateTime &now) {
   if (rows.size() > kMaxDataRows)
     throw XlsxError(QStringLiteral("list preglednice sprejme največ %1 rezultatov").arg(kMaxDataRows).toStdString());
   // The sheet's rows written and compressed in chunks on several threads;
@@ -654,7 +831,12 @@ QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now) {
   zip.Add("_rels/.rels", SmallPart(PackageRelationships()));
   zip.Add("xl/_rels/workbook.xml.rels", SmallPart(WorkbookRelationships()));
   zip.Add("xl/worksheets/sheet1.xml", sheet);
-  zip.Add("xl/workbook.xml", SmallPart(Workbook(lastRow, columns)));
+  const std::array<SmallSheet, 3> more = {QuestionSheet(questions), WrongAnswerSheet(questions),
+                                          MistakeSheet(questions)};
+  zip.Add("xl/worksheets/sheet2.xml", SmallPart(SmallSheetXml(more[0])));
+  zip.Add("xl/worksheets/sheet3.xml", SmallPart(SmallSheetXml(more[1])));
+  zip.Add("xl/worksheets/sheet4.xml", SmallPart(SmallSheetXml(more[2])));
+  zip.Add("xl/workbook.xml", SmallPart(Workbook(lastRow, columns, more)));
   zip.Add("xl/theme/theme1.xml", SmallPart(Theme()));
   zip.Add("xl/styles.xml", SmallPart(Styles()));
   zip.Add("docProps/core.xml", SmallPart(CoreProperties(now)));

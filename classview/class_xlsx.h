@@ -9,6 +9,12 @@
 // header row stays in view and carries a filter; the columns are as wide as
 // their texts. Where some row was a class test, the CSV's three test
 // columns follow, as text.
+//
+// Three sheets follow it, each with its header in view: "Po nalogah" (one
+// row per question, counts and shares as numbers), "Napačni odgovori"
+// (every distinct wrong answer of each question with its count and kind,
+// its blanks on a line of their own: one flat table that filters and sorts)
+// and "Napake" (the kinds of mistake by family, with their totals).
 
 #include <QByteArray>
 #include <QDateTime>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "class_results.h"
+#include "question_exports.h"
 
 namespace kalvero::classview {
 
@@ -28,5 +35,7 @@ public:
 // `now` is the workbook's creation time. Throws XlsxError, in Slovenian,
 // when the workbook cannot be built.
 QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QDateTime &now);
+// With the per-question counts given, e.g. those of QuestionExportOf(rows).
+QByteArray ClassXlsx(const std::vector<ClassRow> &rows, const QuestionExport &questions, const QDateTime &now);
 
 } // namespace kalvero::classview

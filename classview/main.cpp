@@ -3,12 +3,12 @@
 // class test's commands.
 //
 // The command line is read from argv before any application object exists,
-// so --help, --version, a refusal, --csv, --xlsx and the test commands need
-// no display. The folder comes from the command line, else from the
-// settings key results/folder that the quiz's results folder is set by.
-// Exit status 0, 1 when an export or a test command could not be done, 2
-// for a command line that is not understood or a folder that cannot be
-// read, 3 for an export written without the entries it skipped.
+// so --help, --version, a refusal, --csv, --questions-csv, --xlsx and the
+// test commands need no display. The folder comes from the command line,
+// else from the settings key results/folder that the quiz's results folder
+// is set by. Exit status 0, 1 when an export or a test command could not
+// be done, 2 for a command line that is not understood or a folder that
+// cannot be read, 3 for an export written without the entries it skipped.
 
 #include <QApplication>
 #include <QFile>
@@ -102,10 +102,12 @@ int Written(const ExportReading &reading) {
   return kalvero::ExitCode(reading.skipped ? kalvero::ExitStatus::Partial : kalvero::ExitStatus::Ok);
 }
 
-int WriteCsv(const QStringList &folders, bool tree) {
+// The table, or with `questions` the per-question table, on standard output.
+int WriteCsv(const QStringList &folders, bool tree, bool questions) {
   const ExportReading *reading = ReadForExport(folders, tree);
   if (reading == nullptr) return kalvero::ExitCode(kalvero::ExitStatus::Usage);
-  const QByteArray csv = kalvero::classview::ClassCsv(reading->rows, QLocale::system());
+  const QByteArray csv = questions ? kalvero::classview::QuestionsCsv(reading->rows, QLocale::system())
+                                   : kalvero::classview::ClassCsv(reading->rows, QLocale::system());
   return std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) == static_cast<size_t>(csv.size()) &&
                  std::fflush(stdout) == 0
              ? Written(*reading)
@@ -178,8 +180,14 @@ int main(int argc, char *argv[]) {
     return RunTestCommand(line);
   }
   const std::optional<std::string> xlsx = line.value("xlsx");
-  if (xlsx || line.isSet("csv")) {
+  const bool questionsCsv = line.isSet("questions-csv");
+  if (xlsx || line.isSet("csv") || questionsCsv) {
     const QCoreApplication application(qtArgc, argv);
+    // One export at a time: the per-question table is no column of the other.
+    if (questionsCsv && (xlsx || line.isSet("csv"))) {
+      kalvero::PrintLine(stderr, kProgram, QStringLiteral("--questions-csv ne gre skupaj z --csv ali --xlsx."));
+      return kalvero::ExitCode(kalvero::ExitStatus::Usage);
+    }
     if (folders.isEmpty()) {
       kalvero::PrintLine(stderr, kProgram,
                          QStringLiteral("mapa z rezultati ni podana; navedite jo ali jo nastavite v "
@@ -187,7 +195,7 @@ int main(int argc, char *argv[]) {
       return kalvero::ExitCode(kalvero::ExitStatus::Usage);
     }
     if (xlsx) return WriteXlsx(folders, tree, QFile::decodeName(QByteArray::fromStdString(*xlsx)));
-    return WriteCsv(folders, tree);
+    return WriteCsv(folders, tree, questionsCsv);
   }
 
   QApplication application(qtArgc, argv);

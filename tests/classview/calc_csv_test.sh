@@ -3,7 +3,8 @@
 # The exported CSV opened in LibreOffice Calc (headless) as a Slovenian
 # teacher's Calc opens it: ";" between fields, UTF-8, language sl-SI. The
 # sheet is saved as flat OpenDocument and its cells read back: numbers must
-# be numbers (7,5 -> 7.5), the date a date, the names whole.
+# be numbers (7,5 -> 7.5), the date a date, the names whole; and the same
+# of --questions-csv.
 # Usage: calc_csv_test.sh KALVERO_RAZRED CLASSVIEW_SAMPLE_CLASS
 set -uo pipefail
 razred=$1
@@ -48,5 +49,25 @@ if tr -d '\n' <"$sheet" | grep -qE 'office:value-type="string"[^>]*>[[:space:]]*
   failures=$((failures + 1))
 fi
 grep -q "novejsa.json" "$work/skipped.txt" || { echo "FAIL: the skipped files were not named"; failures=$((failures + 1)); }
+
+# The per-question table of the same folder, opened the same way: its
+# numbers numbers too, the header's letters whole.
+LANG=sl_SI.UTF-8 "$razred" --questions-csv "$work/class" >"$work/naloge.csv" 2>/dev/null
+status=$?
+[[ $status -eq 3 ]] || { echo "FAIL: --questions-csv: exit status $status, not 3"; failures=$((failures + 1)); }
+soffice "-env:UserInstallation=file://$work/profile" --headless \
+  --infilter="CSV:59,34,76,1,,1060,false,true" --convert-to fods --outdir "$work/out" "$work/naloge.csv" \
+  >"$work/soffice.log" 2>&1
+sheet="$work/out/naloge.fods"
+[[ -f "$sheet" ]] || { cat "$work/soffice.log"; echo "FAIL: LibreOffice wrote no sheet of the questions"; exit 1; }
+expect '<text:p>Naloga</text:p>'
+expect '<text:p>Najpogostejša napaka</text:p>'
+expect '<text:p>Razločevanje</text:p>'
+expect '<text:p>razčlenitev časa</text:p>'
+expect 'office:value-type="float" office:value="12"'
+if tr -d '\n' <"$sheet" | grep -qE 'office:value-type="string"[^>]*>[[:space:]]*<text:p>-?[0-9]+,[0-9]+</text:p>'; then
+  echo "FAIL: a decimal number of the questions was read as text"
+  failures=$((failures + 1))
+fi
 [[ $failures -eq 0 ]] && echo "LibreOffice Calc read the CSV with the right numbers"
 exit $((failures > 0))

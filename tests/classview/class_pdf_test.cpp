@@ -21,6 +21,7 @@
 
 #include "class_pdf.h"
 #include "export_fixture.h"
+#include "question_fixture.h"
 #include "run_program.h"
 
 namespace kalvero::classview {
@@ -115,12 +116,16 @@ struct Checked {
   std::vector<QString> closing;        // the lines after the last row
 };
 
+const QString kQuestionsTitle = QStringLiteral("Pretvorbe merskih enot – po nalogah");
+
 // What every summary must hold, whatever its rows: a header line above the
 // rows of each page that has rows, words that never overlap, cells with
 // room between them, a page number on each page, and the closing lines.
+// The last page is the questions' own, checked on its own.
 Checked CheckLayout(const std::vector<PageWords> &pages) {
   Checked checked;
-  for (size_t p = 0; p < pages.size(); ++p) {
+  EXPECT_EQ(LineText(pages.back().lines.front()), kQuestionsTitle);
+  for (size_t p = 0; p + 1 < pages.size(); ++p) {
     const PageWords &page = pages[p];
     for (size_t i = 0; i < page.words.size(); ++i)
       for (size_t j = i + 1; j < page.words.size(); ++j)
@@ -316,7 +321,7 @@ TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
   EXPECT_EQ(kalvero::testing::PdfReadersProblems(file), "");
   EXPECT_NE(info.output.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << info.output;
   const auto pages = ReadWords(file);
-  ASSERT_EQ(pages.size(), 1U);
+  ASSERT_EQ(pages.size(), 2U); // the summary, then the questions' page
   const PageWords &page = pages[0];
   for (size_t i = 0; i < page.words.size(); ++i)
     for (size_t j = i + 1; j < page.words.size(); ++j)
@@ -343,7 +348,7 @@ TEST(ClassSummaryPdf, TheTestsColumnsOnALandscapePageOnlyWhereSomeRowWasATest) {
             std::string::npos);
   EXPECT_EQ(kalvero::testing::PdfReadersProblems(plain), "");
   const auto plainPages = ReadWords(plain);
-  ASSERT_EQ(plainPages.size(), 1U);
+  ASSERT_EQ(plainPages.size(), 2U);
   EXPECT_EQ(LineText(plainPages[0].lines[3]), kHeader);
   for (const Line &line : plainPages[0].lines)
     EXPECT_FALSE(LineText(line).startsWith("Neberljive mape")) << LineText(line).toStdString();
@@ -369,7 +374,8 @@ TEST(ClassSummaryPdf, LandscapePagesBreakCleanly) {
     const auto pages = ReadWords(file);
     std::vector<QString> printed;
     std::vector<QString> closing;
-    for (size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_EQ(LineText(pages.back().lines.front()), kQuestionsTitle);
+    for (size_t p = 0; p + 1 < pages.size(); ++p) {
       const PageWords &page = pages[p];
       for (size_t i = 0; i < page.words.size(); ++i)
         for (size_t j = i + 1; j < page.words.size(); ++j)
@@ -394,6 +400,144 @@ TEST(ClassSummaryPdf, LandscapePagesBreakCleanly) {
     ASSERT_EQ(closing.size(), 3U);
     EXPECT_EQ(closing[2], "Neberljive datoteke (niso v pregledu): 0");
   }
+}
+
+// The questions' page of a summary, its words on their lines.
+const PageWords &QuestionsPage(const std::vector<PageWords> &pages) {
+  EXPECT_EQ(LineText(pages.back().lines.front()), kQuestionsTitle);
+  return pages.back();
+}
+
+// Nothing on the page on top of anything else, nothing past its margins.
+void ExpectWithinTheLandscapePage(const PageWords &page) {
+  for (size_t i = 0; i < page.words.size(); ++i) {
+    EXPECT_GE(page.words[i].xMin, 15 * 72 / 25.4 - 0.5) << page.words[i].text.toStdString();
+    EXPECT_LE(page.words[i].xMax, 282 * 72 / 25.4 + 0.5) << page.words[i].text.toStdString();
+    for (size_t j = i + 1; j < page.words.size(); ++j)
+      EXPECT_FALSE(Intersect(page.words[i], page.words[j])) << "\"" << page.words[i].text.toStdString() << "\" and \""
+                                                            << page.words[j].text.toStdString() << "\" overlap";
+  }
+}
+
+// The counts of one line of the kinds' table by the column whose title's
+// right edge each stands under: "brez odgovora" -> {dolžina: 2, ...}.
+std::map<std::string, std::string> CountsByColumn(const Line &header, const Line &line) {
+  std::map<std::string, std::string> counts;
+  for (const Word &word : line) {
+    if (word.xMin < 80 * 72 / 25.4) continue; // the kind's name
+    for (const Word &title : header)
+      if (std::abs(title.xMax - word.xMax) < 0.5) counts[title.text.toStdString()] = word.text.toStdString();
+  }
+  return counts;
+}
+
+// A page of its own after the summary, on its side, with each question as
+// the class test asked it, the kinds of mistake by family under it.
+TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
+  TemporaryDirectory folder;
+  const fs::path file = folder.path() / "razred.pdf";
+  kalvero::testing::WriteFile(
+      file, ClassSummaryPdf({MadeRow({"Ana", "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4})},
+                            testing::HandMadeQuestions(), QStringLiteral("/srv/rezultati"),
+                            QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                .toStdString());
+  const auto info = RunProgram({"pdfinfo", "-f", "1", "-l", "2", file.string()});
+  ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
+  EXPECT_NE(info.output.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info.output;
+  const auto pages = ReadWords(file);
+  ASSERT_EQ(pages.size(), 2U);
+  EXPECT_EQ(LineText(pages[0].lines.back()), "Stran 1 od 2");
+  const PageWords &page = QuestionsPage(pages);
+  ExpectWithinTheLandscapePage(page);
+
+  std::vector<QString> lines;
+  for (const Line &line : page.lines) lines.push_back(LineText(line));
+  ASSERT_EQ(lines.size(), 28U) << QStringList(lines.begin(), lines.end()).join("\n").toStdString();
+  const std::vector<QString> table = {
+      "Šteto: 12 rezultatov (zadnji rezultat vsakega učenca)",
+      "Naloga Vrsta Vprašanje Pravilni odgovor Pravilno Delež Brez odgovora Najpogostejša napaka Razločevanje",
+      "1 dolžina 15,8 km = ? m 15800 m 9 od 12 75 % 1 napačna smer (1×) 0,41",
+      "2 masa 4 g = ? dag 0,4 dag 5 od 12 42 % 0 napačna smer (4×) -0,23",
+      "3 denar 3,5 EUR = ? cent 350 cent 12 od 12 100 % 0",
+      "4 prostornina 2,5 l = ? dl 25 dl 12 od 12 100 % 0",
+      "5 ploščina 3 m² = ? dm² 300 dm² 10 od 12 83 % 0 faktor dolžine pri ploščini (2×) 0,35",
+      "6 dolžina 420 cm = ? m 4,2 m 11 od 12 92 % 1",
+      "7 masa 13,8 t = ? kg 13800 kg 12 od 12 100 % 0",
+      "8 denar 250 cent = ? EUR 2,5 EUR 12 od 12 100 % 0",
+      "9 prostornina 7 hl = ? l 700 l 12 od 12 100 % 0",
+      "10 ploščina 5 a = ? m² 500 m² 12 od 12 100 % 0",
+  };
+  EXPECT_EQ(std::vector<QString>(lines.begin() + 1, lines.begin() + 13), table);
+  // Too long for its column, the kind gives way, never its count.
+  EXPECT_TRUE(lines[13].startsWith("11 čas 64 min = ? s 3840 s 6 od 12 50 % 2 premaknjena decimalna vejica") &&
+              lines[13].endsWith("… (3×) 0,50"))
+      << lines[13].toStdString();
+  EXPECT_EQ(lines[14], "12 razčlenitev časa 4000 s = ? h ? min ? s 1 h 6 min 40 s 7 od 12 58 % 2 celota namesto "
+                       "ostanka (2×) 0,12");
+  // The note of the question the stronger pupils got wrong more often.
+  EXPECT_EQ(lines[15], "Naloga 2: dobri učenci so pri tem vprašanju pogosteje grešili");
+  EXPECT_EQ(lines[16], "Vrste napak po družinah nalog");
+  EXPECT_EQ(lines[17], "Vrsta napake dolžina masa denar prostornina ploščina čas razčlenitev časa Skupaj");
+  EXPECT_EQ(lines[27], "Stran 2 od 2");
+
+  // Each count under its family, a zero left out.
+  using Counts = std::map<std::string, std::string>;
+  const std::vector<std::pair<QString, Counts>> kinds = {
+      {"brez odgovora", {{"dolžina", "2"}, {"čas", "2"}, {"časa", "6"}, {"Skupaj", "10"}}},
+      {"prepisano število", {{"časa", "1"}, {"Skupaj", "1"}}},
+      {"napačna smer", {{"dolžina", "1"}, {"masa", "4"}, {"Skupaj", "5"}}},
+      {"faktor dolžine pri ploščini", {{"ploščina", "2"}, {"Skupaj", "2"}}},
+      {"100 namesto 60", {{"čas", "1"}, {"Skupaj", "1"}}},
+      {"celota namesto ostanka", {{"časa", "2"}, {"Skupaj", "2"}}},
+      {"premaknjena decimalna vejica", {{"dolžina", "1"}, {"masa", "2"}, {"čas", "3"}, {"Skupaj", "6"}}},
+      {"drugo", {{"masa", "1"}, {"Skupaj", "1"}}},
+      {"Skupaj", {{"dolžina", "4"}, {"masa", "7"}, {"ploščina", "2"}, {"čas", "6"}, {"časa", "9"}, {"Skupaj", "28"}}},
+  };
+  const Line &header = page.lines[17];
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const Line &line = page.lines[18 + k];
+    EXPECT_TRUE(LineText(line).startsWith(kinds[k].first + " ")) << LineText(line).toStdString();
+    EXPECT_EQ(CountsByColumn(header, line), kinds[k].second) << kinds[k].first.toStdString();
+  }
+}
+
+// Every kind in every family, three questions with a negative index, and
+// no result at all: the page holds the longest table of kinds above its
+// footer, one note for the three, and says when there is no mistake.
+TEST(ClassSummaryPdf, TheQuestionsPageHoldsEveryKindAndSaysWhenThereIsNone) {
+  QuestionExport every = testing::HandMadeQuestions();
+  for (auto &families : every.mistakes.byKindAndFamily) families.fill(1);
+  every.mistakes.byKindAndFamily.front().fill(0); // right is no mistake
+  every.questions[4].discrimination = -0.05;
+  every.questions[10].discrimination = -0.4;
+  TemporaryDirectory folder;
+  const fs::path file = folder.path() / "razred.pdf";
+  const QDateTime now(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600));
+  kalvero::testing::WriteFile(file, ClassSummaryPdf({}, every, QStringLiteral("/srv"), now).toStdString());
+  const auto pages = ReadWords(file);
+  const PageWords &page = QuestionsPage(pages);
+  ExpectWithinTheLandscapePage(page);
+  ASSERT_GE(page.lines.size(), 3U);
+  const Line &total = page.lines[page.lines.size() - 2];
+  EXPECT_EQ(LineText(total), "Skupaj 13 13 13 13 13 13 13 91");
+  EXPECT_LT(total.front().yMax + 10, page.lines.back().front().yMin) << "the kinds run into the footer";
+  EXPECT_TRUE(LineText(page.lines[page.lines.size() - 3]).startsWith("ni podatka 1 1 1 1 1 1 1 7"));
+  EXPECT_EQ(LineText(page.lines[15]).toStdString(),
+            "Naloge 2, 5 in 11: dobri učenci so pri tem vprašanju pogosteje grešili");
+  EXPECT_EQ(LineText(page.lines[16]).toStdString(), "Vrste napak po družinah nalog");
+
+  kalvero::testing::WriteFile(file, ClassSummaryPdf({}, QuestionExport{}, QStringLiteral("/srv"), now).toStdString());
+  const auto empty = ReadWords(file);
+  const PageWords &nothing = QuestionsPage(empty);
+  std::vector<QString> lines;
+  for (const Line &line : nothing.lines) lines.push_back(LineText(line));
+  ASSERT_EQ(lines.size(), 18U);
+  EXPECT_EQ(lines[1], "Šteto: 0 rezultatov (zadnji rezultat vsakega učenca)");
+  EXPECT_EQ(lines[3], "1 0 od 0 0");
+  EXPECT_EQ(lines[14], "12 0 od 0 0");
+  EXPECT_EQ(lines[15], "Vrste napak po družinah nalog");
+  EXPECT_EQ(lines[16], "Ni napačnih odgovorov.");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "class_xlsx.h"
 #include "export_fixture.h"
+#include "question_fixture.h"
 #include "run_program.h"
 
 namespace kalvero::classview {
@@ -43,15 +44,23 @@ std::ostream &operator<<(std::ostream &out, const SheetCell &cell) {
              << "\"}";
 }
 
-// The first sheet's rows, the first nine cells of each.
-std::vector<SheetRow> ReadSheet(const fs::path &fods, QString *filterRange) {
+// The rows of the sheet named `sheetName`, the first `width` cells of each;
+// the filter ranges of every sheet.
+std::vector<SheetRow> ReadSheet(const fs::path &fods, QString *filterRange, const QString &sheetName = "Rezultati",
+                                size_t width = 9) {
   QXmlStreamReader xml(QByteArray::fromStdString(kalvero::testing::ReadFile(fods)));
   std::vector<SheetRow> rows;
+  bool inSheet = false;
   while (!xml.atEnd()) {
     xml.readNext();
+    if (xml.isEndElement() && xml.name() == QLatin1String("table")) inSheet = false;
     if (!xml.isStartElement()) continue;
-    if (xml.name() == QLatin1String("database-range"))
-      *filterRange = xml.attributes().value("table:target-range-address").toString();
+    if (xml.name() == QLatin1String("database-range")) {
+      if (!filterRange->isEmpty()) *filterRange += QLatin1Char(' ');
+      *filterRange += xml.attributes().value("table:target-range-address").toString();
+    }
+    if (xml.name() == QLatin1String("table")) inSheet = xml.attributes().value("table:name") == sheetName;
+    if (!inSheet) continue;
     if (xml.name() == QLatin1String("table-row")) rows.emplace_back();
     if (xml.name() != QLatin1String("table-cell") && xml.name() != QLatin1String("covered-table-cell")) continue;
     const auto at = xml.attributes();
@@ -60,7 +69,7 @@ std::vector<SheetRow> ReadSheet(const fs::path &fods, QString *filterRange) {
       if (at.hasAttribute(key)) cell.value = at.value(key).toString();
     const int repeated = std::max(1, at.value("table:number-columns-repeated").toInt());
     cell.text = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-    for (int i = 0; i < repeated && rows.back().size() < 9; ++i) rows.back().push_back(cell);
+    for (int i = 0; i < repeated && rows.back().size() < width; ++i) rows.back().push_back(cell);
   }
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   while (!rows.empty() &&
@@ -71,6 +80,7 @@ std::vector<SheetRow> ReadSheet(const fs::path &fods, QString *filterRange) {
 
 SheetCell Text(const char *text) { return {"string", {}, QString::fromUtf8(text)}; }
 SheetCell Number(const char *value, const char *shown) { return {"float", value, shown}; }
+SheetCell Percentage(const char *value, const char *shown) { return {"percentage", value, shown}; }
 const SheetCell kEmpty{};
 
 // Names that a spreadsheet would love to turn into something else, and
@@ -157,7 +167,7 @@ TEST_P(ClassXlsxUnder, EveryCellOfItsOwnTypeAsCalcReadsIt) {
                                  Number("5", "5"),
                                  Text("2 od 2")}));
   EXPECT_EQ(sheet[13][0], Text(longName.c_str()));
-  EXPECT_EQ(filterRange, "Rezultati.A1:Rezultati.K14");
+  EXPECT_TRUE(filterRange.startsWith("Rezultati.A1:Rezultati.K14 ")) << filterRange.toStdString();
 
   // The header row frozen, and each column as wide as its longest text
   // (in characters of the sheet's font), a very long name capped.
@@ -178,6 +188,113 @@ TEST_P(ClassXlsxUnder, EveryCellOfItsOwnTypeAsCalcReadsIt) {
   for (size_t c = 0; c < 11; ++c) EXPECT_GE(widths[c], longest[c]) << "column " << c + 1;
   EXPECT_LE(widths[0], 64) << "a long name makes its column a screen wide";
   EXPECT_LE(widths[7], 10) << "the grade column is wider than its title needs";
+}
+
+// The workbook's sheets after the results, as Calc reads them: the
+// per-question view, every wrong answer and the kinds of mistake, numbers
+// as numbers (the share right a percentage), texts as texts, the empty
+// index and note as empty cells.
+TEST_P(ClassXlsxUnder, TheQuestionsWrongAnswersAndMistakesEachOnASheetOfItsOwn) {
+  if (RunProgram({"sh", "-c", "command -v soffice"}).exitCode != 0)
+    GTEST_SKIP() << "soffice is missing (scripts/install-deps.sh --test installs libreoffice-calc-nogui)";
+  const std::vector<ClassRow> rows = {MadeRow({"Ana", "2026-12-20T11:30:05+01:00", 1205, "0:20:05", 9, 10, 80, 4})};
+  TemporaryDirectory folder;
+  const fs::path book = folder.path() / "razred.xlsx";
+  kalvero::testing::WriteFile(book, ClassXlsx(rows, testing::HandMadeQuestions(),
+                                              QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0), QTimeZone(3600)))
+                                        .toStdString());
+  const auto converted = RunProgram(
+      {"env", "LANG=sl_SI.UTF-8", "soffice", "-env:UserInstallation=file://" + (folder.path() / "profile").string(),
+       "--headless", "--convert-to", "fods", "--outdir", (folder.path() / "out").string(), book.string()});
+  ASSERT_EQ(converted.exitCode, 0) << converted.output;
+  const fs::path fods = folder.path() / "out" / "razred.fods";
+  QString filters;
+
+  // The results sheet is as it always was.
+  EXPECT_EQ(ReadSheet(fods, &filters).size(), 2U);
+  EXPECT_EQ(filters.toStdString(), "Rezultati.A1:Rezultati.K2 'Po nalogah'.A1:'Po nalogah'.K13 "
+                                   "'Napačni odgovori'.A1:'Napačni odgovori'.F15");
+
+  const auto questions = ReadSheet(fods, &filters, "Po nalogah", 11);
+  ASSERT_EQ(questions.size(), 13U);
+  EXPECT_EQ(questions[0], (SheetRow{Text("Naloga"), Text("Vrsta"), Text("Vprašanje"), Text("Pravilni odgovor"),
+                                    Text("Pravilno"), Text("Od"), Text("Delež"), Text("Brez odgovora"),
+                                    Text("Najpogostejša napaka"), Text("Razločevanje"), Text("Opomba")}));
+  EXPECT_EQ(questions[1], (SheetRow{Number("1", "1"), Text("dolžina"), Text("15,8 km = ? m"), Text("15800 m"),
+                                    Number("9", "9"), Number("12", "12"), Percentage("0.75", "75,00 %"),
+                                    Number("1", "1"), Text("napačna smer (1×)"), Number("0.41", "0,41"), kEmpty}));
+  EXPECT_EQ(questions[2][6], Percentage("0.416666666666667", "41,67 %"));
+  EXPECT_EQ(questions[2][9], Number("-0.23", "-0,23"));
+  EXPECT_EQ(questions[2][10], Text("dobri učenci so pri tem vprašanju pogosteje grešili"));
+  // All right: no kind, no index.
+  EXPECT_EQ(questions[3],
+            (SheetRow{Number("3", "3"), Text("denar"), Text("3,5 EUR = ? cent"), Text("350 cent"), Number("12", "12"),
+                      Number("12", "12"), Percentage("1", "100,00 %"), Number("0", "0"), kEmpty, kEmpty, kEmpty}));
+  EXPECT_EQ(questions[6][2], Text("420 cm = ? m"));
+  EXPECT_EQ(questions[6][8], kEmpty) << "a blank is never the class's kind of mistake";
+  EXPECT_EQ(questions[11][8], Text("premaknjena decimalna vejica (1 mesto preveč v levo) (3×)"));
+  EXPECT_EQ(questions[12], (SheetRow{Number("12", "12"), Text("razčlenitev časa"), Text("4000 s = ? h ? min ? s"),
+                                     Text("1 h 6 min 40 s"), Number("7", "7"), Number("12", "12"),
+                                     Percentage("0.583333333333333", "58,33 %"), Number("2", "2"),
+                                     Text("celota namesto ostanka (2×)"), Number("0.12", "0,12"), kEmpty}));
+
+  const auto wrong = ReadSheet(fods, &filters, "Napačni odgovori", 6);
+  const auto line = [](const char *question, const char *topic, const char *asked, const char *answer,
+                       const char *count, const char *kind) {
+    return SheetRow{Number(question, question), Text(topic), Text(asked), Text(answer),
+                    Number(count, count),       Text(kind)};
+  };
+  EXPECT_EQ(
+      wrong,
+      (std::vector<SheetRow>{
+          {Text("Naloga"), Text("Vrsta"), Text("Vprašanje"), Text("Odgovor"), Text("Kolikokrat"), Text("Vrsta napake")},
+          line("1", "dolžina", "15,8 km = ? m", "1580 m", "1", "premaknjena decimalna vejica (1 mesto preveč v levo)"),
+          line("1", "dolžina", "15,8 km = ? m", "0,0158 m", "1", "napačna smer"),
+          line("1", "dolžina", "15,8 km = ? m", "(prazno)", "1", "brez odgovora"),
+          line("2", "masa", "4 g = ? dag", "40 dag", "4", "napačna smer"),
+          line("2", "masa", "4 g = ? dag", "0,04 dag", "2", "premaknjena decimalna vejica (1 mesto preveč v levo)"),
+          line("2", "masa", "4 g = ? dag", "-4 dag", "1", "drugo"),
+          line("5", "ploščina", "3 m² = ? dm²", "30 dm²", "2", "faktor dolžine pri ploščini"),
+          line("6", "dolžina", "420 cm = ? m", "(prazno)", "1", "brez odgovora"),
+          line("11", "čas", "64 min = ? s", "384 s", "3", "premaknjena decimalna vejica (1 mesto preveč v levo)"),
+          line("11", "čas", "64 min = ? s", "6400 s", "1", "100 namesto 60"),
+          line("11", "čas", "64 min = ? s", "(prazno)", "2", "brez odgovora"),
+          line("12", "razčlenitev časa", "4000 s = ? h ? min ? s", "1 h 66 min 40 s", "2",
+               "min: celota namesto ostanka"),
+          line("12", "razčlenitev časa", "4000 s = ? h ? min ? s", "1 h 6 min 4000 s", "1", "s: prepisano število"),
+          line("12", "razčlenitev časa", "4000 s = ? h ? min ? s", "(prazno)", "2", "brez odgovora"),
+      }));
+
+  // Each kind counted, in the order the kinds are tried, then the totals;
+  // each kind's explanation after its counts.
+  const auto mistakes = ReadSheet(fods, &filters, "Napake", 10);
+  const auto kind = [](const char *name, std::array<const char *, 8> counts) {
+    SheetRow row{Text(name)};
+    for (const char *count : counts) row.push_back(Number(count, count));
+    return row;
+  };
+  ASSERT_EQ(mistakes.size(), 10U);
+  std::vector<SheetRow> counts;
+  counts.reserve(mistakes.size());
+  for (const SheetRow &row : mistakes) counts.emplace_back(row.begin(), row.begin() + 9);
+  EXPECT_EQ(counts, (std::vector<SheetRow>{
+                        {Text("Vrsta napake"), Text("dolžina"), Text("masa"), Text("denar"), Text("prostornina"),
+                         Text("ploščina"), Text("čas"), Text("razčlenitev časa"), Text("Skupaj")},
+                        kind("brez odgovora", {"2", "0", "0", "0", "0", "2", "6", "10"}),
+                        kind("prepisano število", {"0", "0", "0", "0", "0", "0", "1", "1"}),
+                        kind("napačna smer", {"1", "4", "0", "0", "0", "0", "0", "5"}),
+                        kind("faktor dolžine pri ploščini", {"0", "0", "0", "0", "2", "0", "0", "2"}),
+                        kind("100 namesto 60", {"0", "0", "0", "0", "0", "1", "0", "1"}),
+                        kind("celota namesto ostanka", {"0", "0", "0", "0", "0", "0", "2", "2"}),
+                        kind("premaknjena decimalna vejica", {"1", "2", "0", "0", "0", "3", "0", "6"}),
+                        kind("drugo", {"0", "1", "0", "0", "0", "0", "0", "1"}),
+                        kind("Skupaj", {"4", "7", "0", "0", "2", "6", "9", "28"}),
+                    }));
+  EXPECT_EQ(mistakes[0][9], Text("Pojasnilo"));
+  EXPECT_EQ(mistakes[1][9], Text("Vpiši odgovor, tudi če nisi čisto prepričan."));
+  EXPECT_EQ(mistakes[3][9], Text("Preveri smer: iz večje enote v manjšo množiš, iz manjše v večjo deliš."));
+  for (size_t i = 1; i < 9; ++i) EXPECT_EQ(mistakes[i][9].type, "string") << i;
+  EXPECT_EQ(mistakes[9][9], kEmpty);
 }
 
 TEST(ClassXlsx, AnEmptyTableIsTheHeaderAlone) {
@@ -208,7 +325,8 @@ TEST(ClassXlsx, ManyRowsAreOneSoundArchiveWithTheRowsInOrder) {
   EXPECT_EQ(tested.exitCode, 0) << tested.output;
   for (const char *part :
        {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/worksheets/sheet1.xml",
-        "xl/workbook.xml", "xl/theme/theme1.xml", "xl/styles.xml", "docProps/core.xml", "docProps/app.xml"}) {
+        "xl/worksheets/sheet2.xml", "xl/worksheets/sheet3.xml", "xl/worksheets/sheet4.xml", "xl/workbook.xml",
+        "xl/theme/theme1.xml", "xl/styles.xml", "docProps/core.xml", "docProps/app.xml"}) {
     // unzip takes its names as patterns: the brackets stand for themselves.
     const std::string pattern = part[0] == '[' ? "\\[Content_Types].xml" : part;
     const auto bytes = RunProgram({"unzip", "-p", book.string(), pattern});

@@ -18,9 +18,12 @@
 #include <map>
 #include <sstream>
 
+#include "checking.h"
 #include "class_csv.h"
 #include "class_pdf.h"
 #include "class_results.h"
+#include "example_quiz.h"
+#include "genuine_result.h"
 #include "odd_entries.h"
 #include "result_file.h"
 #include "results_model.h"
@@ -687,7 +690,8 @@ TEST(ClassSummaryPdf, OnePageWithTheTableAndTheGradeCounts) {
   std::ofstream(file, std::ios::binary) << pdf.toStdString();
   const auto info = RunProgram({"pdfinfo", file.string()});
   ASSERT_TRUE(info.started) << "pdfinfo (poppler-utils) is missing";
-  EXPECT_NE(info.output.find("Pages:           1"), std::string::npos) << info.output;
+  // The table's page, then the questions' own.
+  EXPECT_NE(info.output.find("Pages:           2"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
   const auto text = RunProgram({"pdftotext", "-layout", file.string(), "-"});
   for (const char *expected :
@@ -760,6 +764,69 @@ TEST(CsvCommand, WritesTheCsvToStandardOutputWithNoDisplayAndListsSkippedFiles) 
   const auto version = RunProgram({"env", "-i", home, KALVERO_RAZRED, "--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.output, "kalvero-razred 0.1.0\n");
+}
+
+// Five pupils on one quiz, each wrong where the case says, through the
+// real program: the per-question table on standard output, in the form of
+// --csv, with no display.
+TEST(QuestionsCsvCommand, ThePerQuestionTableOfAFolderAsCsv) {
+  TemporaryDirectory folder;
+  const fs::path dir = folder.path() / "rezultati";
+  fs::create_directory(dir);
+  const NumberFormat format = testing::SlovenianSettings().number;
+  const QuizTasks tasks = testing::ExampleQuiz(format);
+  struct Pupil {
+    const char *name;
+    std::vector<std::pair<int, const char *>> single; // slot, typed
+    const char *splitMinutes = nullptr;
+  };
+  const Pupil pupils[] = {
+      {"Ana", {}},
+      {"Bor", {{0, "0,000158"}, {4, "0,2031"}}},        // divided; the factor of length for an area
+      {"Cene", {{0, "0,000158"}, {10, "2100"}}, "761"}, // divided; 100 for 60; the whole in minutes
+      {"Dana", {{0, "158000"}, {1, ""}}},               // the point a place off; blank
+      {"Eva", {{0, ""}, {1, "2,031"}}},                 // blank; copied unchanged
+  };
+  int file = 0;
+  for (const Pupil &pupil : pupils) {
+    TypedAnswers typed = CorrectAnswers(tasks, format);
+    for (const auto &[slot, text] : pupil.single) typed.single.at(static_cast<size_t>(slot)) = text;
+    if (pupil.splitMinutes != nullptr) typed.split.mid = pupil.splitMinutes;
+    testing::Finish finish;
+    finish.name = pupil.name;
+    finish.started = QDateTime(QDate(2026, 12, 20), QTime(10, 0, 0), QTimeZone(3600)).addSecs(60 * file);
+    finish.runId = std::string(31, 'a') + static_cast<char>('0' + file);
+    ASSERT_FALSE(results::WriteResultFile(testing::GenuineResult(tasks, typed, finish), dir, {"pc", ++file}).error);
+  }
+  const std::string home = "HOME=" + folder.path().string();
+  const auto run = RunProgram(
+      {"timeout", "20", "env", "-i", "LANG=sl_SI.UTF-8", home, KALVERO_RAZRED, "--questions-csv", dir.string()});
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output,
+            "\xEF\xBB\xBF\"Naloga\";\"Vrsta\";\"Vprašanje\";\"Pravilni odgovor\";\"Pravilno\";\"Od\";\"Delež\";"
+            "\"Brez odgovora\";\"Najpogostejša napaka\";\"Razločevanje\";\"Opomba\"\r\n"
+            "1;\"dolžina\";\"15,8 km = ? cm\";\"1580000 cm\";1;5;20,00;1;\"napačna smer (2×)\";;\"\"\r\n"
+            "2;\"masa\";\"2,031 g = ? dag\";\"0,2031 dag\";3;5;60,00;1;\"prepisano število (1×)\";;\"\"\r\n"
+            "3;\"denar\";\"2,031 c = ? EUR\";\"0,02031 EUR\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "4;\"prostornina\";\"2,031 ml = ? cl\";\"0,2031 cl\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "5;\"ploščina\";\"2,031 mm2 = ? cm2\";\"0,02031 cm2\";4;5;80,00;0;\"faktor dolžine pri ploščini (1×)\";;"
+            "\"\"\r\n"
+            "6;\"dolžina\";\"15,81 mm = ? km\";\"0,00001581 km\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "7;\"masa\";\"2,031 g = ? dag\";\"0,2031 dag\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "8;\"denar\";\"2,031 c = ? EUR\";\"0,02031 EUR\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "9;\"prostornina\";\"2,031 ml = ? cl\";\"0,2031 cl\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "10;\"ploščina\";\"2,031 mm2 = ? cm2\";\"0,02031 cm2\";5;5;100,00;0;\"\";;\"\"\r\n"
+            "11;\"čas\";\"21 min = ? s\";\"1260 s\";4;5;80,00;0;\"100 namesto 60 (1×)\";;\"\"\r\n"
+            "12;\"razčlenitev časa\";\"45678 s = ? h ? min ? s\";\"12 h 41 min 18 s\";4;5;80,00;0;"
+            "\"celota namesto ostanka (1×)\";;\"\"\r\n");
+
+  // Under C, commas between fields; the table of --csv is no part of it.
+  const auto english = RunProgram({"env", "-i", "LANG=C", home, KALVERO_RAZRED, "--questions-csv", dir.string()});
+  EXPECT_EQ(english.exitCode, 0);
+  EXPECT_NE(english.output.find("\r\n1,\"dolžina\",\"15,8 km = ? cm\",\"1580000 cm\",1,5,20.00,1,"), std::string::npos)
+      << english.output;
+  EXPECT_EQ(english.output.find("\"Ime\""), std::string::npos) << english.output;
 }
 
 // A school year where pupils planted what an export cannot read: a link to
