@@ -462,8 +462,10 @@ try:
         kinds = [s for s in sheets.values() if s and s[0][:1] == ["Vrsta napake"] and "ploščina" in s[0]]
         if check(len(kinds) == 1, "a sheet of the mistakes by kind"):
             header, rows = kinds[0][0], [r for r in kinds[0][1:] if any(r)]
-            check(header == ["Vrsta napake"] + FAMILIES, f"the sheet of the mistakes: its columns {header}")
-            got = {r[0]: [number_in(c) if c.strip() else 0 for c in r[1:]] for r in rows}
+            # The kind and its counts first; what follows (the kind's explanation) is not counted.
+            columns = ["Vrsta napake"] + FAMILIES
+            check(header[:len(columns)] == columns, f"the sheet of the mistakes: its columns {header}")
+            got = {r[0]: [number_in(c) if c.strip() else 0 for c in r[1:len(columns)]] for r in rows}
             check(got == MISTAKES, f"the sheet of the mistakes: {rows}")
 finally:
     stop_all()
