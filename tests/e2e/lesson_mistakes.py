@@ -143,6 +143,8 @@ MISTAKES = {
     SLIP: [1, 1, 0, 0, 0, 1, 0, 3],
     OTHER: [1, 0, 0, 0, 0, 0, 0, 1],
 }
+# The families' totals, where a line gives them.
+ALL_KINDS = [9, 6, 5, 4, 6, 6, 4, 40]
 # Each pupil's most made kind in the results (blanks count; of equally
 # many, the simpler kind: the one tried first).
 MOST_MADE = {
@@ -344,7 +346,8 @@ try:
             header, rows = cells(mistakes)
             check(header == ["Vrsta napake"] + FAMILIES, f"Napake po vrstah: the columns {header}")
             got = {r[0]: [number_in(c) if c.strip() else 0 for c in r[1:]] for r in rows}
-            check(got == MISTAKES and len(rows) == len(MISTAKES), f"Napake po vrstah: {rows}")
+            totals = got.pop("Skupaj", ALL_KINDS)
+            check(got == MISTAKES and totals == ALL_KINDS and len(got) == len(MISTAKES), f"Napake po vrstah: {rows}")
 
     # --- each pupil's most made kind, then one pupil's attempt ----------
     def pdfs_here():
@@ -448,17 +451,21 @@ try:
                       same_number(got[5] or "", want[9]),
                       f"the sheet's question {want[0]}: {got}")
         wrong = [s for s in sheets.values() if s and "Odgovor" in s[0] and "Kolikokrat" in s[0]]
-        if wrong:
-            # Where the wrong answers have a sheet: each question's, as the window lists them.
+        if check(len(wrong) == 1, "a sheet of the wrong answers"):
+            # Each question's wrong answers as the window lists them, its blanks on a line of their own.
             header, rows = wrong[0][0], [r for r in wrong[0][1:] if any(r)]
             got = {}
+            blanks = {}
             for row in rows:
                 slot, text, count, kind = by_header(header, row, ["Naloga", "Odgovor", "Kolikokrat", "Vrsta napake"])
-                if text != "(prazno)":
-                    got.setdefault(int(number_in(slot or "0") or 0), {})[text] = (number_in(count or ""), kind)
+                slot = int(number_in(slot or "") or 0)
+                if text == "(prazno)":
+                    blanks[slot] = (number_in(count or ""), kind)
+                else:
+                    got.setdefault(slot, {})[text] = (number_in(count or ""), kind)
             check(got == WRONG, f"the sheet of the wrong answers: {got}")
-        else:
-            print("     no sheet of the wrong answers", flush=True)
+            want = {int(q[0]): (int(q[6]), BLANK) for q in QUESTIONS if q[6] != "0"}
+            check(blanks == want, f"the sheet's blanks: {blanks}, want {want}")
         kinds = [s for s in sheets.values() if s and s[0][:1] == ["Vrsta napake"] and "ploščina" in s[0]]
         if check(len(kinds) == 1, "a sheet of the mistakes by kind"):
             header, rows = kinds[0][0], [r for r in kinds[0][1:] if any(r)]
@@ -466,7 +473,7 @@ try:
             columns = ["Vrsta napake"] + FAMILIES
             check(header[:len(columns)] == columns, f"the sheet of the mistakes: its columns {header}")
             got = {r[0]: [number_in(c) if c.strip() else 0 for c in r[1:len(columns)]] for r in rows}
-            check(got == MISTAKES, f"the sheet of the mistakes: {rows}")
+            check(got == dict(MISTAKES, Skupaj=ALL_KINDS), f"the sheet of the mistakes: {rows}")
 finally:
     stop_all()
 
