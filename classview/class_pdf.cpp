@@ -183,7 +183,7 @@ void WriteQuestionsPage(PdfDocument &pdf, const Fonts &fonts, const QuestionExpo
     // The kind gives way to its count.
     QString common;
     if (stats.commonKind) {
-      const QString count = QStringLiteral(" (%1×)").arg(stats.commonKindCount);
+      const QString count = QStringLiteral(": %1×").arg(stats.commonKindCount);
       const Column &column = kQuestionColumns[7];
       common = Fitted(pdf, QString::fromStdString(MistakeText(*stats.commonKind)),
                       column.rightMm - column.leftMm - pdf.TextWidthMm(Utf8(count))) +

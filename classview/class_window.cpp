@@ -155,6 +155,12 @@ public:
 // it stay on screen.
 constexpr int kNameColumnCharacters = 32;
 constexpr int kPupilChoiceCharacters = 28;
+// The most common kind's column of the per-question view, in average
+// characters: a longer kind wraps onto a second line, so that the index
+// and the note after it stay on screen.
+constexpr int kCommonKindCharacters = 40;
+// The rows of the mistakes' table always on screen; more scroll.
+constexpr int kMistakeRowsShown = 6;
 // The rows a column is measured over when a table first fills, the shown
 // ones first: measuring a thousand rows of every column kept the window
 // from answering for tens of milliseconds. Names are measured whole (FitNewNames).
@@ -302,18 +308,34 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   // The table takes them, and drops its own.
   ui_->tableResults->setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical));
   ui_->tableResults->setHorizontalScrollBar(new SteadyScrollBar(Qt::Horizontal));
-  SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Pravilni odgovori po nalogah"));
+  SetUpKeysAndName(ui_->tableQuestions, QStringLiteral("Po nalogah"));
+  SetUpKeysAndName(ui_->tableWrongAnswers, QStringLiteral("Napačni odgovori"));
+  SetUpKeysAndName(ui_->tableMistakes, QStringLiteral("Napake po vrstah"));
   SetUpKeysAndName(ui_->tableRefused, QStringLiteral("Neberljive datoteke"));
   SetUpChartTables();
   SetUpTable(ui_->tableResults, resultsSorted_, results_, QHeaderView::Interactive);
   SetUpTable(ui_->tableQuestions, questionsSorted_, questions_, QHeaderView::ResizeToContents);
+  // In the order of the counts, the blanks last: not sorted.
+  SetUpTable(ui_->tableWrongAnswers, wrongAnswers_, QHeaderView::ResizeToContents);
+  SetUpTable(ui_->tableMistakes, mistakesSorted_, mistakes_, QHeaderView::ResizeToContents);
   SetUpTable(ui_->tableRefused, refused_, QHeaderView::Interactive);
   ui_->tableResults->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
   ui_->tableQuestions->sortByColumn(QuestionsModel::Slot, Qt::AscendingOrder);
+  ui_->tableMistakes->sortByColumn(0, Qt::AscendingOrder); // the kinds' own order, simpler first
+  // Its numbers beside each other; as high as its rows where there is room
+  // (kMistakeRowsShown at least), the chart below takes the rest.
+  ui_->tableMistakes->horizontalHeader()->setStretchLastSection(false);
+  ui_->tableMistakes->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+  connect(ui_->tableQuestions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &ClassWindow::ShowWrongAnswers);
   ui_->tableRefused->horizontalHeader()->setStretchLastSection(true);
   ui_->tableRefused->verticalHeader()->hide();
   ui_->tableRefused->verticalHeader()->setDefaultSectionSize(ui_->tableRefused->fontMetrics().height() + 8);
   ui_->tableQuestions->setItemDelegateForColumn(QuestionsModel::Share, new ShareBarDelegate(ui_->tableQuestions));
+  // Twelve rows, each as high as its wrapped texts.
+  ui_->tableQuestions->setWordWrap(true);
+  ui_->tableQuestions->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  ui_->tableQuestions->horizontalHeader()->setSectionResizeMode(QuestionsModel::CommonKind, QHeaderView::Interactive);
   // The name takes what it needs up to its limit and is cut beyond it; the note takes the rest.
   QHeaderView *resultsHeader = ui_->tableResults->horizontalHeader();
   resultsHeader->setSectionResizeMode(ResultsTableModel::Name, QHeaderView::Interactive);
@@ -568,7 +590,7 @@ void ClassWindow::Show() {
   // until the counts are looked at.
   const QWidget *current = ui_->tabs->currentWidget();
   countsStale_ = true;
-  if (current == ui_->tabQuestions || current == ui_->tabCharts) ShowCounts();
+  if (current == ui_->tabQuestions || current == ui_->tabMistakes || current == ui_->tabCharts) ShowCounts();
   ShowStatus();
 }
 
@@ -577,7 +599,33 @@ QuestionsModel &ClassWindow::questionsModel() {
   return questions_;
 }
 
-// The per-question view and the charts count the rows the filter shows.
+WrongAnswersModel &ClassWindow::wrongAnswersModel() {
+  if (countsStale_) ShowCounts();
+  return wrongAnswers_;
+}
+
+MistakesModel &ClassWindow::mistakesModel() {
+  if (countsStale_) ShowCounts();
+  return mistakes_;
+}
+
+namespace {
+
+// A kind's name on two lines at its middle space, so that the chart's
+// labels stay short: "premaknjena\ndecimalna vejica".
+QString TwoLines(const QString &name) {
+  int best = -1;
+  for (int at = name.indexOf(QLatin1Char(' ')); at >= 0; at = name.indexOf(QLatin1Char(' '), at + 1))
+    if (best < 0 || std::abs(2 * at - name.size()) < std::abs(2 * best - name.size())) best = at;
+  if (best < 0) return name;
+  QString lines = name;
+  lines[best] = QLatin1Char('\n');
+  return lines;
+}
+
+} // namespace
+
+// The per-question view, the mistakes and the charts count the rows the filter shows.
 void ClassWindow::ShowCounts() {
   countsStale_ = false;
   const std::vector<ClassRow> &rows = results_.rows();
@@ -588,12 +636,53 @@ void ClassWindow::ShowCounts() {
   if (!all)
     for (const ClassRow &row : rows)
       if (PassesFilter(row, filter)) shownRows.push_back(row);
-  const ClassSummary summary = SummaryOf(all ? rows : shownRows);
-  questions_.SetSummary(summary);
-  const bool sameQuestions =
-      std::none_of(summary.questionBySlot.begin(), summary.questionBySlot.end(), std::mem_fn(&QString::isEmpty));
-  ui_->tableQuestions->setColumnHidden(QuestionsModel::Question, !sameQuestions);
-  ui_->tableQuestions->setColumnHidden(QuestionsModel::CommonWrong, !sameQuestions);
+  const std::vector<ClassRow> &counted = all ? rows : shownRows;
+  const ClassSummary summary = SummaryOf(counted);
+  const std::array<QuestionStats, results::kSlotCount> stats = QuestionStatsOf(counted);
+  const int chosenColumn = std::max(ui_->tableQuestions->currentIndex().column(), 0);
+  questions_.SetStats(stats);
+  // The questions' texts only where some question was the same for all (a class test's).
+  const bool anyQuestion =
+      std::any_of(stats.begin(), stats.end(), [](const QuestionStats &slot) { return !slot.question.isEmpty(); });
+  for (const int column : {QuestionsModel::Question, QuestionsModel::Correct})
+    ui_->tableQuestions->setColumnHidden(column, !anyQuestion);
+  QTableView *questions = ui_->tableQuestions;
+  // Measured on one line: the view's own measure of a wrapping column is
+  // never wider than the column already is. The margins as the style draws
+  // them, and a character's room, which the wrapping layout takes besides.
+  const int margins = 2 * (questions->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, questions) + 1) +
+                      questions->fontMetrics().averageCharWidth();
+  int kindWidth = questions->horizontalHeader()->sectionSizeHint(QuestionsModel::CommonKind);
+  for (int slot = 0; slot < questions_.rowCount(); ++slot)
+    kindWidth = std::max(kindWidth, questions->fontMetrics().horizontalAdvance(
+                                        questions_.index(slot, QuestionsModel::CommonKind).data().toString()) +
+                                        margins);
+  questions->setColumnWidth(QuestionsModel::CommonKind,
+                            std::min(kindWidth, questions->fontMetrics().averageCharWidth() * kCommonKindCharacters));
+  // The question chosen before stays chosen; the first at the start.
+  ui_->tableQuestions->setCurrentIndex(
+      questionsSorted_.mapFromSource(questions_.index(wrongAnswersSlot_, chosenColumn)));
+  ShowWrongAnswers();
+  const MistakeCounts mistakes = MistakeCountsOf(counted);
+  mistakes_.SetCounts(mistakes);
+  QTableView *kinds = ui_->tableMistakes;
+  int kindsHeight = kinds->horizontalHeader()->sizeHint().height() + 2 * kinds->frameWidth();
+  for (int row = 0; row < std::min(mistakes_.rowCount(), kMistakeRowsShown); ++row)
+    kindsHeight += kinds->rowHeight(row);
+  kinds->setMinimumHeight(kindsHeight);
+  QStringList kindLabels;
+  std::vector<int> kindTotals;
+  int allMistakes = 0;
+  for (const MistakeKind kind : mistakes_.kinds()) {
+    const std::string_view name = InfoOf(kind).name;
+    kindLabels << TwoLines(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    kindTotals.push_back(mistakes.ByKind(kind));
+    allMistakes += kindTotals.back();
+  }
+  ui_->chartMistakes->SetData(
+      QStringLiteral("Vrste napak (%1)").arg(CountText(allMistakes, "napaka", "napaki", "napake", "napak")), kindLabels,
+      kindTotals);
+  FillChartTable(*ui_->chartMistakes, chartTables_[2]);
   QStringList gradeLabels;
   for (int grade = 1; grade <= 5; ++grade)
     gradeLabels << QStringLiteral("%1\n%2").arg(grade).arg(
@@ -616,15 +705,39 @@ void ClassWindow::ShowCounts() {
   FillChartTable(*ui_->chartPercent, chartTables_[1]);
 }
 
+// The chosen question's wrong answers, under the questions.
+void ClassWindow::ShowWrongAnswers() {
+  const QModelIndex current = questionsSorted_.mapToSource(ui_->tableQuestions->currentIndex());
+  if (current.isValid()) wrongAnswersSlot_ = current.row();
+  const QuestionStats &stats = questions_.stats(wrongAnswersSlot_);
+  wrongAnswers_.SetQuestion(stats);
+  QString which = QStringLiteral("Naloga %1").arg(wrongAnswersSlot_ + 1);
+  which += stats.question.isEmpty() ? QStringLiteral(" (%1)").arg(SlotTopic(wrongAnswersSlot_))
+                                    : QStringLiteral(" (%1, pravilno %2)").arg(stats.question, stats.correct);
+  const QString text = stats.results == 0              ? which + QStringLiteral(": ni rezultatov.")
+                       : wrongAnswers_.rowCount() == 0 ? which + QStringLiteral(": vsi odgovori so pravilni.")
+                                                       : which + QStringLiteral(" – napačni odgovori:");
+  ui_->lblWrongAnswers->setText(text);
+  ui_->tableWrongAnswers->setAccessibleDescription(text);
+}
+
 void ClassWindow::ShowStatus() {
   const bool open = watcher_.opened();
   const std::vector<ClassRow> &rows = results_.rows();
   const std::vector<RefusedFile> &refused = refused_.files();
   // The test's columns only where some row is a test's: any other table is as it always was.
+  bool testColumnsShown = false;
   for (const int column :
        {ResultsTableModel::TestCode, ResultsTableModel::HandedInByLimit, ResultsTableModel::ExtraTime})
-    if (ui_->tableResults->isColumnHidden(column) == results_.anyTest())
+    if (ui_->tableResults->isColumnHidden(column) == results_.anyTest()) {
       ui_->tableResults->setColumnHidden(column, !results_.anyTest());
+      testColumnsShown = results_.anyTest();
+    }
+  // They come after the column that was last, stretched, and so never
+  // sized to its contents: it is sized now, and so are they.
+  if (testColumnsShown)
+    for (int column = ResultsTableModel::CommonMistake; column < ResultsTableModel::ColumnCount; ++column)
+      ui_->tableResults->resizeColumnToContents(column);
   ui_->btnCsv->setEnabled(!rows.empty());
   ui_->btnXlsx->setEnabled(!rows.empty());
   ui_->btnPdf->setEnabled(!rows.empty());
@@ -659,26 +772,30 @@ void ClassWindow::ShowStatus() {
 // Under each chart its numbers as a table of one row: the chart's text
 // alternative, reached with Tab, read cell by cell, the labels as headers.
 void ClassWindow::SetUpChartTables() {
-  QHBoxLayout *charts = ui_->chartsLayout;
-  const std::array<BarChart *, 2> shown = {ui_->chartGrades, ui_->chartPercent};
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    BarChart *chart = shown[i];
-    const int at = charts->indexOf(chart);
-    charts->removeWidget(chart);
-    auto *column = new QVBoxLayout;
-    column->addWidget(chart, 1);
-    auto *table = new QTableWidget(1, 0, ui_->tabCharts);
-    table->setObjectName(chart->objectName() + QStringLiteral("Table"));
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setTabKeyNavigation(false);
-    table->setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Učencev")));
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    column->addWidget(table);
-    charts->insertLayout(at, column, 1);
-    chartTables_[i] = table;
-  }
+  chartTables_[0] = AddChartTable(ui_->chartsLayout, ui_->chartGrades, QStringLiteral("Učencev"));
+  chartTables_[1] = AddChartTable(ui_->chartsLayout, ui_->chartPercent, QStringLiteral("Učencev"));
+  chartTables_[2] = AddChartTable(ui_->mistakesLayout, ui_->chartMistakes, QStringLiteral("Napak"));
+  // Many kinds, long names: each on two lines rather than cut.
+  chartTables_[2]->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+}
+
+QTableWidget *ClassWindow::AddChartTable(QBoxLayout *layout, BarChart *chart, const QString &rowName) {
+  const int at = layout->indexOf(chart);
+  const int stretch = layout->stretch(at);
+  layout->removeWidget(chart);
+  auto *column = new QVBoxLayout;
+  column->addWidget(chart, 1);
+  auto *table = new QTableWidget(1, 0, chart->parentWidget());
+  table->setObjectName(chart->objectName() + QStringLiteral("Table"));
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setTabKeyNavigation(false);
+  table->setVerticalHeaderItem(0, new QTableWidgetItem(rowName));
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  column->addWidget(table);
+  layout->insertLayout(at, column, std::max(stretch, 1));
+  return table;
 }
 
 void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
@@ -693,7 +810,12 @@ void ClassWindow::FillChartTable(const BarChart &chart, QTableWidget *table) {
     table->setItem(0, i, cell);
   }
   table->resizeRowsToContents();
-  const int height = table->horizontalHeader()->sizeHint().height() + table->rowHeight(0) + 2 * table->frameWidth() +
+  QHeaderView *header = table->horizontalHeader();
+  // Labels that wrap have room for two lines.
+  if ((header->defaultAlignment() & Qt::TextWordWrap) != 0)
+    header->setMinimumHeight(header->sizeHint().height() + header->fontMetrics().lineSpacing());
+  const int height = std::max(header->sizeHint().height(), header->minimumHeight()) + table->rowHeight(0) +
+                     2 * table->frameWidth() +
                      (table->horizontalScrollBar()->isVisible() ? table->horizontalScrollBar()->height() : 0);
   table->setFixedHeight(height);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 // The class overview's window: the results folder as a sortable table, the
-// per-question counts, the grade and percentage charts, the files that are
-// no results, and the CSV, .xlsx and PDF exports.
+// per-question counts with each question's wrong answers, the kinds of
+// mistake, the grade and percentage charts, the files that are no results,
+// and the CSV, .xlsx and PDF exports.
 //
 // A ResultsWatcher does the watching and the reading, on a thread of its
 // own, so that the window appears and answers at once whatever the folder
@@ -36,6 +37,7 @@ class ClassWindow;
 }
 
 class QTableWidget;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QDialog;
@@ -68,6 +70,10 @@ public:
   // The per-question counts, brought up to date first: they are counted
   // only when shown.
   QuestionsModel &questionsModel();
+  // The wrong answers of the question chosen in the per-question view, and
+  // the kinds of mistake; brought up to date first too.
+  WrongAnswersModel &wrongAnswersModel();
+  MistakesModel &mistakesModel();
   ResultsFilterModel &resultsFilter() { return resultsSorted_; }
   // Filters the table, the per-question view and the charts.
   void SetFilter(const RowFilter &filter);
@@ -112,6 +118,7 @@ private:
   void FillFilterChoices(const TableChoices &choices);
   void FilterChanged();
   void ShowCounts();
+  void ShowWrongAnswers();
   void ShowStatus();
   void ShowHistory();
   void NewTest();
@@ -148,6 +155,8 @@ private:
   std::vector<ClassRow> ShownRows() const; // the rows the filter shows, sorted as the exports write them
   void Announce(const QString &text);
   void SetUpChartTables();
+  // The chart's numbers as a table of one row under it, in `layout` at the chart's place.
+  static QTableWidget *AddChartTable(QBoxLayout *layout, BarChart *chart, const QString &rowName);
   static void FillChartTable(const BarChart &chart, QTableWidget *table);
 
   std::unique_ptr<Ui::ClassWindow> ui_;
@@ -158,8 +167,12 @@ private:
   ResultsTableModel results_;
   RefusedTableModel refused_; // in file-name order, unsorted by the view
   QuestionsModel questions_;
+  WrongAnswersModel wrongAnswers_;
+  int wrongAnswersSlot_ = 0; // the question whose wrong answers are shown
+  MistakesModel mistakes_;
   ResultsFilterModel resultsSorted_;
   QSortFilterProxyModel questionsSorted_;
+  QSortFilterProxyModel mistakesSorted_;
   QTimer progressTick_;
   QProgressBar *progress_ = nullptr;
   std::function<void(const QString &)> announce_;
@@ -170,7 +183,7 @@ private:
   std::function<QString(const QString &)> saveSheetPath_;
   std::function<bool(const QString &)> confirm_;
   std::vector<OwnTestIn> ownTests_;
-  std::array<QTableWidget *, 2> chartTables_{}; // the charts' numbers, grades and percentages
+  std::array<QTableWidget *, 3> chartTables_{}; // the charts' numbers: grades, percentages, mistakes
   QDateTime lastLook_;                          // when the folders were last read
   std::shared_ptr<AcceptedRows> accepted_;
   QStringList folderNotices_; // what the readers say once of the folders

@@ -171,4 +171,15 @@ QString NoteText(const ClassRow &row) {
   if (VisibleText(row.result().name) != typed) notes << QStringLiteral("ime vsebuje nevidne znake");
   return notes.join(QStringLiteral("; "));
 }
+QString CommonMistakeText(const ClassRow &row) {
+  const std::optional<PartMistake> most = MostCommonMistake(row.mistakes);
+  return most ? QString::fromStdString(MistakeText(*most)) : QStringLiteral("—");
+}
+
+int CommonMistakeOrder(const ClassRow &row) {
+  const std::optional<PartMistake> most = MostCommonMistake(row.mistakes);
+  // Places run from -127 to 127 within their kind.
+  return most ? static_cast<int>(most->kind) * 256 + most->places + 128 : -1;
+}
+
 } // namespace kalvero::classview

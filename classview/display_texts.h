@@ -57,4 +57,9 @@ QString ExtraTimeText(const ClassRow &row);
 // The row's marks, e.g. "ne ujema se: ocena se ne ujema z odstotkom; zaključeno 3-krat"; empty for none.
 QString NoteText(const ClassRow &row);
 
+// The kind of mistake the row's result makes most, "napačna smer"; "—" where nothing is wrong.
+QString CommonMistakeText(const ClassRow &row);
+// The same as a number for sorting: the kinds' order, then the places; -1 where nothing is wrong.
+int CommonMistakeOrder(const ClassRow &row);
+
 } // namespace kalvero::classview

@@ -30,11 +30,13 @@ PupilHistoryDialog::PupilHistoryDialog(const PupilHistory &history, QWidget *par
   }
   chart->SetData(QStringLiteral("Odstotek skozi čas"), labels, percents);
   layout->addWidget(chart, 1);
-  auto *table = new QTableWidget(static_cast<int>(history.rows.size()), 5, this);
+  const QStringList titles = {"Datum in čas", "Preizkus", "Odstotek", "Ocena", "Opomba", "Najpogostejša napaka"};
+  auto *table = new QTableWidget(static_cast<int>(history.rows.size()), static_cast<int>(titles.size()), this);
   table->setObjectName(QStringLiteral("historyTable"));
   table->setAccessibleName(QStringLiteral("Rezultati učenca"));
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setHorizontalHeaderLabels({"Datum in čas", "Preizkus", "Odstotek", "Ocena", "Opomba"});
+  table->setTabKeyNavigation(false);
+  table->setHorizontalHeaderLabels(titles);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setStretchLastSection(true);
   for (int i = 0; i < table->rowCount(); ++i) {
@@ -42,7 +44,9 @@ PupilHistoryDialog::PupilHistoryDialog(const PupilHistory &history, QWidget *par
     const QStringList cells = {DateTimeText(row.finished),
                                row.result().test ? QString::fromStdString(row.result().test->code) : QString(),
                                VisibleText(row.result().totals.percentText) + QStringLiteral(" %"),
-                               QString::number(row.result().totals.grade), NoteText(row)};
+                               QString::number(row.result().totals.grade),
+                               NoteText(row),
+                               CommonMistakeText(row)};
     for (int c = 0; c < cells.size(); ++c) table->setItem(i, c, new QTableWidgetItem(cells.at(c)));
   }
   table->resizeColumnsToContents();

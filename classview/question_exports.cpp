@@ -19,7 +19,7 @@ std::optional<double> RightShare(const QuestionStats &stats) {
 
 QString CommonKindText(const QuestionStats &stats) {
   if (!stats.commonKind) return {};
-  return QString::fromStdString(MistakeText(*stats.commonKind)) + QStringLiteral(" (%1×)").arg(stats.commonKindCount);
+  return QString::fromStdString(MistakeText(*stats.commonKind)) + QStringLiteral(": %1×").arg(stats.commonKindCount);
 }
 
 std::vector<MistakeKind> CountedKinds(const MistakeCounts &counts) {

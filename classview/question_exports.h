@@ -39,7 +39,7 @@ inline constexpr const char *kBlankAnswerText = "(prazno)";
 inline int QuestionNumber(int slot) { return slot + 1; }
 // The share right, 0..1; none where no result counts.
 std::optional<double> RightShare(const QuestionStats &stats);
-// "napačna smer (3×)"; empty where no kind is the class's.
+// "napačna smer: 3×"; empty where no kind is the class's.
 QString CommonKindText(const QuestionStats &stats);
 // The kinds that were counted, in MistakeKind's order; Right never.
 std::vector<MistakeKind> CountedKinds(const MistakeCounts &counts);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "results_model.h"
 
+#include "question_exports.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QGuiApplication>
@@ -10,6 +12,8 @@
 #include <climits>
 #include <iterator>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace kalvero::classview {
 namespace {
@@ -233,6 +237,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Grade: return totals.grade;
     case Attempt: return AttemptText(row);
     case Note: return NoteText(row);
+    case CommonMistake: return CommonMistakeText(row);
     case TestCode: return TestCodeText(row);
     case HandedInByLimit: return HandedInByLimitText(row);
     case ExtraTime: return ExtraTimeText(row);
@@ -251,6 +256,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const {
     case Grade: return totals.grade;
     case Attempt: return row.attempts * 1000 + row.attempt;
     case Note: return NoteText(row);
+    case CommonMistake: return CommonMistakeOrder(row);
     case TestCode: return TestCodeText(row);
     case HandedInByLimit: return HandedInByLimitText(row);
     case ExtraTime: return ExtraTimeText(row);
@@ -284,8 +290,9 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
       section < static_cast<int>(rows_.size()))
     return QString::fromStdString(rows_[static_cast<size_t>(section)].result().name);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char *const kTitles[] = {"Ime",   "Račun",    "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih",
-                                        "Točke", "Odstotek", "Ocena",        "Poskus",        "Opomba"};
+  static const char *const kTitles[] = {"Ime",       "Račun",    "Datum in čas", "Čas reševanja",
+                                        "Pravilnih", "Napačnih", "Točke",        "Odstotek",
+                                        "Ocena",     "Poskus",   "Opomba",       "Najpogostejša napaka"};
   constexpr int kOwnTitles = sizeof(kTitles) / sizeof(kTitles[0]);
   static_assert(kOwnTitles == TestCode && kOwnTitles + kTestColumnTitles.size() == ColumnCount);
   if (section >= TestCode && section < ColumnCount) return QString::fromUtf8(kTestColumnTitles[section - TestCode]);
@@ -374,46 +381,68 @@ QVariant RefusedTableModel::headerData(int section, Qt::Orientation orientation,
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 
-void QuestionsModel::SetSummary(const ClassSummary &summary) {
+void QuestionsModel::SetStats(const std::array<QuestionStats, results::kSlotCount> &stats) {
   beginResetModel();
-  summary_ = summary;
+  stats_ = stats;
   endResetModel();
 }
 
 int QuestionsModel::rowCount(const QModelIndex &parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(summary_.rightBySlot.size());
+  return parent.isValid() ? 0 : static_cast<int>(stats_.size());
 }
 
 int QuestionsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
+double ShareRight(const QuestionStats &stats) { return 100 * RightShare(stats).value_or(0); }
+
 QVariant QuestionsModel::data(const QModelIndex &index, int role) const {
-  if (!index.isValid()) return {};
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  // The row is the slot: the stats of a slot nobody answered carry no number of their own.
   const int slot = index.row();
-  const int right = summary_.rightBySlot.at(static_cast<size_t>(slot));
-  const double share = summary_.pupils > 0 ? 100.0 * right / summary_.pupils : 0;
+  const QuestionStats &stats = stats_.at(static_cast<size_t>(slot));
   const auto column = static_cast<Column>(index.column());
   if (role == Qt::DisplayRole) {
     switch (column) {
     case Slot: return slot + 1;
     case Topic: return SlotTopic(slot);
-    case Right: return QStringLiteral("%1 od %2").arg(right).arg(summary_.pupils);
-    case Share: return QStringLiteral("%1 %").arg(qRound(share));
-    case Question: return summary_.questionBySlot.at(static_cast<size_t>(slot));
-    case CommonWrong: return CommonWrongText(slot);
+    case Question: return stats.question;
+    case Correct: return stats.correct;
+    case Right: return QStringLiteral("%1 od %2").arg(stats.right).arg(stats.results);
+    case Share: return QStringLiteral("%1 %").arg(qRound(ShareRight(stats)));
+    case Blank: return stats.blank;
+    case CommonKind: return CommonKindText(stats);
+    case Discrimination:
+      return stats.discrimination ? locale_.toString(*stats.discrimination, 'f', 2) : QStringLiteral("—");
+    case Note: return DiscriminationNote(stats);
     case ColumnCount: break;
     }
   } else if (role == SortRole) {
     switch (column) {
     case Slot: return slot;
     case Topic: return SlotTopic(slot);
-    case Right: return right;
-    case Share: return share;
-    case Question: return summary_.questionBySlot.at(static_cast<size_t>(slot));
-    case CommonWrong: return summary_.commonWrongCountBySlot.at(static_cast<size_t>(slot));
+    case Question: return stats.question;
+    case Correct: return stats.correct;
+    case Right: return stats.right;
+    case Share: return ShareRight(stats);
+    case Blank: return stats.blank;
+    case CommonKind: return stats.commonKindCount;
+    // Below any index, which lies between -1 and 1.
+    case Discrimination: return stats.discrimination.value_or(-2.0);
+    case Note: return DiscriminationNote(stats);
     case ColumnCount: break;
     }
-  } else if (role == Qt::TextAlignmentRole && column != Topic && column != Question && column != CommonWrong) {
-    return QVariant::fromValue((column == Share ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+  } else if (role == Qt::ToolTipRole && column == CommonKind && stats.commonKind) {
+    return QString::fromUtf8(InfoOf(stats.commonKind->kind).explanation.data(),
+                             static_cast<qsizetype>(InfoOf(stats.commonKind->kind).explanation.size()));
+  } else if (role == Qt::ToolTipRole && column == Discrimination) {
+    return stats.discrimination
+               ? QStringLiteral("Kako se točke te naloge ujemajo s točkami ostalih nalog (od −1 do 1).")
+               : QStringLiteral("Izračuna se od %1 rezultatov naprej.").arg(kMinResultsForDiscrimination);
+  } else if (role == Qt::TextAlignmentRole &&
+             (column == Slot || column == Right || column == Blank || column == Discrimination)) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  } else if (role == Qt::TextAlignmentRole && column == Share) {
+    return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
   }
   return {};
 }
@@ -422,16 +451,96 @@ QVariant QuestionsModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
     return QStringLiteral("Naloga %1").arg(section + 1);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char *const kTitles[] = {"Naloga", "Vsebina",   "Pravilno",
-                                        "Delež",  "Vprašanje", "Najpogostejši napačni odgovor"};
+  static const char *const kTitles[] = {"Naloga",       "Vrsta", "Vprašanje",     "Pravilni odgovor",
+                                        "Pravilno",     "Delež", "Brez odgovora", "Najpogostejša napaka",
+                                        "Razločevanje", "Opomba"};
+  static_assert(std::size(kTitles) == ColumnCount);
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 
-QString QuestionsModel::CommonWrongText(int slot) const {
-  const auto at = static_cast<size_t>(slot);
-  const int count = summary_.commonWrongCountBySlot.at(at);
-  if (count == 0 || summary_.questionBySlot.at(at).isEmpty()) return {};
-  return QStringLiteral("%1 (%2×)").arg(summary_.commonWrongBySlot.at(at)).arg(count);
+namespace {
+QString ExplanationText(MistakeKind kind) {
+  const std::string_view explanation = InfoOf(kind).explanation;
+  return QString::fromUtf8(explanation.data(), static_cast<qsizetype>(explanation.size()));
+}
+} // namespace
+
+void WrongAnswersModel::SetQuestion(const QuestionStats &stats) {
+  beginResetModel();
+  lines_.clear();
+  for (const WrongAnswer &wrong : stats.wrong) lines_.push_back({wrong.text, wrong.count, wrong.kindText});
+  if (stats.blank > 0) lines_.push_back({QStringLiteral("(prazno)"), stats.blank, KindNameText(MistakeKind::NoAnswer)});
+  endResetModel();
+}
+
+int WrongAnswersModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+}
+
+int WrongAnswersModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant WrongAnswersModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Line &line = lines_[static_cast<size_t>(index.row())];
+  const auto column = static_cast<Column>(index.column());
+  if (role == Qt::DisplayRole || role == SortRole) {
+    switch (column) {
+    case Answer: return line.answer;
+    case Count: return line.count;
+    case Kind: return line.kind;
+    case ColumnCount: break;
+    }
+  } else if (role == Qt::TextAlignmentRole && column == Count) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant WrongAnswersModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A screen reader names each row by its answer.
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
+    return lines_[static_cast<size_t>(section)].answer;
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char *const kTitles[] = {"Odgovor", "Kolikokrat", "Vrsta napake"};
+  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+void MistakesModel::SetCounts(const MistakeCounts &counts) {
+  beginResetModel();
+  counts_ = counts;
+  kinds_ = CountedKinds(counts_);
+  endResetModel();
+}
+
+int MistakesModel::rowCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(kinds_.size());
+}
+
+int MistakesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant MistakesModel::data(const QModelIndex &index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const MistakeKind kind = kinds_[static_cast<size_t>(index.row())];
+  const int column = index.column();
+  const auto count = [this, kind, column] {
+    if (column == kTotalColumn) return counts_.ByKind(kind);
+    return counts_.byKindAndFamily.at(static_cast<size_t>(kind)).at(static_cast<size_t>(column - kFamilyColumn));
+  };
+  if (role == Qt::DisplayRole) return column == 0 ? QVariant(KindNameText(kind)) : QVariant(count());
+  if (role == SortRole) return column == 0 ? QVariant(static_cast<int>(kind)) : QVariant(count());
+  if (role == Qt::ToolTipRole && column == 0) return ExplanationText(kind);
+  if (role == Qt::TextAlignmentRole && column > 0) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  return {};
+}
+
+QVariant MistakesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 && section < rowCount())
+    return KindNameText(kinds_[static_cast<size_t>(section)]);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount) return {};
+  if (section == 0) return QStringLiteral("Vrsta napake");
+  if (section == kTotalColumn) return QStringLiteral("Skupaj");
+  const std::string_view family = MistakeFamilyName(static_cast<MistakeFamily>(section - kFamilyColumn));
+  return QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
 }
 
 void ResultsFilterModel::SetFilter(const RowFilter &filter) {

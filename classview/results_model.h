@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The two tables of the overview as Qt models: one row per result, and one
-// row per question slot with how many pupils got it right.
+// The overview's tables as Qt models: one row per result; one row per
+// question slot with how many pupils got it right, and the wrong answers
+// of one slot; the kinds of mistake by family.
 //
 // Both hand their numbers out under SortRole, so a QSortFilterProxyModel
 // sorts 9 before 10 and dates by time, while DisplayRole shows the texts.
@@ -20,6 +21,7 @@
 
 #include "class_results.h"
 #include "pupil_history.h"
+#include "question_stats.h"
 
 namespace kalvero::classview {
 
@@ -47,6 +49,7 @@ public:
     Grade,
     Attempt,
     Note,
+    CommonMistake,
     TestCode,
     HandedInByLimit,
     ExtraTime,
@@ -153,13 +156,17 @@ private:
   std::vector<RefusedFile> files_;
 };
 
+// One row per slot, in slot order.
 class QuestionsModel : public QAbstractTableModel {
 public:
-  // Question and CommonWrong are filled where every counted result asked the same (a class test).
-  enum Column { Slot, Topic, Right, Share, Question, CommonWrong, ColumnCount };
+  // Question and Correct are filled where every counted result asked the same (a class test).
+  enum Column { Slot, Topic, Question, Correct, Right, Share, Blank, CommonKind, Discrimination, Note, ColumnCount };
 
   using QAbstractTableModel::QAbstractTableModel;
-  void SetSummary(const ClassSummary &summary);
+  void SetStats(const std::array<QuestionStats, results::kSlotCount> &stats);
+  const QuestionStats &stats(int slot) const { return stats_.at(static_cast<size_t>(slot)); }
+  // The discrimination index is shown in this locale.
+  void SetLocale(const QLocale &locale) { locale_ = locale; }
 
   int rowCount(const QModelIndex &parent = {}) const override;
   int columnCount(const QModelIndex &parent = {}) const override;
@@ -167,8 +174,58 @@ public:
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-  QString CommonWrongText(int slot) const; // "1,5 km (3×)"
-  ClassSummary summary_;
+  std::array<QuestionStats, results::kSlotCount> stats_{};
+  QLocale locale_ = QLocale::system();
+};
+
+// The share right of a slot's counted results, 0..100; 0 where none was counted.
+double ShareRight(const QuestionStats &stats);
+
+// One slot's distinct wrong answers, most given first, and the blanks on a
+// line of their own after them.
+class WrongAnswersModel : public QAbstractTableModel {
+public:
+  enum Column { Answer, Count, Kind, ColumnCount };
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetQuestion(const QuestionStats &stats);
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  struct Line {
+    QString answer;
+    int count = 0;
+    QString kind;
+  };
+  std::vector<Line> lines_;
+};
+
+// One row per kind of mistake that was made, in the kinds' order (simpler
+// first); a column per family and their sum.
+class MistakesModel : public QAbstractTableModel {
+public:
+  static constexpr int kFamilyColumn = 1;
+  static constexpr int kTotalColumn = kFamilyColumn + kMistakeFamilyCount;
+  static constexpr int kColumnCount = kTotalColumn + 1;
+
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetCounts(const MistakeCounts &counts);
+  // The kinds shown, in their rows' order.
+  const std::vector<MistakeKind> &kinds() const { return kinds_; }
+  const MistakeCounts &counts() const { return counts_; }
+
+  int rowCount(const QModelIndex &parent = {}) const override;
+  int columnCount(const QModelIndex &parent = {}) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  MistakeCounts counts_;
+  std::vector<MistakeKind> kinds_;
 };
 
 // The results table's filter (class folder, test, dates, pupil) over a

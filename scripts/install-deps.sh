@@ -40,8 +40,9 @@ test_packages=(
   samba smbnetfs fuse3 libreoffice-calc-nogui unzip
   # --- class overview: end ---
   # --- accessibility: the AT-SPI tree under a private session bus, and
-  # one Orca run with its speech written to its debug log ---
-  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher
+  # one Orca run with its speech written to its debug log, also beside
+  # another Orca of the account (found with pgrep, as Orca finds it) ---
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca speech-dispatcher procps
   # --- accessibility: end ---
 )
 fuzz_packages=(clang libclang-rt-14-dev)

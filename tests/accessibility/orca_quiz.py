@@ -30,10 +30,17 @@ def spoken():
 
 
 # Orca writes its log through a buffer: it is read once Orca has ended,
-# and the steps wait fixed times meanwhile.
-orca = subprocess.Popen(["orca", "--debug-file", log, "-u", os.path.join(scratch, "orca")],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+# and the steps wait fixed times meanwhile. What it prints says why it
+# ended early (it refuses to start beside an Orca of the account it sees).
+# Orca runs under another process name (orca_apart/setproctitle.py), and
+# through python3 so that it never bears its own name for a moment.
+orca_output = open(os.path.join(scratch, "orca.out"), "w+", encoding="utf-8")
+apart = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_apart")
+orca = subprocess.Popen(["/usr/bin/python3", shutil.which("orca"), "--debug-file", log,
+                         "-u", os.path.join(scratch, "orca")], stdout=orca_output, stderr=subprocess.STDOUT,
+                        env=dict(os.environ, PYTHONPATH=apart, PYTHONDONTWRITEBYTECODE="1"))
 quiz = None
+ended_early = None
 try:
     time.sleep(6)
     # Slot 0 is a length: its units are the five above, whatever the draw.
@@ -48,6 +55,7 @@ try:
     time.sleep(1)
     subprocess.run(["xdotool", "key", "Return"], check=True)
     time.sleep(4)
+    ended_early = orca.poll()
 finally:
     if quiz is not None:
         quiz.kill()
@@ -63,6 +71,9 @@ start = [i for i, text in enumerate(everything) if text == "vnašalka "]
 said = everything[start[-1]:] if start else everything
 print("\n".join("spoken: " + text for text in said))
 failures = []
+if ended_early is not None:
+    orca_output.seek(0)
+    failures.append(f"Orca ended ({ended_early}) before the quiz was read: {orca_output.read().strip()}")
 announced = [i for i, text in enumerate(said) if text.startswith("Prikazanih je dvanajst vprašanj.")]
 if not announced:
     failures.append("no word that the questions are shown")

@@ -159,7 +159,7 @@ app = application(overview.pid)
 check(app is not None, "the overview is on the accessibility bus")
 if app is not None:
     tables = {n.name for n in walk(app) if n.getRoleName() == "table"}
-    for name in ("Rezultati učencev", "Pravilni odgovori po nalogah", "Neberljive datoteke"):
+    for name in ("Rezultati učencev", "Po nalogah", "Napačni odgovori", "Napake po vrstah", "Neberljive datoteke"):
         check(name in tables, f"a table named '{name}'")
     results_table = find(app, lambda n: n.getRoleName() == "table" and n.name == "Rezultati učencev")
     table = results_table.queryTable()

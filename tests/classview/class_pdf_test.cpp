@@ -457,11 +457,11 @@ TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
   const std::vector<QString> table = {
       "Šteto: 12 rezultatov (zadnji rezultat vsakega učenca)",
       "Naloga Vrsta Vprašanje Pravilni odgovor Pravilno Delež Brez odgovora Najpogostejša napaka Razločevanje",
-      "1 dolžina 15,8 km = ? m 15800 m 9 od 12 75 % 1 napačna smer (1×) 0,41",
-      "2 masa 4 g = ? dag 0,4 dag 5 od 12 42 % 0 napačna smer (4×) -0,23",
+      "1 dolžina 15,8 km = ? m 15800 m 9 od 12 75 % 1 napačna smer: 1× 0,41",
+      "2 masa 4 g = ? dag 0,4 dag 5 od 12 42 % 0 napačna smer: 4× -0,23",
       "3 denar 3,5 EUR = ? cent 350 cent 12 od 12 100 % 0",
       "4 prostornina 2,5 l = ? dl 25 dl 12 od 12 100 % 0",
-      "5 ploščina 3 m² = ? dm² 300 dm² 10 od 12 83 % 0 faktor dolžine pri ploščini (2×) 0,35",
+      "5 ploščina 3 m² = ? dm² 300 dm² 10 od 12 83 % 0 faktor dolžine pri ploščini: 2× 0,35",
       "6 dolžina 420 cm = ? m 4,2 m 11 od 12 92 % 1",
       "7 masa 13,8 t = ? kg 13800 kg 12 od 12 100 % 0",
       "8 denar 250 cent = ? EUR 2,5 EUR 12 od 12 100 % 0",
@@ -471,10 +471,10 @@ TEST(ClassSummaryPdf, ThePerQuestionTableAndTheKindsOfMistakeOnALandscapePage) {
   EXPECT_EQ(std::vector<QString>(lines.begin() + 1, lines.begin() + 13), table);
   // Too long for its column, the kind gives way, never its count.
   EXPECT_TRUE(lines[13].startsWith("11 čas 64 min = ? s 3840 s 6 od 12 50 % 2 premaknjena decimalna vejica") &&
-              lines[13].endsWith("… (3×) 0,50"))
+              lines[13].endsWith("…: 3× 0,50"))
       << lines[13].toStdString();
   EXPECT_EQ(lines[14], "12 razčlenitev časa 4000 s = ? h ? min ? s 1 h 6 min 40 s 7 od 12 58 % 2 celota namesto "
-                       "ostanka (2×) 0,12");
+                       "ostanka: 2× 0,12");
   // The note of the question the stronger pupils got wrong more often.
   EXPECT_EQ(lines[15], "Naloga 2: dobri učenci so pri tem vprašanju pogosteje grešili");
   EXPECT_EQ(lines[16], "Vrste napak po družinah nalog");

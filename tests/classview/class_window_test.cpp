@@ -135,7 +135,8 @@ std::pair<QColor, QColor> FocusRing(QWidget *window, QWidget *widget) {
           testing::MostCommonOtherColour(was, was.rect(), marker)};
 }
 
-const QStringList kTables = {"tableResults", "tableQuestions", "tableRefused", "chartGradesTable", "chartPercentTable"};
+const QStringList kTables = {"tableResults", "tableQuestions",   "tableWrongAnswers", "tableMistakes",
+                             "tableRefused", "chartGradesTable", "chartPercentTable", "chartMistakesTable"};
 
 // Answers the save dialogs and the questions of an export as the teacher
 // would, one step each: a name typed into the dialog ("" cancels it),
@@ -288,8 +289,8 @@ private slots:
     QCOMPARE(table->horizontalHeader()->sortIndicatorSection(), int(ResultsTableModel::Name));
     QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     QCOMPARE(window.questionsModel().rowCount(), 12);
-    QCOMPARE(window.questionsModel().index(11, 1).data().toString(), QString("razčlenitev časa"));
-    QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 25"));
+    QCOMPARE(window.questionsModel().index(11, QuestionsModel::Topic).data().toString(), QString("razčlenitev časa"));
+    QVERIFY(window.questionsModel().index(0, QuestionsModel::Right).data().toString().endsWith(" od 25"));
   }
 
   // A writer under LANG=C stored "0.0" beside another's "12,5": the table
@@ -363,24 +364,16 @@ private slots:
                  "2 rezultata (neštetih: 1 – neujemajočih, prepozno oddanih, brez zapisa o začetku ali zadržanih "
                  "zaradi računa), 4 neberljive datoteke"),
              qPrintable(window.statusBar()->currentMessage()));
-    QVERIFY(window.questionsModel().index(0, 2).data().toString().endsWith(" od 1"));
+    QVERIFY(window.questionsModel().index(0, QuestionsModel::Right).data().toString().endsWith(" od 1"));
   }
 
   // Tab goes on from a table to the next control; the arrows move in it.
   void tabLeavesEveryTable_data() {
     QTest::addColumn<QString>("table");
-    QTest::addColumn<int>("tab");
-    for (const QString &table : kTables) {
-      const int tab = table.startsWith(QStringLiteral("chart"))   ? 2
-                      : table == QStringLiteral("tableResults")   ? 0
-                      : table == QStringLiteral("tableQuestions") ? 1
-                                                                  : 3;
-      QTest::newRow(qPrintable(table)) << table << tab;
-    }
+    for (const QString &table : kTables) QTest::newRow(qPrintable(table)) << table;
   }
   void tabLeavesEveryTable() {
     QFETCH(QString, table);
-    QFETCH(int, tab);
     QTemporaryDir folder;
     WriteTwoPupils(folder.path());
     ClassWindow window;
@@ -389,9 +382,9 @@ private slots:
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    window.ui().tabs->setCurrentIndex(tab);
     auto *view = window.findChild<QAbstractItemView *>(table);
     QVERIFY(view);
+    ShowTabOf(window, view);
     QVERIFY(!view->tabKeyNavigation());
     view->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), view);
@@ -411,10 +404,12 @@ private slots:
     QTest::newRow("results") << "tableResults"
                              << "Rezultati učencev" << QStringList{"Ana Novak 7.a", "Žiga Čebašek 7.a"};
     QTest::newRow("questions") << "tableQuestions"
-                               << "Pravilni odgovori po nalogah"
-                               << QStringList{"Naloga 1", "Naloga 2",  "Naloga 3",  "Naloga 4",
-                                              "Naloga 5", "Naloga 6",  "Naloga 7",  "Naloga 8",
-                                              "Naloga 9", "Naloga 10", "Naloga 11", "Naloga 12"};
+                               << "Po nalogah" << QStringList{"Naloga 1", "Naloga 2",  "Naloga 3",  "Naloga 4",
+                                                              "Naloga 5", "Naloga 6",  "Naloga 7",  "Naloga 8",
+                                                              "Naloga 9", "Naloga 10", "Naloga 11", "Naloga 12"};
+    // The first question's: both pupils got it right.
+    QTest::newRow("wrong answers") << "tableWrongAnswers"
+                                   << "Napačni odgovori" << QStringList{};
     QTest::newRow("refused") << "tableRefused"
                              << "Neberljive datoteke" << QStringList{"pokvarjena.json"};
     QTest::newRow("grades chart") << "chartGradesTable"
@@ -501,7 +496,7 @@ private slots:
       ClassWindow window;
       window.OpenFolder(folder.path());
       QTRY_VERIFY(window.resultsModel().rowCount() > 0); // read off the GUI thread
-      window.ui().tabs->setCurrentIndex(2);
+      ShowTabOf(window, window.ui().chartGrades);
       window.show();
       if (smallest) window.resize(window.minimumSizeHint());
       QCoreApplication::processEvents();
@@ -604,7 +599,7 @@ private slots:
       rows.push_back({QStringLiteral("focus ring of the tab bar"), tabRing, tabUnder, 3.0});
 
       // Shares: the text over its bar.
-      window.ui().tabs->setCurrentIndex(1);
+      ShowTabOf(window, window.ui().tableQuestions);
       QCoreApplication::processEvents();
       QTableView *questions = window.ui().tableQuestions;
       questions->clearSelection();
@@ -623,7 +618,7 @@ private slots:
            QRect(cell.center().x() - 16, cell.top() + 2, 32, cell.height() - 4));
 
       // The charts: bars against the base, labels and counts.
-      window.ui().tabs->setCurrentIndex(2);
+      ShowTabOf(window, window.ui().chartGrades);
       QCoreApplication::processEvents();
       shot = grab();
       for (BarChart *chart : {window.ui().chartGrades, window.ui().chartPercent}) {
@@ -671,7 +666,7 @@ private slots:
     QTRY_COMPARE(window.resultsModel().rowCount(), 1);
     auto *lessonTab = window.findChild<QWidget *>("tabLesson");
     QCOMPARE(window.ui().tabs->indexOf(lessonTab), -1);
-    QCOMPARE(window.ui().tabs->count(), 4);
+    QCOMPARE(window.ui().tabs->count(), 5); // Rezultati, Po nalogah, Napake, Grafa, Neberljive datoteke
 
     // The teacher makes the test: its tab shows before anyone starts.
     QVERIFY(!WriteTestDefinition(dir, testing::TestDefinition("345-678D")));
@@ -739,12 +734,19 @@ private slots:
     for (int column = 0; column < table->model()->columnCount(); ++column)
       if (!table->isColumnHidden(column)) visible << table->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(visible, QStringList({"Ime", "Račun", "Datum in čas", "Čas reševanja", "Pravilnih", "Napačnih", "Točke",
-                                   "Odstotek", "Ocena", "Poskus", "Opomba"}));
+                                   "Odstotek", "Ocena", "Poskus", "Opomba", "Najpogostejša napaka"}));
     QVERIFY2(!window.statusBar()->currentMessage().contains("("), qPrintable(window.statusBar()->currentMessage()));
 
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
     QTRY_COMPARE(window.resultsModel().rowCount(), 2);
     for (const int column : testColumns) QVERIFY(!table->isColumnHidden(column));
+    // The column that was last, stretched, is sized now that the test's follow it: its title shown whole.
+    for (const int column : {int(ResultsTableModel::CommonMistake), int(ResultsTableModel::HandedInByLimit)})
+      QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+               qPrintable(QString("column %1: %2 < %3")
+                              .arg(column)
+                              .arg(table->columnWidth(column))
+                              .arg(table->horizontalHeader()->sectionSizeHint(column))));
     QStringList titles;
     for (const int column : testColumns) titles << table->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(titles, QStringList({"Preizkus", "Oddano ob izteku časa", "Dodatni čas"}));
@@ -779,9 +781,10 @@ private slots:
   }
 
   // A test and an ordinary quiz in one folder: under the test's filter the
-  // table shows its results and the per-question view each question with
-  // its most common wrong answer; the key is saved for the chosen test, and
-  // only while the folder holds the teacher's own definition of it.
+  // table shows its results and the per-question view each question as the
+  // pupils saw it, its correct answer and its wrong answers; the key is
+  // saved for the chosen test, and only while the folder holds the
+  // teacher's own definition of it.
   void aTestFilterShowsItsQuestionsAndSavesItsKey() {
     QTemporaryDir folder;
     WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1, "1750");
@@ -799,15 +802,35 @@ private slots:
     QVERIFY(!keyButton->isEnabled()); // no test chosen
     ShowTabOf(window, window.ui().tableQuestions);
     QVERIFY(window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
+    QVERIFY(window.ui().tableQuestions->isColumnHidden(QuestionsModel::Correct));
 
     window.SetFilter(TestFilter("345-678D"));
     QCOMPARE(window.resultsFilter().rowCount(), 2);
-    QCOMPARE(window.questionsModel().index(0, QuestionsModel::Question).data().toString(), QString("175 dm"));
-    QCOMPARE(window.questionsModel().index(0, QuestionsModel::Right).data().toString(), QString("1 od 2"));
-    QCOMPARE(window.questionsModel().index(0, QuestionsModel::CommonWrong).data().toString(), QString("1750 mm (1×)"));
-    QCOMPARE(window.questionsModel().index(1, QuestionsModel::CommonWrong).data().toString(), QString());
+    const QAbstractItemModel *questions = window.ui().tableQuestions->model();
+    QCOMPARE(questions->index(0, QuestionsModel::Question).data().toString(), QString("175 dm = ? mm"));
+    QCOMPARE(questions->index(0, QuestionsModel::Correct).data().toString(), QString("17500 mm"));
+    QCOMPARE(questions->index(0, QuestionsModel::Right).data().toString(), QString("1 od 2"));
+    QCOMPARE(questions->index(1, QuestionsModel::Right).data().toString(), QString("2 od 2"));
     QVERIFY(!window.ui().tableQuestions->isColumnHidden(QuestionsModel::Question));
+    QVERIFY(!window.ui().tableQuestions->isColumnHidden(QuestionsModel::Correct));
+    // The first question's wrong answer below, as typed with its unit.
+    const QAbstractItemModel *wrong = window.ui().tableWrongAnswers->model();
+    QCOMPARE(wrong->rowCount(), 1);
+    QCOMPARE(wrong->index(0, WrongAnswersModel::Answer).data().toString(), QString("1750 mm"));
+    QCOMPARE(wrong->index(0, WrongAnswersModel::Count).data().toString(), QString("1"));
+    // Its kind worked out as the folder was read: 17500 mm would be right.
+    QCOMPARE(wrong->index(0, WrongAnswersModel::Kind).data().toString(),
+             QString("premaknjena decimalna vejica (1 mesto preveč v levo)"));
+    QCOMPARE(questions->index(0, QuestionsModel::CommonKind).data().toString(),
+             QString("premaknjena decimalna vejica (1 mesto preveč v levo): 1×"));
+    QCOMPARE(window.ui().lblWrongAnswers->text(),
+             QString("Naloga 1 (175 dm = ? mm, pravilno 17500 mm) – napačni odgovori:"));
     QVERIFY(window.statusBar()->currentMessage().contains("prikazanih 2"));
+    QStringList common;
+    for (int row = 0; row < window.resultsFilter().rowCount(); ++row)
+      common << window.resultsFilter().index(row, ResultsTableModel::Name).data().toString() + ": " +
+                    window.resultsFilter().index(row, ResultsTableModel::CommonMistake).data().toString();
+    QCOMPARE(common, QStringList({"Ana: premaknjena decimalna vejica (1 mesto preveč v levo)", "Bor: —"}));
     // Results of a code alone give no key: anyone may know the code.
     QVERIFY(!keyButton->isEnabled());
     QVERIFY(!window.findChild<QPushButton *>("btnPaper")->isEnabled());

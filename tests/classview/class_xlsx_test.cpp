@@ -222,7 +222,7 @@ TEST_P(ClassXlsxUnder, TheQuestionsWrongAnswersAndMistakesEachOnASheetOfItsOwn) 
                                     Text("Najpogostejša napaka"), Text("Razločevanje"), Text("Opomba")}));
   EXPECT_EQ(questions[1], (SheetRow{Number("1", "1"), Text("dolžina"), Text("15,8 km = ? m"), Text("15800 m"),
                                     Number("9", "9"), Number("12", "12"), Percentage("0.75", "75,00 %"),
-                                    Number("1", "1"), Text("napačna smer (1×)"), Number("0.41", "0,41"), kEmpty}));
+                                    Number("1", "1"), Text("napačna smer: 1×"), Number("0.41", "0,41"), kEmpty}));
   EXPECT_EQ(questions[2][6], Percentage("0.416666666666667", "41,67 %"));
   EXPECT_EQ(questions[2][9], Number("-0.23", "-0,23"));
   EXPECT_EQ(questions[2][10], Text("dobri učenci so pri tem vprašanju pogosteje grešili"));
@@ -232,11 +232,11 @@ TEST_P(ClassXlsxUnder, TheQuestionsWrongAnswersAndMistakesEachOnASheetOfItsOwn) 
                       Number("12", "12"), Percentage("1", "100,00 %"), Number("0", "0"), kEmpty, kEmpty, kEmpty}));
   EXPECT_EQ(questions[6][2], Text("420 cm = ? m"));
   EXPECT_EQ(questions[6][8], kEmpty) << "a blank is never the class's kind of mistake";
-  EXPECT_EQ(questions[11][8], Text("premaknjena decimalna vejica (1 mesto preveč v levo) (3×)"));
+  EXPECT_EQ(questions[11][8], Text("premaknjena decimalna vejica (1 mesto preveč v levo): 3×"));
   EXPECT_EQ(questions[12], (SheetRow{Number("12", "12"), Text("razčlenitev časa"), Text("4000 s = ? h ? min ? s"),
                                      Text("1 h 6 min 40 s"), Number("7", "7"), Number("12", "12"),
                                      Percentage("0.583333333333333", "58,33 %"), Number("2", "2"),
-                                     Text("celota namesto ostanka (2×)"), Number("0.12", "0,12"), kEmpty}));
+                                     Text("celota namesto ostanka: 2×"), Number("0.12", "0,12"), kEmpty}));
 
   const auto wrong = ReadSheet(fods, &filters, "Napačni odgovori", 6);
   const auto line = [](const char *question, const char *topic, const char *asked, const char *answer,

@@ -806,20 +806,20 @@ TEST(QuestionsCsvCommand, ThePerQuestionTableOfAFolderAsCsv) {
   EXPECT_EQ(run.output,
             "\xEF\xBB\xBF\"Naloga\";\"Vrsta\";\"Vprašanje\";\"Pravilni odgovor\";\"Pravilno\";\"Od\";\"Delež\";"
             "\"Brez odgovora\";\"Najpogostejša napaka\";\"Razločevanje\";\"Opomba\"\r\n"
-            "1;\"dolžina\";\"15,8 km = ? cm\";\"1580000 cm\";1;5;20,00;1;\"napačna smer (2×)\";;\"\"\r\n"
-            "2;\"masa\";\"2,031 g = ? dag\";\"0,2031 dag\";3;5;60,00;1;\"prepisano število (1×)\";;\"\"\r\n"
+            "1;\"dolžina\";\"15,8 km = ? cm\";\"1580000 cm\";1;5;20,00;1;\"napačna smer: 2×\";;\"\"\r\n"
+            "2;\"masa\";\"2,031 g = ? dag\";\"0,2031 dag\";3;5;60,00;1;\"prepisano število: 1×\";;\"\"\r\n"
             "3;\"denar\";\"2,031 c = ? EUR\";\"0,02031 EUR\";5;5;100,00;0;\"\";;\"\"\r\n"
             "4;\"prostornina\";\"2,031 ml = ? cl\";\"0,2031 cl\";5;5;100,00;0;\"\";;\"\"\r\n"
-            "5;\"ploščina\";\"2,031 mm2 = ? cm2\";\"0,02031 cm2\";4;5;80,00;0;\"faktor dolžine pri ploščini (1×)\";;"
+            "5;\"ploščina\";\"2,031 mm2 = ? cm2\";\"0,02031 cm2\";4;5;80,00;0;\"faktor dolžine pri ploščini: 1×\";;"
             "\"\"\r\n"
             "6;\"dolžina\";\"15,81 mm = ? km\";\"0,00001581 km\";5;5;100,00;0;\"\";;\"\"\r\n"
             "7;\"masa\";\"2,031 g = ? dag\";\"0,2031 dag\";5;5;100,00;0;\"\";;\"\"\r\n"
             "8;\"denar\";\"2,031 c = ? EUR\";\"0,02031 EUR\";5;5;100,00;0;\"\";;\"\"\r\n"
             "9;\"prostornina\";\"2,031 ml = ? cl\";\"0,2031 cl\";5;5;100,00;0;\"\";;\"\"\r\n"
             "10;\"ploščina\";\"2,031 mm2 = ? cm2\";\"0,02031 cm2\";5;5;100,00;0;\"\";;\"\"\r\n"
-            "11;\"čas\";\"21 min = ? s\";\"1260 s\";4;5;80,00;0;\"100 namesto 60 (1×)\";;\"\"\r\n"
+            "11;\"čas\";\"21 min = ? s\";\"1260 s\";4;5;80,00;0;\"100 namesto 60: 1×\";;\"\"\r\n"
             "12;\"razčlenitev časa\";\"45678 s = ? h ? min ? s\";\"12 h 41 min 18 s\";4;5;80,00;0;"
-            "\"celota namesto ostanka (1×)\";;\"\"\r\n");
+            "\"celota namesto ostanka: 1×\";;\"\"\r\n");
 
   // Under C, commas between fields; the table of --csv is no part of it.
   const auto english = RunProgram({"env", "-i", "LANG=C", home, KALVERO_RAZRED, "--questions-csv", dir.string()});

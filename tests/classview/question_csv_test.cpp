@@ -24,12 +24,12 @@ TEST(QuestionsCsv, OneRowPerQuestionUnderSlovenianSettings) {
       QuestionsCsv(testing::HandMadeQuestions().questions, QLocale(QLocale::Slovenian, QLocale::Slovenia))
           .toStdString();
   EXPECT_EQ(csv, kHeader +
-                     "1;\"dolžina\";\"15,8 km = ? m\";\"15800 m\";9;12;75,00;1;\"napačna smer (1×)\";0,41;\"\"\r\n"
-                     "2;\"masa\";\"4 g = ? dag\";\"0,4 dag\";5;12;41,67;0;\"napačna smer (4×)\";-0,23;"
+                     "1;\"dolžina\";\"15,8 km = ? m\";\"15800 m\";9;12;75,00;1;\"napačna smer: 1×\";0,41;\"\"\r\n"
+                     "2;\"masa\";\"4 g = ? dag\";\"0,4 dag\";5;12;41,67;0;\"napačna smer: 4×\";-0,23;"
                      "\"dobri učenci so pri tem vprašanju pogosteje grešili\"\r\n"
                      "3;\"denar\";\"3,5 EUR = ? cent\";\"350 cent\";12;12;100,00;0;\"\";;\"\"\r\n"
                      "4;\"prostornina\";\"2,5 l = ? dl\";\"25 dl\";12;12;100,00;0;\"\";;\"\"\r\n"
-                     "5;\"ploščina\";\"3 m² = ? dm²\";\"300 dm²\";10;12;83,33;0;\"faktor dolžine pri ploščini (2×)\";"
+                     "5;\"ploščina\";\"3 m² = ? dm²\";\"300 dm²\";10;12;83,33;0;\"faktor dolžine pri ploščini: 2×\";"
                      "0,35;\"\"\r\n"
                      "6;\"dolžina\";\"420 cm = ? m\";\"4,2 m\";11;12;91,67;1;\"\";;\"\"\r\n"
                      "7;\"masa\";\"13,8 t = ? kg\";\"13800 kg\";12;12;100,00;0;\"\";;\"\"\r\n"
@@ -37,14 +37,14 @@ TEST(QuestionsCsv, OneRowPerQuestionUnderSlovenianSettings) {
                      "9;\"prostornina\";\"7 hl = ? l\";\"700 l\";12;12;100,00;0;\"\";;\"\"\r\n"
                      "10;\"ploščina\";\"5 a = ? m²\";\"500 m²\";12;12;100,00;0;\"\";;\"\"\r\n"
                      "11;\"čas\";\"64 min = ? s\";\"3840 s\";6;12;50,00;2;"
-                     "\"premaknjena decimalna vejica (1 mesto preveč v levo) (3×)\";0,50;\"\"\r\n"
+                     "\"premaknjena decimalna vejica (1 mesto preveč v levo): 3×\";0,50;\"\"\r\n"
                      "12;\"razčlenitev časa\";\"4000 s = ? h ? min ? s\";\"1 h 6 min 40 s\";7;12;58,33;2;"
-                     "\"celota namesto ostanka (2×)\";0,12;\"\"\r\n");
+                     "\"celota namesto ostanka: 2×\";0,12;\"\"\r\n");
 }
 
 TEST(QuestionsCsv, CommasAndPointsUnderC) {
   const std::string csv = QuestionsCsv(testing::HandMadeQuestions().questions, QLocale::c()).toStdString();
-  const std::string second = "\r\n2,\"masa\",\"4 g = ? dag\",\"0,4 dag\",5,12,41.67,0,\"napačna smer (4×)\",-0.23,"
+  const std::string second = "\r\n2,\"masa\",\"4 g = ? dag\",\"0,4 dag\",5,12,41.67,0,\"napačna smer: 4×\",-0.23,"
                              "\"dobri učenci so pri tem vprašanju pogosteje grešili\"\r\n";
   EXPECT_EQ(csv.substr(0, 13), "\xEF\xBB\xBF\"Naloga\",\"") << csv;
   EXPECT_NE(csv.find(second), std::string::npos) << csv;

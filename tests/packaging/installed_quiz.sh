@@ -71,6 +71,7 @@ fi
 # In the throwaway root.
 deb=$2
 source /tmp/drive_quiz.sh
+# host_unchanged.sh looks for names of this form on the machine.
 pupil=kalvero-pupil-$$
 # Only the processes started here; the mounts go with the namespace.
 cleanup() {
