@@ -242,10 +242,9 @@ def check_questions(header, rows, where):
         got = by_header(header, row, names)
         slot = want[0]
         check(got[:7] == want[:7], f"{where}, question {slot}: {got[:7]}, want {want[:7]}")
-        # The kind most made, with or without how many made it.
-        common = got[7] or ""
-        check(common in (want[7], f"{want[7]} ({want[8]}×)"), f"{where}, question {slot}: most made '{common}', "
-              f"want '{want[7]}'")
+        # The kind most made, and how many made it.
+        check(got[7] == f"{want[7]}: {want[8]}×", f"{where}, question {slot}: most made '{got[7]}', want "
+              f"'{want[7]}: {want[8]}×'")
         check(same_number(got[8] or "", want[9]), f"{where}, question {slot}: discrimination '{got[8]}', want "
               f"{want[9]:.2f}")
         check(got[9] == want[10], f"{where}, question {slot}: the note '{got[9]}', want '{want[10]}'")
@@ -320,7 +319,11 @@ try:
             shown = {r[0] for r in cells(first)[1] if r[0] != "(prazno)"} if first is not None else None
             check(shown == set(WRONG[1]), f"at the start the wrong answers of question 1: {shown}")
             for row in range(12):
-                click(questions.queryTable().getAccessibleAt(row, 2))
+                # Down from the first, as the keyboard goes: the lower rows may be scrolled out of sight.
+                if row == 0:
+                    click(questions.queryTable().getAccessibleAt(row, 2))
+                else:
+                    xdotool("key", "Down")
                 pump(0.3)
                 answers = table(app, "Napačni odgovori")
                 if not check(answers is not None, f"question {row + 1}: the table 'Napačni odgovori'"):
@@ -446,7 +449,7 @@ try:
                                               "Najpogostejša napaka", "Pravilno", "Razločevanje"])
                 # How many right as a number of its own or as the window shows it.
                 right = got[4] is not None and (got[4] == want[4] or number_in(got[4]) == int(want[4].split()[0]))
-                common = got[3] in (want[7], f"{want[7]} ({want[8]}×)")
+                common = got[3] == f"{want[7]}: {want[8]}×"
                 check(got[:3] == [want[2], want[3], want[6]] and common and right and
                       same_number(got[5] or "", want[9]),
                       f"the sheet's question {want[0]}: {got}")
