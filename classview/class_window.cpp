@@ -43,6 +43,7 @@
 #include <system_error>
 
 #include "accepted_rows.h"
+#include "attempt_pdf.h"
 #include "bar_chart.h"
 #include "class_csv.h"
 #include "class_pdf.h"
@@ -51,6 +52,7 @@
 #include "class_xlsx.h"
 #include "grade_names.h"
 #include "new_test_dialog.h"
+#include "pupil_attempt_dialog.h"
 #include "pupil_history_dialog.h"
 #include "safe_files.h"
 #include "ui_class_window.h"
@@ -344,6 +346,7 @@ ClassWindow::ClassWindow(QWidget *parent) : QMainWindow(parent), ui_(std::make_u
   ui_->tableResults->setItemDelegateForColumn(ResultsTableModel::Name, new WholeTextDelegate(ui_->tableResults));
   SetUpFilters();
   RepaintOnlyMovedRows(ui_->tableResults);
+  OpenRowsOf(ui_->tableResults, [this](const QModelIndex &index) { ShowAttempt(index); });
 
   // What is said once of the folders, above the tabs; hidden when nothing is.
   notices_ = new QLabel(this);
@@ -1208,6 +1211,31 @@ void ClassWindow::ShowHistory() {
   });
   if (historyShown_)
     historyShown_(dialog);
+  else
+    dialog.exec();
+}
+
+void ClassWindow::ShowAttempt(const QModelIndex &index) {
+  const QModelIndex source = resultsSorted_.mapToSource(index);
+  if (!source.isValid() || static_cast<size_t>(source.row()) >= results_.rows().size()) return;
+  // In the locale the table shows its points in.
+  const PupilAttempt attempt = AttemptOf(results_.rows()[static_cast<size_t>(source.row())], QLocale::system());
+  PupilAttemptDialog dialog(attempt, this);
+  connect(&dialog, &PupilAttemptDialog::pdfRequested, &dialog, [this, &attempt, &dialog] {
+    const auto target =
+        AskExportPath(&dialog, QStringLiteral("Shrani reševanje učenca PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
+                      QStringLiteral("pdf"), QDir::home().filePath(attempt.fileName));
+    if (!target) return;
+    try {
+      SaveBytes(*target, PupilAttemptPdf(attempt, QDateTime::currentDateTime()));
+    } catch (const std::exception &error) {
+      QMessageBox::warning(&dialog, windowTitle(),
+                           QStringLiteral("Dokumenta PDF ni bilo mogoče sestaviti: ") +
+                               QString::fromLocal8Bit(error.what()));
+    }
+  });
+  if (attemptShown_)
+    attemptShown_(dialog);
   else
     dialog.exec();
 }

@@ -100,6 +100,8 @@ public:
     newTestShown_ = std::move(newTest);
     saveSheetPath_ = std::move(saveSheetPath);
   }
+  // Instead of running one pupil's attempt (for the tests).
+  void SetAttemptRunner(std::function<int(QDialog &)> attempt) { attemptShown_ = std::move(attempt); }
 
 private:
   void ReadingDone();
@@ -121,6 +123,7 @@ private:
   void ShowWrongAnswers();
   void ShowStatus();
   void ShowHistory();
+  void ShowAttempt(const QModelIndex &index);
   void NewTest();
   void RetireTest();
   // The definitions of this teacher's own tests in the open folders, read
@@ -180,6 +183,7 @@ private:
   std::optional<ClassTestContext> testContext_;
   std::function<int(QDialog &)> historyShown_;
   std::function<int(QDialog &)> newTestShown_;
+  std::function<int(QDialog &)> attemptShown_;
   std::function<QString(const QString &)> saveSheetPath_;
   std::function<bool(const QString &)> confirm_;
   std::vector<OwnTestIn> ownTests_;

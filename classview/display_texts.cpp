@@ -133,14 +133,15 @@ QString TestCodeText(const ClassRow &row) { return HasTest(row) ? VisibleText(ro
 namespace {
 
 // "20 min", or "37 min 30 s" for a limit of part minutes.
-QString MinutesText(std::int64_t seconds) {
-  const QString minutes = QStringLiteral("%1 min").arg(seconds / 60);
-  return seconds % 60 == 0 ? minutes : minutes + QStringLiteral(" %1 s").arg(seconds % 60);
-}
 
 bool HasLimit(const ClassRow &row) { return HasTest(row) && row.result().test->limitSeconds > 0; }
 
 } // namespace
+
+QString MinutesText(std::int64_t seconds) {
+  const QString minutes = QStringLiteral("%1 min").arg(seconds / 60);
+  return seconds % 60 == 0 ? minutes : minutes + QStringLiteral(" %1 s").arg(seconds % 60);
+}
 
 QString HandedInByLimitText(const ClassRow &row) {
   if (!HasLimit(row)) return {};

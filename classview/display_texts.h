@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,8 @@ bool HasTest(const ClassRow &row);
 bool AnyHasTest(const std::vector<ClassRow> &rows);
 inline constexpr std::array<const char *, 3> kTestColumnTitles = {"Preizkus", "Oddano ob izteku časa", "Dodatni čas"};
 QString TestCodeText(const ClassRow &row);
+// A limit in seconds: "20 min", "37 min 30 s".
+QString MinutesText(std::int64_t seconds);
 QString HandedInByLimitText(const ClassRow &row);
 QString ExtraTimeText(const ClassRow &row);
 

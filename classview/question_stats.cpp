@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "question_stats.h"
 
+#include "pupil_attempt.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -13,15 +15,6 @@ namespace {
 
 // "4 g = ? dag"; the split "4000 s = ? h ? min ? s". The question alone
 // where the file does not tell the asked units.
-QString QuestionText(const results::SlotResult &task, int slot) {
-  QString text = VisibleText(task.question);
-  const std::vector<std::string> units = AskedUnitsOf(task, slot);
-  if (units.empty()) return text;
-  text += QStringLiteral(" =");
-  for (const std::string &unit : units) text += QStringLiteral(" ? ") + VisibleText(unit);
-  return text;
-}
-
 bool IsBlankAnswer(const results::SlotResult &task) {
   return std::all_of(task.typed.begin(), task.typed.end(),
                      [](const std::string &typed) { return VisibleText(typed).trimmed().isEmpty(); });
@@ -80,7 +73,7 @@ std::array<QuestionStats, results::kSlotCount> QuestionStatsOf(const std::vector
       const SlotMistakes &mistakes = row.mistakes.at(static_cast<size_t>(slot));
       slotPoints.at(static_cast<size_t>(slot)).push_back(task.points);
       if (sameQuestion.at(static_cast<size_t>(slot))) {
-        const QString question = QuestionText(task, slot);
+        const QString question = AskedQuestionText(task, slot);
         const QString correct = VisibleText(task.correctAnswer);
         if (of.results == 0) {
           of.question = question;

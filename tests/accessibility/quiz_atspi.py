@@ -2,8 +2,9 @@
 """The quiz and the class overview as a screen reader meets them, through
 AT-SPI: the focused object after each step, the note when the questions
 appear, the answer fields' descriptions, the finish button's shortcut, the
-question before leaving, the overview's table names and the charts' text
-alternative. Run by atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
+question before leaving, the overview's table names, the charts' text
+alternative and one pupil's attempt opened with Enter. Run by
+atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
 import os
 import re
 import subprocess
@@ -182,6 +183,35 @@ if app is not None:
         check(cells.getColumnDescription(4) == "5 odlično" or
               (cells.getColumnHeader(4) is not None and cells.getColumnHeader(4).name == "5 odlično"),
               "its last column is grade 5")
+    # One pupil's attempt: Enter on a row opens it; its lines, its table
+    # (every cell named) and its button reached; Escape closes it.
+    click(find(app, lambda n: n.getRoleName() == "page tab" and n.name == "Rezultati"))
+    click(table.getAccessibleAt(0, 0))
+    xdotool("key", "Return")
+    attempt = find(app, lambda n: n.getRoleName() == "dialog" and n.name.startswith("Reševanje: "))
+    check(attempt is not None, f"Enter on a row opens the pupil's attempt: {name_of(attempt)}")
+    if attempt is not None:
+        facts = find(attempt, lambda n: n.getRoleName() == "label" and n.name.startswith("Zaključeno: "))
+        check(facts is not None and "\nTočke: " in facts.name, f"the attempt's lines: {name_of(facts)}")
+        tasks = find(attempt, lambda n: n.getRoleName() == "table" and n.name == "Naloge")
+        cells = tasks.queryTable() if tasks is not None else None
+        check(cells is not None and (cells.nRows, cells.nColumns) == (12, 7),
+              f"a table 'Naloge' of twelve rows and seven columns: {name_of(tasks)}")
+        if cells is not None:
+            headers = [cells.getColumnHeader(c).name for c in range(cells.nColumns)]
+            check(headers == ["Naloga", "Vprašanje", "Vpisano", "Pravilni odgovor", "Ocena", "Točke",
+                              "Vrsta napake"], f"its columns: {headers}")
+            verdicts = {cells.getAccessibleAt(row, 4).name for row in range(cells.nRows)}
+            check(verdicts and verdicts <= {"pravilno", "napačno"}, f"each row's verdict: {verdicts}")
+            split = cells.getAccessibleAt(11, 1).name
+            check(re.fullmatch(r"\d+ (s|min) = \? (h|dni) \? (min|h) \? (s|min)", split) is not None,
+                  f"the split's question as asked: {split!r}")
+        button = find(attempt, lambda n: n.getRoleName() == "push button" and n.name == "Shrani PDF")
+        check(button is not None, f"a button 'Shrani PDF': {name_of(button)}")
+        xdotool("key", "Escape")
+        gone = find(app, lambda n: n.getRoleName() == "dialog" and n.name.startswith("Reševanje: ")
+                    and n.getState().contains(pyatspi.STATE_SHOWING), timeout=1)
+        check(gone is None, "Escape closes the attempt")
 overview.terminate()
 overview.wait(timeout=10)
 

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -150,6 +151,7 @@ public:
   }
   QStringList titles;
   QStringList questions;
+  QStringList suggested; // the name each save dialog offered
   bool done() const { return steps_.isEmpty(); }
 
 private:
@@ -170,6 +172,7 @@ private:
         return;
       }
       auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      suggested << name->text();
       name->setText(step);
       QTest::keyClick(name, Qt::Key_Return);
     } else if (auto *unexpected = qobject_cast<QDialog *>(modal)) {
@@ -971,6 +974,150 @@ private slots:
     history->click();
     QCOMPARE(historyRows, 2);
     QVERIFY2(kinds.contains("dolžina: 3 od 4") && kinds.contains("Preizkusi: 345-678D, ACD-EFHF"), qPrintable(kinds));
+  }
+
+  // Enter (either key) or a double-click on a row opens that pupil's
+  // attempt: each question as asked, typed and judged, the table left with
+  // Tab, the dialog closed with Escape.
+  void aPupilsAttemptOpensOnEnterAndOnADoubleClick() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    struct Seen {
+      QString name, title, facts, tableName, buttonName, focusAfterTab, openedByEnter;
+      bool openByEnter = false;
+      QStringList headers, fourth, tenth, twelfth;
+      int rows = 0;
+      bool closedByEscape = false;
+    };
+    std::vector<Seen> seen;
+    window.SetAttemptRunner([&seen](QDialog &dialog) {
+      Seen s;
+      s.name = dialog.objectName();
+      s.title = dialog.windowTitle();
+      s.facts = dialog.findChild<QLabel *>("lblAttempt")->text();
+      auto *table = dialog.findChild<QTableWidget *>("tableAttempt");
+      s.tableName = QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name);
+      auto *pdf = dialog.findChild<QPushButton *>("btnAttemptPdf");
+      s.buttonName = QAccessible::queryAccessibleInterface(pdf)->text(QAccessible::Name);
+      s.rows = table->rowCount();
+      for (int c = 0; c < table->columnCount(); ++c) {
+        s.headers << table->horizontalHeaderItem(c)->text();
+        s.fourth << table->item(3, c)->text();
+        s.tenth << table->item(9, c)->text();
+        s.twelfth << table->item(11, c)->text();
+      }
+      dialog.show();
+      table->setFocus();
+      QTest::keyClick(table, Qt::Key_Tab);
+      s.focusAfterTab = dialog.focusWidget() ? dialog.focusWidget()->metaObject()->className() : QString();
+      // Back in the table, Enter presses none of the buttons.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [&s] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+          s.openedByEnter = modal->windowTitle();
+          modal->close();
+        }
+      });
+      closer.start(10);
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Backtab);
+      QTest::keyClick(table, Qt::Key_Return);
+      s.openByEnter = dialog.isVisible();
+      closer.stop();
+      QTest::keyClick(dialog.focusWidget(), Qt::Key_Escape);
+      s.closedByEscape = !dialog.isVisible() && dialog.result() == QDialog::Rejected;
+      seen.push_back(s);
+      return 0;
+    });
+    window.OpenFolder(folder.path());
+    window.show();
+    QTRY_COMPARE(window.resultsModel().rowCount(), 2);
+    QTableView *table = window.ui().tableResults;
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(1, ResultsTableModel::Name));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(seen.size(), 1U);
+    const Seen &ziga = seen.front();
+    QCOMPARE(ziga.name, QString("dlgAttempt"));
+    QCOMPARE(ziga.title, QString("Reševanje: Žiga Čebašek 7.a"));
+    QCOMPARE(ziga.facts, QString("Zaključeno: 20. 12. 2026 11:30:05 · čas reševanja: 0:20:00\n"
+                                 "Preizkus: brez (navaden kviz)\n"
+                                 "Točke: 10,0 od 12,5 · 80,00 % · ocena: prav dobro (4)"));
+    QCOMPARE(ziga.tableName, QString("Naloge"));
+    QCOMPARE(ziga.buttonName, QString("Shrani PDF"));
+    QCOMPARE(ziga.rows, 12);
+    QCOMPARE(ziga.headers,
+             QStringList({"Naloga", "Vprašanje", "Vpisano", "Pravilni odgovor", "Ocena", "Točke", "Vrsta napake"}));
+    QCOMPARE(ziga.fourth, QStringList({"4", "4,76 hl = ? dl", "1.234,5 dl", "4760 dl", "napačno", "0", "ni število"}));
+    QCOMPARE(ziga.tenth,
+             QStringList({"10", "3,5 cm2 = ? a", "(prazno)", "0,0000035 a", "napačno", "0", "brez odgovora"}));
+    QCOMPARE(ziga.twelfth, QStringList({"12", "12345 min = ? dni ? h ? min", "8 dni 13 h 44 min", "8 dni 13 h 45 min",
+                                        "napačno", "1", "min: napaka v števkah"}));
+    QCOMPARE(ziga.focusAfterTab, QString("QPushButton"));
+    QCOMPARE(ziga.openedByEnter, QString());
+    QVERIFY(ziga.openByEnter);
+    QVERIFY(ziga.closedByEscape);
+
+    // The row under the pointer, not the current one.
+    const QModelIndex ana = table->model()->index(0, ResultsTableModel::Name);
+    // As the system sends it: a press and a release, then the double-click and its release.
+    const QPoint at = table->visualRect(ana).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(seen.size(), 2U);
+    QCOMPARE(seen.back().title, QString("Reševanje: Ana Novak 7.a"));
+    QCOMPARE(seen.back().fourth.mid(4), QStringList({"pravilno", "1", ""}));
+    // The keypad's Enter, on the row the click made current.
+    QTest::keyClick(table, Qt::Key_Enter);
+    QCOMPARE(seen.size(), 3U);
+    QCOMPARE(seen.back().title, QString("Reševanje: Ana Novak 7.a"));
+    // A single click opens nothing.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+    QCOMPARE(seen.size(), 3U);
+  }
+
+  // "Shrani PDF …" saves the attempt through the window's save dialog and
+  // the one publisher: the name offered after the pupil and the date, an
+  // existing file replaced only once the teacher says so.
+  void aPupilsAttemptIsSavedAsAPdf() {
+    QTemporaryDir folder;
+    WriteTwoPupils(folder.path());
+    ClassWindow window;
+    QStringList told;
+    window.SetAnnouncer([&told](const QString &text) { told << text; });
+    const QString path = folder.filePath("ziga.pdf");
+    const QString other = folder.filePath("ziga-2.pdf");
+    QByteArray first;
+    QString buttonText;
+    window.SetAttemptRunner([&](QDialog &dialog) {
+      auto *pdf = dialog.findChild<QPushButton *>("btnAttemptPdf");
+      buttonText = pdf->text();
+      pdf->click(); // a new name
+      first = FileBytes(path);
+      pdf->click(); // the same name, not replaced: another
+      pdf->click(); // the same name, replaced
+      return 0;
+    });
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 2);
+    ExportAnswers answers({path, path, "?no", other, path, "?yes"});
+    QTableView *table = window.ui().tableResults;
+    table->setCurrentIndex(table->model()->index(1, ResultsTableModel::Name));
+    QTest::keyClick(table, Qt::Key_Return);
+    QVERIFY(answers.done());
+    QCOMPARE(buttonText, QString("&Shrani PDF …"));
+    QCOMPARE(answers.titles, QStringList(4, QStringLiteral("Shrani reševanje učenca PDF")));
+    QCOMPARE(answers.suggested.front(), QString("Žiga Čebašek 7.a-2026-12-20.pdf"));
+    QCOMPARE(answers.questions,
+             QStringList(2, QStringLiteral("Datoteka »ziga.pdf« že obstaja.\nAli jo želite zamenjati?")));
+    QCOMPARE(told, QStringList({"Shranjeno: " + QDir::toNativeSeparators(path),
+                                "Shranjeno: " + QDir::toNativeSeparators(other),
+                                "Shranjeno: " + QDir::toNativeSeparators(path)}));
+    QVERIFY(first.startsWith("%PDF-"));
+    QVERIFY(FileBytes(other).startsWith("%PDF-"));
+    QVERIFY(FileBytes(path).startsWith("%PDF-"));
+    QCOMPARE(Listing(folder.path()).filter(".pdf"), QStringList({"ziga-2.pdf", "ziga.pdf"}));
   }
 
   // A name far longer than the column is cut, and the repeats column after it stays on screen.
