@@ -151,21 +151,21 @@ MOST_MADE = {
     1: COPIED, 2: WRONG_WAY, 3: COPIED, 4: MONEY, 5: MONEY, 6: BLANK, 7: AREA, 8: LEFT_1, 9: TIME, 10: WHOLE,
     11: BLANK, 12: AREA, 13: SLIP, 14: "—", 15: "—", 16: "—", 17: "—", 18: "—", 19: COPIED, 20: COPIED,
 }
-# Pupil 5's attempt: Naloga, Vprašanje, Vpisano, Pravilni odgovor, Ocena,
-# Točke, Vrsta napake.
+# Pupil 5's attempt: Naloga, Vprašanje, Vpisano (with the asked unit),
+# Pravilni odgovor, Ocena, Točke, Vrsta napake.
 ATTEMPT_PUPIL = 5
 ATTEMPT = [
-    ["1", "361,76 m = ? km", "0,36186", "0,36176 km", "napačno", 0, SLIP],
-    ["2", "2,36 g = ? dag", "0,236", "0,236 dag", "pravilno", 1, ""],
-    ["3", "19,92 c = ? EUR", "0,01992", "0,1992 EUR", "napačno", 0, MONEY],
-    ["4", "31,9 cl = ? dl", "3,19", "3,19 dl", "pravilno", 1, ""],
-    ["5", "2 a = ? ha", "0,02", "0,02 ha", "pravilno", 1, ""],
-    ["6", "5 dm = ? km", "0,0005", "0,0005 km", "pravilno", 1, ""],
-    ["7", "26 t = ? g", "26000000", "26000000 g", "pravilno", 1, ""],
-    ["8", "99 EUR = ? c", "9900", "9900 c", "pravilno", 1, ""],
-    ["9", "15,9 l = ? cl", "159", "1590 cl", "napačno", 0, LEFT_1],
-    ["10", "17,3 dm2 = ? m2", "0,173", "0,173 m2", "pravilno", 1, ""],
-    ["11", "130 h = ? min", "7800", "7800 min", "pravilno", 1, ""],
+    ["1", "361,76 m = ? km", "0,36186 km", "0,36176 km", "napačno", 0, SLIP],
+    ["2", "2,36 g = ? dag", "0,236 dag", "0,236 dag", "pravilno", 1, ""],
+    ["3", "19,92 c = ? EUR", "0,01992 EUR", "0,1992 EUR", "napačno", 0, MONEY],
+    ["4", "31,9 cl = ? dl", "3,19 dl", "3,19 dl", "pravilno", 1, ""],
+    ["5", "2 a = ? ha", "0,02 ha", "0,02 ha", "pravilno", 1, ""],
+    ["6", "5 dm = ? km", "0,0005 km", "0,0005 km", "pravilno", 1, ""],
+    ["7", "26 t = ? g", "26000000 g", "26000000 g", "pravilno", 1, ""],
+    ["8", "99 EUR = ? c", "9900 c", "9900 c", "pravilno", 1, ""],
+    ["9", "15,9 l = ? cl", "159 cl", "1590 cl", "napačno", 0, LEFT_1],
+    ["10", "17,3 dm2 = ? m2", "0,173 m2", "0,173 m2", "pravilno", 1, ""],
+    ["11", "130 h = ? min", "7800 min", "7800 min", "pravilno", 1, ""],
     ["12", "58333 s = ? h ? min ? s", "16 h 972 min 13 s", "16 h 12 min 13 s", "napačno", 1, "min: " + WHOLE],
 ]
 
@@ -386,13 +386,11 @@ try:
                     check(len(rows) == 12, f"twelve questions in the attempt: {len(rows)}")
                     for want, row in zip(ATTEMPT, rows):
                         got = by_header(header, row, names)
-                        unit = want[3].split(" ")[-1]
-                        typed_ok = got[2] in (want[2], f"{want[2]} {unit}")
-                        check(got[:2] == want[:2] and typed_ok and got[3:5] == want[3:5] and
+                        check(got[:5] == want[:5] and
                               same_number(got[5] or "", want[5], 0) and got[6] == want[6],
                               f"attempt, question {want[0]}: {got}, want {want}")
                 # --- its PDF ---------------------------------------------
-                save = nodes_of(dialog, lambda n: n.getRoleName() == "push button" and n.name == "Shrani PDF …")
+                save = nodes_of(dialog, lambda n: n.getRoleName() == "push button" and n.name.startswith("Shrani PDF"))
                 if check(bool(save), "the attempt's button 'Shrani PDF …'"):
                     press(save[0])
                     asked = wait_for("the PDF's save dialog", 10, lambda: [
