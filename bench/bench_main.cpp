@@ -52,6 +52,8 @@ const CounterTarget kCounterTargets[] = {
     {"BM_WatchIdleClassFolder", "core_percent_at_one_look_a_second", 1.0},
     // One file arriving into a table of 10 000: 0.38 s of CPU today.
     {"BM_ArrivingResult", "cpu_ms_per_arrival", 5.0},
+    // The kind of every answer of 10 000 results, against loading them without.
+    {"BM_ClassifyAnswersOnLoad", "added_percent", 10.0},
 };
 
 const TimeTarget kTimeTargets[] = {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTimeZone>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,15 +18,25 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "answer_mistakes.h"
+#include "checking.h"
 #include "class_csv.h"
 #include "class_results.h"
 #include "class_xlsx.h"
+#include "draws.h"
 #include "folder_notices.h"
+#include "genuine_result.h"
+#include "mistake_kinds.h"
+#include "number_formats.h"
+#include "number_text.h"
+#include "prepare_tasks.h"
 #include "result_check.h"
 #include "result_file.h"
 #include "results_model.h"
@@ -182,6 +193,133 @@ void BM_LoadClassFolder(benchmark::State &state) {
   state.counters["rows_ms"] = 1000 * building / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadClassFolder)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Ten thousand results whose wrong answers are the ones a class makes, not
+// only "0": the number copied, the point a place off, a digit changed, a
+// word, a blank, one no kind explains. As many right as in the sample class
+// (45 to 95 % from pupil to pupil); a wrong answer costs the kinds more than
+// a right one, which is found first.
+const QString &MistakesFolder() {
+  static const QString folder = [] {
+    const fs::path path = NewTemporaryFolder();
+    const kalvero::NumberFormat format = kalvero::testing::SlovenianSettings().number;
+    std::mt19937 random(20270103);
+    for (int i = 0; i < kClassFiles; ++i) {
+      kalvero::TickSeededDraws draws([seed = random()] { return seed; });
+      kalvero::QuizTasks tasks;
+      kalvero::PrepareTasks(tasks, draws, format);
+      const kalvero::TypedAnswers correct = kalvero::CorrectAnswers(tasks, format);
+      std::bernoulli_distribution isRight(0.45 + 0.5 * ((i * 37) % 11) / 10.0);
+      const auto answer = [&](int slot, double value, const std::string &right) -> std::string {
+        if (isRight(random)) return right;
+        switch (random() % 7) {
+        case 0: return kalvero::PlainNumberText(tasks.givenValue.at(slot), format);
+        case 1: return kalvero::PlainNumberText(value * 10, format);
+        case 2: return kalvero::PlainNumberText(value / 10, format);
+        case 3: return kalvero::PlainNumberText(value * 1.003, format);
+        case 4: return "ne vem";
+        case 5: return "";
+        default: return kalvero::PlainNumberText(value + 7, format);
+        }
+      };
+      kalvero::TypedAnswers typed = correct;
+      for (int slot = 0; slot < kalvero::kSplitSlot; ++slot)
+        typed.single.at(slot) = answer(slot, tasks.answerValue.at(slot), correct.single.at(slot));
+      const int split = kalvero::kSplitSlot;
+      typed.split = {.high = answer(split, tasks.answerHigh.at(split), correct.split.high),
+                     .mid = answer(split, tasks.answerMid.at(split), correct.split.mid),
+                     .low = answer(split, tasks.answerValue.at(split), correct.split.low)};
+      kalvero::testing::Finish finish;
+      finish.htmlPassOnly = true;
+      finish.name = "Učenec " + std::to_string(i) + " 7.a";
+      finish.started = QDateTime(QDate(2027, 1, 3), QTime(10, 0, 0), QTimeZone(3600));
+      finish.runId = QString::number(i, 16).rightJustified(32, '0').toStdString();
+      kalvero::results::WriteResultFile(kalvero::testing::GenuineResult(tasks, typed, finish), path,
+                                        {"ucilnica", 1000 + i});
+    }
+    std::atexit([] { fs::remove_all(MistakesFolder().toStdString()); });
+    return QString::fromStdString(path.string());
+  }();
+  return folder;
+}
+
+// One pass of what the reader does with each file on one of its threads:
+// read and parse it, grade it again, make its row; with `classify` also
+// the kind of every answer (MistakesOf), timed on its own into `classifying`.
+// Returns the rows made.
+int ReadRows(const std::string &folder, bool classify, double &classifying) {
+  DIR *dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::string buffer;
+  int rows = 0;
+  while (const dirent *entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    auto read = kalvero::results::ReadResultFileAt(::dirfd(dir), entry->d_name, buffer);
+    auto *result = std::get_if<kalvero::results::QuizResult>(&read.content);
+    if (result == nullptr) continue;
+    kalvero::classview::ClassRow row;
+    row.mismatch = QString::fromStdString(kalvero::results::MismatchOf(*result));
+    if (row.mismatch.isEmpty()) row.mismatch = QString::fromStdString(kalvero::results::TestMismatchOf(*result));
+    row.finished = kalvero::results::IsoDateTimeWithZone(result->finished);
+    row.fileName = QString::fromUtf8(entry->d_name);
+    if (classify) classifying += Seconds([&] { row.mistakes = kalvero::classview::MistakesOf(*result); });
+    row.sharedResult = std::make_shared<const kalvero::results::QuizResult>(std::move(*result));
+    kalvero::classview::NameRow(row);
+    benchmark::DoNotOptimize(row);
+    ++rows;
+  }
+  ::closedir(dir);
+  return rows;
+}
+
+// Loading ten thousand results with the kind of every answer worked out,
+// against the same load without it, in the same iterations, warm and in
+// turns (which goes first changes each time). added_percent is what the
+// kinds add to the load (goal: under 10); classifying_ms the kinds alone.
+void BM_ClassifyAnswersOnLoad(benchmark::State &state) {
+  const std::string folder = MistakesFolder().toStdString();
+  double unused = 0;
+  ReadRows(folder, true, unused); // warm
+  double without = 0;
+  double with = 0;
+  double classifying = 0;
+  int turn = 0;
+  for ([[maybe_unused]] auto _ : state) {
+    int plainRows = 0;
+    int classifiedRows = 0;
+    const auto plain = [&] { without += Seconds([&] { plainRows = ReadRows(folder, false, unused); }); };
+    const auto classified = [&] { with += Seconds([&] { classifiedRows = ReadRows(folder, true, classifying); }); };
+    if (turn++ % 2 == 0) {
+      plain();
+      classified();
+    } else {
+      classified();
+      plain();
+    }
+    if (plainRows != kClassFiles || classifiedRows != kClassFiles) {
+      state.SkipWithError("not every file became a row");
+      break;
+    }
+  }
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = 1000 * without / iterations;
+  state.counters["with_kinds_ms"] = 1000 * with / iterations;
+  state.counters["classifying_ms"] = 1000 * classifying / iterations;
+  state.counters["added_percent"] = 100 * (with - without) / without;
+}
+BENCHMARK(BM_ClassifyAnswersOnLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One answer's kind, as MistakesOf asks for each part: a right answer, a
+// wrong one the kinds explain (the decimal point a place off) and one none
+// does, which tries them all. Timed without a target.
+void BM_ClassifyAnswer(benchmark::State &state) {
+  const kalvero::QuestionNumbers question{0, 15.8, "km", {"cm"}, {1580000}};
+  static const char *const kTyped[] = {"1580000", "158000", "12345"};
+  const std::vector<std::string> typed{kTyped[state.range(0)]};
+  const kalvero::NumberFormat format{",", "."};
+  for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(kalvero::ClassifyAnswer(question, typed, format));
+}
+BENCHMARK(BM_ClassifyAnswer)->DenseRange(0, 2)->Unit(benchmark::kNanosecond);
 
 // A hundred thousand results, as a school's years: the ten thousand copied
 // under new names, each with a run of its own, so that each is a row.

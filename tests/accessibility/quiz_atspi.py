@@ -14,7 +14,7 @@ import pyatspi
 
 sys.dont_write_bytecode = True  # the shared module is read from the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from atspi_tree import application, check, failures, find, pump, walk  # noqa: E402
+from atspi_tree import application, check, click, failures, find, pump, walk, xdotool  # noqa: E402
 
 kalvero, razred, sample_class = sys.argv[1:4]
 scratch = os.environ["KALVERO_SCRATCH"]
@@ -51,16 +51,6 @@ pyatspi.Registry.registerEventListener(record, "object:property-change:accessibl
 def focused(app):
     return find(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRoleName() != "frame"
                 and n.getRoleName() != "dialog", timeout=3)
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True)
-    pump(0.4)
-
-
-def click(node):
-    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
 
 def name_of(node):

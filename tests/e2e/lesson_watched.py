@@ -12,18 +12,16 @@ import csv
 import glob
 import json
 import os
-import re
 import signal
 import subprocess
 import sys
 import time
 
-import pyatspi
-from gi.repository import Atspi, GLib
-
 sys.dont_write_bytecode = True  # the shared module is read from the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from atspi_tree import check, failures, pump, walk  # noqa: E402
+import atspi_quiz  # noqa: E402
+from atspi_quiz import application, nodes_of, press, questions_of_code, wait_for  # noqa: E402
+from atspi_tree import check, failures, pump  # noqa: E402
 
 quiz, razred, code_probe, summary_probe = sys.argv[1:5]
 work = os.environ["LESSON_WORK"]
@@ -38,62 +36,6 @@ RESTARTED, OUT_OF_TIME, LATE = 6, 11, 20
 WARNING = "Še 1 minuta."
 TIME_UP = "Čas za preizkus je potekel: tvoji odgovori so oddani."
 lesson_began = time.time()
-
-
-def nodes_of(app, predicate):
-    found = []
-    for node in walk(app):
-        try:
-            if predicate(node):
-                found.append(node)
-        except Exception:  # a node gone while the tree changes
-            pass
-    return found
-
-
-def wait_for(what, timeout, probe, step=0.3):
-    """probe() until it gives something true; that, or None after timeout."""
-    end = time.time() + timeout
-    while True:
-        try:
-            value = probe()
-        except Exception:  # a window closing under the walk
-            value = None
-        if value or time.time() >= end:
-            if not value:
-                print(f"     (waited {timeout} s for {what})", flush=True)
-            return value
-        pump(step)
-
-
-def application(pid, timeout=60):
-    def found():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == pid and app.childCount > 0:
-                return app
-        return None
-    return wait_for(f"process {pid} on the accessibility bus", timeout, found)
-
-
-def press(node):
-    """The button's action. A button that opens a modal dialog answers only
-    once the dialog closes: the call is not waited for."""
-    Atspi.set_timeout(500, -1)
-    try:
-        node.queryAction().doAction(0)
-    except GLib.GError:
-        pass
-    finally:
-        Atspi.set_timeout(25000, -1)
-    pump(0.2)
-
-
-def set_text(node, text):
-    node.queryEditableText().setTextContents(text)
-
-
-def text_of(node):
-    return node.queryText().getText(0, -1)
 
 
 def start_records():
@@ -114,104 +56,30 @@ def result_files(name):
     return found
 
 
-# The test's questions and right answers, from the code, as any quiz makes them:
-# "11: 61218 min = 42 dni 12 h 18 min" gives the fields "61218 min v dni" and so on.
-probe = subprocess.run([code_probe, code], capture_output=True, text=True, check=True).stdout
-right = {}
-fields_of_slot = {}
-for line in probe.splitlines():
-    slot, question, answer = re.fullmatch(r"(\d+): (.*) = (.*)", line).groups()
-    words = answer.split(" ")
-    fields_of_slot[int(slot)] = []
-    for value, unit in zip(words[0::2], words[1::2]):
-        right[f"{question} v {unit}"] = value
-        fields_of_slot[int(slot)].append(f"{question} v {unit}")
-if not check(len(right) == 14 and len(fields_of_slot) == 12, f"twelve questions in fourteen fields: {probe!r}"):
+# The test's questions and right answers, from the code, as any quiz makes them.
+right, fields_of_slot = questions_of_code(code_probe, code)
+if not check(len(right) == 14 and len(fields_of_slot) == 12, f"twelve questions in fourteen fields: {right!r}"):
     sys.exit(1)
 
 
-class Pupil:
+class Pupil(atspi_quiz.Pupil):
     def __init__(self, number):
-        self.number = number
-        self.name = f"Ucenec {number:02d} 7.a"
+        super().__init__(work, number, f"Ucenec {number:02d} 7.a", right)
         # Slots 0 to spoilt - 1 answered "0": the grades differ from pupil to pupil.
         self.spoilt = 0 if number in (OUT_OF_TIME, LATE) else number % 4
-        self.home = os.path.join(work, "pupils", str(number))
-        self.pdf = os.path.join(work, "pdf", str(number))
-        os.makedirs(os.path.join(self.home, ".config", "Kalvero"))
-        os.makedirs(self.pdf)
-        os.chmod(self.home, 0o700)
-        with open(os.path.join(self.home, ".config", "Kalvero", "Kalvero.conf"), "w", encoding="utf-8") as file:
-            file.write(f"[pdf]\nfolder={self.pdf}\n")
-        # Each pupil's own account's folders: a run is kept in the pupil's data folder.
-        self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                        XDG_DATA_HOME=os.path.join(self.home, ".local", "share"))
         if number == LATE:
             # Two and a half minutes ahead and at a tenth of the real speed, the monotonic
             # clock too: the quiz's own limit never comes, and its file says it started
             # late and took seconds, well within the limit by its own account.
             self.env.update(LD_PRELOAD=os.environ["LESSON_FAKETIME"], FAKETIME="+150 x0.1",
                             ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
-        self.proc = None
-        self.app = None
-        self.started_at = None
 
     def launch(self):
-        log = open(os.path.join(work, f"quiz-{self.number}.log"), "ab")
-        self.proc = subprocess.Popen(LAB + [quiz, "--results-dir", results], env=self.env, cwd=self.home,
-                                     stdout=log, stderr=subprocess.STDOUT)
-        log.close()
-
-    def attach(self):
-        self.app = application(self.proc.pid)
-        return self.app is not None
-
-    def node(self, predicate):
-        found = nodes_of(self.app, predicate)
-        return found[0] if found else None
-
-    def button(self, name):
-        return self.node(lambda n: n.getRoleName() == "push button" and n.name == name)
-
-    def fields(self):
-        return {n.name: n for n in nodes_of(self.app, lambda n: n.getRoleName() == "text" and n.name in right)}
-
-    def test_label(self):
-        label = self.node(lambda n: n.getRoleName() == "label" and n.name.startswith("Preizkus "))
-        return label.name if label is not None else ""
-
-    def start(self):
-        set_text(self.node(lambda n: n.getRoleName() == "text" and n.name == "Ime, priimek in razred"), self.name)
-        press(self.button("Začni"))
-        self.started_at = time.time()
+        super().launch(LAB + [quiz, "--results-dir", results])
 
     def answer(self, slots):
-        fields = self.fields()
-        for slot in slots:
-            for name in fields_of_slot[slot]:
-                set_text(fields[name], "0" if slot < self.spoilt else right[name])
-
-    def typed(self):
-        return {name: text_of(field) for name, field in self.fields().items()}
-
-    def finish(self):
-        """The finish button, then Shrani in the save dialog; the quiz ends itself."""
-        press(self.button("Zaključi in oceni"))
-        dialog = wait_for(f"{self.name}'s save dialog", 20,
-                          lambda: self.node(lambda n: n.getRoleName() == "dialog" and n.name == "Shrani kot"))
-        if not check(dialog is not None, f"{self.name}: the finish opens the save dialog"):
-            return False
-        save = nodes_of(dialog, lambda n: n.getRoleName() == "push button" and n.name == "Shrani")
-        press(save[0])
-        return self.ends(f"{self.name}: the sheet saved, the quiz ends")
-
-    def ends(self, what):
-        try:
-            status = self.proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            status = None
-        return check(status == 0 and len(glob.glob(os.path.join(self.pdf, "*.pdf"))) == 1,
-                     f"{what} (status {status}, sheets {os.listdir(self.pdf)})")
+        self.type_answers({name: "0" if slot < self.spoilt else right[name]
+                           for slot in slots for name in fields_of_slot[slot]})
 
 
 class Overview:

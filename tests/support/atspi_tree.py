@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 """What the AT-SPI tests share: their checks, the main loop pumped while
-waiting, and the accessibility tree walked and searched."""
+waiting, the accessibility tree walked and searched, and a click where a
+node is on the screen."""
+import subprocess
 import time
 
 import pyatspi
@@ -55,3 +57,13 @@ def find(root, predicate, timeout=5):
         if time.time() >= end:
             return None
         pump(0.2)
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *args], check=True)
+    pump(0.4)
+
+
+def click(node):
+    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
