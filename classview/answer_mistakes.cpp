@@ -45,6 +45,13 @@ ResultMistakes MistakesOf(const results::QuizResult &result) {
     SlotMistakes &into = mistakes.at(static_cast<size_t>(slot));
     into.partCount = static_cast<std::uint8_t>(std::min<size_t>(task.typed.size(), into.parts.size()));
     if (into.partCount == 0) continue;
+    // A slot the file marks right is right in every part: a file whose
+    // marks are not its answers' is shown as not matching and not counted.
+    // Most slots are right, and this keeps the reading's cost.
+    if (task.right) {
+      for (std::uint8_t part = 0; part < into.partCount; ++part) into.parts.at(part) = {MistakeKind::Right, 0};
+      continue;
+    }
     const size_t parts = task.typed.size();
     if (result.formatVersion >= 2 && task.askedUnits.size() == parts && task.correctValues.size() == parts) {
       question.slot = slot;

@@ -114,6 +114,8 @@ TEST(PupilAttempt, TheKindOfEachMistake) {
     SCOPED_TRACE(c.mistake);
     results::QuizResult result = testing::SampleResult();
     result.tasks.at(c.slot).typed = c.typed;
+    // As the quiz writes it: a slot with a mistake is marked wrong.
+    result.tasks.at(c.slot).right = *c.mistake == '\0';
     ClassRow row = RowOf(result);
     row.mistakes = MistakesOf(result);
     EXPECT_EQ(AttemptOf(row, kSlovenian).questions.at(c.slot).mistake.toStdString(), std::string(c.mistake));
