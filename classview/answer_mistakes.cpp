@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "display_texts.h"
@@ -26,11 +27,6 @@ void FromVerdictOnly(const results::SlotResult &task, SlotMistakes &slot) {
     else
       mistake.kind = MistakeKind::NoData;
   }
-}
-
-void Take(const std::vector<PartMistake> &kinds, SlotMistakes &slot) {
-  for (std::uint8_t part = 0; part < slot.partCount; ++part)
-    slot.parts.at(part) = part < kinds.size() ? kinds[part] : PartMistake{};
 }
 
 } // namespace
@@ -59,9 +55,9 @@ ResultMistakes MistakesOf(const results::QuizResult &result) {
       question.givenUnit = task.givenUnit;
       question.askedUnits.assign(task.askedUnits.begin(), task.askedUnits.end());
       question.correctValues.assign(task.correctValues.begin(), task.correctValues.end());
-      Take(ClassifyAnswer(question, task.typed, format), into);
+      ClassifyAnswerInto(question, task.typed, format, std::span(into.parts).first(into.partCount));
     } else if (const auto old = QuestionOfTexts(slot, task.question, task.correctAnswer)) {
-      Take(ClassifyAnswer(old->question, task.typed, old->format), into);
+      ClassifyAnswerInto(old->question, task.typed, old->format, std::span(into.parts).first(into.partCount));
     } else {
       FromVerdictOnly(task, into);
     }

@@ -526,21 +526,28 @@ std::string MistakeText(const PartMistake &mistake) {
   return text;
 }
 
-std::vector<PartMistake> ClassifyAnswer(const QuestionNumbers &question, std::span<const std::string> typed,
-                                        const NumberFormat &format) {
-  std::vector<PartMistake> mistakes(typed.size());
+void ClassifyAnswerInto(const QuestionNumbers &question, std::span<const std::string> typed, const NumberFormat &format,
+                        std::span<PartMistake> into) {
+  const std::size_t parts = std::min(typed.size(), into.size());
+  std::fill_n(into.begin(), parts, PartMistake{});
   const std::optional<Asked> asked = AskedOf(question);
-  if (!asked) return mistakes;
+  if (!asked) return;
   if (asked->plan->generator != Generator::TimeSplit) {
-    if (!typed.empty()) mistakes[0] = ClassifySingle(*asked, typed[0], format);
-    return mistakes;
+    if (parts > 0) into[0] = ClassifySingle(*asked, typed[0], format);
+    return;
   }
   const auto from = static_cast<std::size_t>(asked->from);
   const std::int64_t a = asked->steps[from + 1];
   const std::int64_t b = asked->steps[from + 2];
-  for (std::size_t part = 0; part < typed.size() && part < 3; ++part)
-    mistakes[part] =
+  for (std::size_t part = 0; part < parts && part < 3; ++part)
+    into[part] =
         ClassifySplitPart(static_cast<int>(part), asked->whole, a, b, question.correctValues[part], typed[part]);
+}
+
+std::vector<PartMistake> ClassifyAnswer(const QuestionNumbers &question, std::span<const std::string> typed,
+                                        const NumberFormat &format) {
+  std::vector<PartMistake> mistakes(typed.size());
+  ClassifyAnswerInto(question, typed, format, mistakes);
   return mistakes;
 }
 

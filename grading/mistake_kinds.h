@@ -80,6 +80,10 @@ struct QuestionNumbers {
 // come back NoData.
 std::vector<PartMistake> ClassifyAnswer(const QuestionNumbers &question, std::span<const std::string> typed,
                                         const NumberFormat &format);
+// The same into `into`, one part per typed text as far as `into` reaches:
+// what a folder's reading calls, with no allocation for each slot.
+void ClassifyAnswerInto(const QuestionNumbers &question, std::span<const std::string> typed, const NumberFormat &format,
+                        std::span<PartMistake> into);
 
 // A format version 1 file keeps the question and the correct answer as
 // texts only ("15,8 km", "1580000 cm", "12 h 41 min 18 s"), written with
