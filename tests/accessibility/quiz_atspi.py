@@ -2,6 +2,7 @@
 """The quiz and the class overview as a screen reader meets them, through
 AT-SPI: the focused object after each step, the note when the questions
 appear, the answer fields' descriptions, the finish button's shortcut, the
+presses of the finish button and Izhod returning before what they open, the
 question before leaving, the overview's table names and the charts' text
 alternative. Run by atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
 import os
@@ -147,6 +148,33 @@ check(now is not None and now.getRoleName() == "text" and "Ana Novak 6.b" in now
       f"Ctrl+Return opens the save dialog at its file name: {name_of(now)}")
 xdotool("key", "Escape")
 pump(0.5)
+
+
+def pressed(node):
+    """The node's press action through AT-SPI: whether the call came back with a reply."""
+    try:
+        return node.queryAction().doAction(0), None
+    except Exception as error:  # no reply: the call waited on what the press opened
+        return False, error
+
+
+# The presses of the finish button and of Izhod return at once, and what
+# they open comes after them: the save dialog, the question.
+done, error = pressed(button)
+check(done and error is None, f"the finish button's press returns with a reply: {error!r}")
+now = find(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRoleName() == "text"
+           and "Ana Novak 6.b" in n.queryText().getText(0, -1), timeout=20)
+check(now is not None, f"the save dialog opens after the press: {name_of(now)}")
+xdotool("key", "Escape")
+pump(0.5)
+done, error = pressed(izhod)
+check(done and error is None, f"Izhod's press returns with a reply: {error!r}")
+question = find(app, lambda n: n.getRoleName() in ("dialog", "alert") and find(n, lambda m: m.name == LEAVE, 0)
+                is not None, timeout=20)
+check(question is not None, "the question opens after Izhod's press")
+xdotool("key", "Return")
+pump(0.5)
+check(quiz.poll() is None, "Ne keeps the quiz running")
 
 click(izhod)
 yes = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Da")

@@ -1584,8 +1584,10 @@ void WindowTest::finishButtonTellsItsShortcut() {
   QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
            QStringList{QStringLiteral("Ctrl+Return")});
   QCOMPARE(h.get(QStringLiteral("btnOK"))->focusPolicy(), Qt::NoFocus);
+  // The press returns before the save dialog opens, which comes after it.
   actions->doAction(QAccessibleActionInterface::pressAction());
-  QCOMPARE(h.suggestedNames.size(), 1);
+  QCOMPARE(h.suggestedNames.size(), 0);
+  QTRY_COMPARE(h.suggestedNames.size(), 1);
 }
 
 // The high-contrast look, measured from a screenshot of the running quiz:
