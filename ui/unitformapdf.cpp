@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -347,6 +348,7 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
     if (keyEvent && FinishKey(*keyEvent)) return true;
     return QWidget::eventFilter(watched, event);
   }
+  NameFieldEvent(*event);
   // Holding Enter down repeats its press and release; only the real
   // press and release count, so Start runs once.
   if (!keyEvent || keyEvent->isAutoRepeat()) return QWidget::eventFilter(watched, event);
@@ -359,6 +361,32 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
   int key = keyEvent->key();
   txtImePriimekKeyUp(key, keyEvent->modifiers());
   return key == 0;
+}
+
+// A keyboard or screen-reader user who comes to the name field types over
+// its text, not after it: Tab selects it (QLineEdit's own way), so does a
+// screen reader's focus. A mouse click keeps the cursor where it fell. The
+// field that has the focus as the window opens shows no selection, as
+// ever; the first key typed there replaces the untouched placeholder.
+void TfrmKalvero::NameFieldEvent(const QEvent &event) {
+  QLineEdit *field = ui_->txtImePriimek;
+  switch (event.type()) {
+  case QEvent::FocusIn: {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
+    typingReplacesName_ = reason == Qt::ActiveWindowFocusReason && field->text() == namePlaceholder_;
+    if (reason == Qt::OtherFocusReason && !focusingName_) field->selectAll();
+    return;
+  }
+  case QEvent::KeyPress:
+    if (std::exchange(typingReplacesName_, false) && field->text() == namePlaceholder_ && !field->hasSelectedText() &&
+        !static_cast<const QKeyEvent &>(event).text().isEmpty() &&
+        static_cast<const QKeyEvent &>(event).text().front().isPrint())
+      field->selectAll();
+    return;
+  case QEvent::MouseButtonPress:
+  case QEvent::FocusOut: typingReplacesName_ = false; return;
+  default: return;
+  }
 }
 
 // Ctrl+Return (or Ctrl with the keypad's Enter) finishes like a click of
@@ -389,7 +417,10 @@ void TfrmKalvero::btnStartClick() {
     pupil_.ShowMessage(this, kNameRefused);
     ui_->txtImePriimek->setEnabled(true);
     // Disabling the field moved the focus to Start, where typing goes
-    // nowhere and Space would start again.
+    // nowhere and Space would start again. The pupil types on after the
+    // text as it stands.
+    const QScopedValueRollback own(focusingName_, true);
+    typingReplacesName_ = false;
     ui_->txtImePriimek->setFocus(Qt::OtherFocusReason);
     return;
   }
