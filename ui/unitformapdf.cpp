@@ -119,6 +119,12 @@ QString AnswerDescription(const std::string &question, const std::string &unit) 
   return text + kFinishHint;
 }
 
+// "Še 2:45" of "Preizkus 73V-N2DJ\nŠe 2:45": the label's line under the title.
+QString TimeLeftOf(const QString &shown) {
+  const qsizetype line = shown.indexOf(QLatin1Char('\n'));
+  return line < 0 ? QString() : shown.mid(line + 1);
+}
+
 } // namespace
 
 LocalDateTime CurrentLocalDateTime() {
@@ -582,6 +588,9 @@ void TfrmKalvero::ShowTimeLeft() {
   const TestClockReading reading =
       testClock_->Tick(ElapsedMilliseconds(limitStartSteady_, sources_.steadyNanoseconds()));
   lblTest_->setText(Q(reading.text));
+  // The time left is there whenever a screen reader asks; a description's
+  // change is not spoken, a name's would be. The warnings alone are told.
+  lblTest_->setAccessibleDescription(TimeLeftOf(lblTest_->text()));
   if (reading.warningMinutes != 0) {
     lblTest_->setAccessibleName(Q(testClock_->title() + ". " + reading.warning));
     QAccessibleEvent alert(lblTest_, QAccessible::Alert);
@@ -598,6 +607,7 @@ void TfrmKalvero::HandInByLimit() {
     for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(true);
   lblTest_->setText(Q(testClock_->TimeUpText()));
   lblTest_->setAccessibleName(Q(testClock_->title() + ". ") + kTimeUp);
+  lblTest_->setAccessibleDescription(TimeLeftOf(lblTest_->text()));
   // Out of time while saving a finish already made: that one stands.
   if (finishing_) return;
   tellTimeUp_ = true;
