@@ -99,6 +99,7 @@ void ShowPlainMessage(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
   // A name or a path may hold markup; it is shown as typed, never rendered.
   box.setTextFormat(Qt::PlainText);
+  FollowHighContrast(&box, parent);
   box.exec();
 }
 

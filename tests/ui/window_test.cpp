@@ -1692,10 +1692,20 @@ void WindowTest::highContrastMeetsWcagAA() {
   frame(QStringLiteral("name field frame"), area("txtImePriimek"), false);
   frame(QStringLiteral("focus ring (txtP1)"), area("txtP1"), true);
   frame(QStringLiteral("button frame (btnOK)"), area("btnOK"), false);
+  // The focused field stands out from the others by its colour.
+  rows.push_back({QStringLiteral("focus ring (txtP1), against another field's frame (txtP0)"), rows[12].foreground,
+                  rows[10].foreground, 3.0});
   qInfo().noquote() << "\n" + testing::ContrastTable(rows);
   for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
-  // The focus is told apart from the other frames by more than its width.
-  QVERIFY(rows[12].foreground != rows[10].foreground);
+  // And by its width: the frame's pixels from the left edge, halfway down.
+  const auto width = [&shot](const QRect &where, const QColor &line) {
+    int pixels = 0;
+    while (pixels < where.width() && shot.pixelColor(where.left() + pixels, where.center().y()) == line) ++pixels;
+    return pixels;
+  };
+  const int ring = width(area("txtP1"), rows[12].foreground);
+  const int other = width(area("txtP0"), rows[10].foreground);
+  QVERIFY2(ring >= other + 2 && other >= 1, qPrintable(QStringLiteral("ring %1 px, frame %2 px").arg(ring).arg(other)));
 }
 
 // Positions, sizes, fonts and texts are those of the usual look.
