@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The quiz and the class overview as a screen reader meets them, through
 AT-SPI: the focused object after each step, the note when the questions
-appear, the answer fields' descriptions, the finish button's shortcut, the
+appear, the name typed over its placeholder after a screen reader's focus,
+the answer fields' descriptions, the finish button's shortcut, the
 presses of the finish button and Izhod returning before what they open, the
 question before leaving, the overview's table names and the charts' text
 alternative. Run by atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
@@ -82,8 +83,18 @@ xdotool("windowfocus", "--sync", window)
 
 now = focused(app)
 check(now is not None and now.name == "Ime, priimek in razred", f"at the start the name field: {name_of(now)}")
-xdotool("key", "ctrl+a")
+# A screen reader's focus on the name field (from Start) selects its text:
+# the name typed replaces the placeholder.
+name_field = now
+xdotool("key", "Tab")
+now = focused(app)
+check(now is not None and now.name == "Začni", f"Tab goes on to Start: {name_of(now)}")
+if name_field is not None:
+    name_field.queryComponent().grabFocus()
+    pump(0.4)
 xdotool("type", "--delay", "20", "Ana Novak 6.b")
+typed = name_field.queryText().getText(0, -1) if name_field is not None else None
+check(typed == "Ana Novak 6.b", f"the name typed after a screen reader's focus: {typed!r}")
 events.clear()
 xdotool("key", "Return")
 pump(1.0)
