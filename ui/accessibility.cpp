@@ -29,7 +29,7 @@ public:
   // would otherwise keep the caller's D-Bus call waiting until it closes.
   void doAction(const QString &actionName) override {
     if (actionName != pressAction() || !widget()->isEnabled()) return;
-    QMetaObject::invokeMethod(Button(), &QAbstractButton::click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(Button(), "click", Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString &actionName) const override {
     return actionName == pressAction() ? QStringList{Keys()} : QStringList{};
