@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -973,6 +974,31 @@ void ClassWindow::ExportPdf() {
   }
 }
 
+namespace {
+
+// Tab leaves a date filter that shows "—" as it leaves one with a date:
+// QDateEdit keeps the focus on its special value.
+class DateFilterEdit : public QDateEdit {
+public:
+  using QDateEdit::QDateEdit;
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && date() == minimumDate() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      const bool forward = event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier);
+      // Past QDateTimeEdit's own, which would stay.
+      if (QWidget::focusNextPrevChild(forward)) { // NOLINT(bugprone-parent-virtual-call)
+        event->accept();
+        return;
+      }
+    }
+    QDateEdit::keyPressEvent(event);
+  }
+};
+
+} // namespace
+
 void ClassWindow::SetUpFilters() {
   filters_ = std::make_unique<Filters>();
   Filters &f = *filters_;
@@ -990,7 +1016,7 @@ void ClassWindow::SetUpFilters() {
   f.test->setObjectName(QStringLiteral("filterTest"));
   labelled(QStringLiteral("Pre&izkus:"), f.test);
   const auto dateEdit = [&](const char *name) {
-    auto *edit = new QDateEdit(ui_->tabResults);
+    auto *edit = new DateFilterEdit(ui_->tabResults);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("d. M. yyyy"));

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QMetaObject>
 #include <QVariant>
 #include <QWidget>
 
@@ -24,8 +25,11 @@ public:
     return QAccessibleWidget::text(type);
   }
   QStringList actionNames() const override { return {pressAction()}; }
+  // The click waits for the event loop: a click that opens a modal dialog
+  // would otherwise keep the caller's D-Bus call waiting until it closes.
   void doAction(const QString &actionName) override {
-    if (actionName == pressAction()) Button()->click();
+    if (actionName != pressAction() || !widget()->isEnabled()) return;
+    QMetaObject::invokeMethod(Button(), "click", Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString &actionName) const override {
     return actionName == pressAction() ? QStringList{Keys()} : QStringList{};

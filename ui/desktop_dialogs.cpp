@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "executable.h"
+#include "high_contrast.h"
 
 #include "unitformapdf.h"
 
@@ -26,6 +27,7 @@ bool DesktopDialogs::ConfirmLeaving(QWidget *parent, const QString &question) {
   QPushButton *no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
+  FollowHighContrast(&box, parent);
   box.exec();
   return box.clickedButton() == yes;
 }

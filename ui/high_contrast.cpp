@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVariant>
 #include <QWidget>
 
 namespace kalvero {
@@ -17,14 +18,16 @@ const QColor kQuestionText(255, 255, 0); // yellow, 19.6:1 on black
 const QColor kNameText(255, 255, 255);
 const QColor kClockText(210, 210, 210);
 
-// Frames in light grey, the focus in yellow and thicker: both far from the
-// black behind them, and the focus unlike any frame.
-const char kFieldSheet[] = "QLineEdit { background: #000000; color: #ffffff; border: 2px solid #c0c0c0; }"
-                           "QLineEdit:focus { border: 3px solid #ffff00; }"
+// Frames in mid grey (5.3:1 on black), the focus in yellow and twice as
+// thick (3.7:1 against the grey): both far from the black behind them, and
+// the focused field unlike any other.
+const char kFieldSheet[] = "QLineEdit { background: #000000; color: #ffffff; border: 2px solid #808080; }"
+                           "QLineEdit:focus { border: 4px solid #ffff00; }"
                            "QLineEdit:disabled { color: #d0d0d0; border: 2px dashed #c0c0c0; }";
 const char kButtonSheet[] = "QPushButton { background: #000000; color: #ffff00; border: 2px solid #ffffff; }"
                             "QPushButton:focus { border: 4px solid #ffff00; }"
                             "QPushButton:pressed { background: #303030; }";
+const char kDialogButtonSheet[] = "QPushButton { padding: 4px 14px; min-width: 64px; min-height: 24px; }";
 
 QPalette Recoloured(QPalette palette, const QColor &text) {
   for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -39,9 +42,12 @@ QPalette Recoloured(QPalette palette, const QColor &text) {
   return palette;
 }
 
+constexpr char kHighContrastProperty[] = "kalveroHighContrast";
+
 } // namespace
 
 void ApplyHighContrast(QWidget *window) {
+  window->setProperty(kHighContrastProperty, true);
   window->setPalette(Recoloured(window->palette(), kQuestionText));
   for (QWidget *child : window->findChildren<QWidget *>()) {
     const bool name = child->objectName() == QStringLiteral("txtImePriimek");
@@ -51,6 +57,15 @@ void ApplyHighContrast(QWidget *window) {
     if (qobject_cast<QLineEdit *>(child)) child->setStyleSheet(QString::fromLatin1(kFieldSheet));
     if (qobject_cast<QPushButton *>(child)) child->setStyleSheet(QString::fromLatin1(kButtonSheet));
   }
+}
+
+void FollowHighContrast(QWidget *dialog, const QWidget *parent) {
+  if (parent == nullptr || !parent->window()->property(kHighContrastProperty).toBool()) return;
+  ApplyHighContrast(dialog);
+  // Laid out by the dialog, not placed by hand: the frame takes the room of
+  // Qt's own margins back.
+  for (QPushButton *button : dialog->findChildren<QPushButton *>())
+    button->setStyleSheet(QString::fromLatin1(kButtonSheet) + QString::fromLatin1(kDialogButtonSheet));
 }
 
 } // namespace kalvero

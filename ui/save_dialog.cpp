@@ -12,6 +12,7 @@
 #include <map>
 
 #include "file_names.h"
+#include "high_contrast.h"
 
 namespace kalvero {
 namespace {
@@ -98,6 +99,7 @@ std::optional<QString> AskPdfFileName(QWidget *parent, const QString &suggestedN
   SaveDialog1.setDirectory(startFolder.empty() ? QDir::currentPath()
                                                : QFile::decodeName(QByteArray::fromStdString(startFolder.native())));
   SaveDialog1.selectFile(suggestedName);
+  FollowHighContrast(&SaveDialog1, parent);
   if (SaveDialog1.exec() != QDialog::Accepted || SaveDialog1.chosen.isEmpty()) return std::nullopt;
   return SaveDialog1.chosen;
 }

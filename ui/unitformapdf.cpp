@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +99,7 @@ void ShowPlainMessage(QWidget *parent, const QString &text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::Ok, parent);
   // A name or a path may hold markup; it is shown as typed, never rendered.
   box.setTextFormat(Qt::PlainText);
+  FollowHighContrast(&box, parent);
   box.exec();
 }
 
@@ -116,6 +118,12 @@ QString AnswerDescription(const std::string &question, const std::string &unit) 
   if (const std::string_view words = UnitWords(QuestionUnit(question)); !words.empty())
     text += QStringLiteral("Dana enota: %1. ").arg(Q(std::string(words)));
   return text + kFinishHint;
+}
+
+// "Še 2:45" of "Preizkus 73V-N2DJ\nŠe 2:45": the label's line under the title.
+QString TimeLeftOf(const QString &shown) {
+  const qsizetype line = shown.indexOf(QLatin1Char('\n'));
+  return line < 0 ? QString() : shown.mid(line + 1);
 }
 
 } // namespace
@@ -347,6 +355,7 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
     if (keyEvent && FinishKey(*keyEvent)) return true;
     return QWidget::eventFilter(watched, event);
   }
+  NameFieldEvent(*event);
   // Holding Enter down repeats its press and release; only the real
   // press and release count, so Start runs once.
   if (!keyEvent || keyEvent->isAutoRepeat()) return QWidget::eventFilter(watched, event);
@@ -359,6 +368,32 @@ bool TfrmKalvero::eventFilter(QObject *watched, QEvent *event) {
   int key = keyEvent->key();
   txtImePriimekKeyUp(key, keyEvent->modifiers());
   return key == 0;
+}
+
+// A keyboard or screen-reader user who comes to the name field types over
+// its text, not after it: Tab selects it (QLineEdit's own way), so does a
+// screen reader's focus. A mouse click keeps the cursor where it fell. The
+// field that has the focus as the window opens shows no selection, as
+// ever; the first key typed there replaces the untouched placeholder.
+void TfrmKalvero::NameFieldEvent(const QEvent &event) {
+  QLineEdit *field = ui_->txtImePriimek;
+  switch (event.type()) {
+  case QEvent::FocusIn: {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent &>(event).reason();
+    typingReplacesName_ = reason == Qt::ActiveWindowFocusReason && field->text() == namePlaceholder_;
+    if (reason == Qt::OtherFocusReason && !focusingName_) field->selectAll();
+    return;
+  }
+  case QEvent::KeyPress:
+    if (std::exchange(typingReplacesName_, false) && field->text() == namePlaceholder_ && !field->hasSelectedText() &&
+        !static_cast<const QKeyEvent &>(event).text().isEmpty() &&
+        static_cast<const QKeyEvent &>(event).text().front().isPrint())
+      field->selectAll();
+    return;
+  case QEvent::MouseButtonPress:
+  case QEvent::FocusOut: typingReplacesName_ = false; return;
+  default: return;
+  }
 }
 
 // Ctrl+Return (or Ctrl with the keypad's Enter) finishes like a click of
@@ -389,7 +424,10 @@ void TfrmKalvero::btnStartClick() {
     pupil_.ShowMessage(this, kNameRefused);
     ui_->txtImePriimek->setEnabled(true);
     // Disabling the field moved the focus to Start, where typing goes
-    // nowhere and Space would start again.
+    // nowhere and Space would start again. The pupil types on after the
+    // text as it stands.
+    const QScopedValueRollback own(focusingName_, true);
+    typingReplacesName_ = false;
     ui_->txtImePriimek->setFocus(Qt::OtherFocusReason);
     return;
   }
@@ -551,6 +589,9 @@ void TfrmKalvero::ShowTimeLeft() {
   const TestClockReading reading =
       testClock_->Tick(ElapsedMilliseconds(limitStartSteady_, sources_.steadyNanoseconds()));
   lblTest_->setText(Q(reading.text));
+  // The time left is there whenever a screen reader asks; a description's
+  // change is not spoken, a name's would be. The warnings alone are told.
+  lblTest_->setAccessibleDescription(TimeLeftOf(lblTest_->text()));
   if (reading.warningMinutes != 0) {
     lblTest_->setAccessibleName(Q(testClock_->title() + ". " + reading.warning));
     QAccessibleEvent alert(lblTest_, QAccessible::Alert);
@@ -567,6 +608,7 @@ void TfrmKalvero::HandInByLimit() {
     for (int part = 0; part < controls.parts; ++part) controls.fields[part]->setReadOnly(true);
   lblTest_->setText(Q(testClock_->TimeUpText()));
   lblTest_->setAccessibleName(Q(testClock_->title() + ". ") + kTimeUp);
+  lblTest_->setAccessibleDescription(TimeLeftOf(lblTest_->text()));
   // Out of time while saving a finish already made: that one stands.
   if (finishing_) return;
   tellTimeUp_ = true;

@@ -146,6 +146,8 @@ private:
   void SetTabOrder();
   void FitToScreen();
   void ScaleLayout(double factor);
+  // What the name field's focus and keys do to its selection.
+  void NameFieldEvent(const QEvent &event);
   // Ctrl+Return in an answer field; true when the key was the window's.
   bool FinishKey(const QKeyEvent &key);
   QStringList AnswerTexts() const;
@@ -177,6 +179,8 @@ private:
   QTimer tmr_{this};                // a child named "tmr", so findChild reaches it by name like every control
   bool placed_ = false;             // centred on the first show
   bool enterPressedInName_ = false; // its release is the pupil's Enter
+  bool typingReplacesName_ = false; // the first key typed replaces the placeholder
+  bool focusingName_ = false;       // the window itself gives the name field the focus
   bool finishPressed_ = false;      // Ctrl+Return pressed in an answer field; its release finishes
   bool leaving_ = false;            // the pupil chose to leave; nothing asks again
   QStringList savedAnswers_;        // the answers of the last saved PDF

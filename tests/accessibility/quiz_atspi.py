@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
 """The quiz and the class overview as a screen reader meets them, through
 AT-SPI: the focused object after each step, the note when the questions
-appear, the answer fields' descriptions, the finish button's shortcut, the
+appear, the name typed over its placeholder after a screen reader's focus,
+the answer fields' descriptions, the finish button's shortcut, the
+presses of the finish button and Izhod returning before what they open, the
 question before leaving, the overview's table names, the charts' text
 alternative and one pupil's attempt opened with Enter. Run by
 atspi_session.sh. Usage: quiz_atspi.py KALVERO RAZRED SAMPLE_CLASS"""
@@ -72,8 +74,18 @@ xdotool("windowfocus", "--sync", window)
 
 now = focused(app)
 check(now is not None and now.name == "Ime, priimek in razred", f"at the start the name field: {name_of(now)}")
-xdotool("key", "ctrl+a")
+# A screen reader's focus on the name field (from Start) selects its text:
+# the name typed replaces the placeholder.
+name_field = now
+xdotool("key", "Tab")
+now = focused(app)
+check(now is not None and now.name == "Začni", f"Tab goes on to Start: {name_of(now)}")
+if name_field is not None:
+    name_field.queryComponent().grabFocus()
+    pump(0.4)
 xdotool("type", "--delay", "20", "Ana Novak 6.b")
+typed = name_field.queryText().getText(0, -1) if name_field is not None else None
+check(typed == "Ana Novak 6.b", f"the name typed after a screen reader's focus: {typed!r}")
 events.clear()
 xdotool("key", "Return")
 pump(1.0)
@@ -138,6 +150,33 @@ check(now is not None and now.getRoleName() == "text" and "Ana Novak 6.b" in now
       f"Ctrl+Return opens the save dialog at its file name: {name_of(now)}")
 xdotool("key", "Escape")
 pump(0.5)
+
+
+def pressed(node):
+    """The node's press action through AT-SPI: whether the call came back with a reply."""
+    try:
+        return node.queryAction().doAction(0), None
+    except Exception as error:  # no reply: the call waited on what the press opened
+        return False, error
+
+
+# The presses of the finish button and of Izhod return at once, and what
+# they open comes after them: the save dialog, the question.
+done, error = pressed(button)
+check(done and error is None, f"the finish button's press returns with a reply: {error!r}")
+now = find(app, lambda n: n.getState().contains(pyatspi.STATE_FOCUSED) and n.getRoleName() == "text"
+           and "Ana Novak 6.b" in n.queryText().getText(0, -1), timeout=20)
+check(now is not None, f"the save dialog opens after the press: {name_of(now)}")
+xdotool("key", "Escape")
+pump(0.5)
+done, error = pressed(izhod)
+check(done and error is None, f"Izhod's press returns with a reply: {error!r}")
+question = find(app, lambda n: n.getRoleName() in ("dialog", "alert") and find(n, lambda m: m.name == LEAVE, 0)
+                is not None, timeout=20)
+check(question is not None, "the question opens after Izhod's press")
+xdotool("key", "Return")
+pump(0.5)
+check(quiz.poll() is None, "Ne keeps the quiz running")
 
 click(izhod)
 yes = find(app, lambda n: n.getRoleName() == "push button" and n.name == "Da")

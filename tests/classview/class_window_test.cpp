@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -371,9 +372,12 @@ private slots:
   }
 
   // Tab goes on from a table to the next control; the arrows move in it.
+  // So it does from a date filter that shows "—", no limit.
   void tabLeavesEveryTable_data() {
     QTest::addColumn<QString>("table");
     for (const QString &table : kTables) QTest::newRow(qPrintable(table)) << table;
+    QTest::newRow("filterFrom, no limit") << "filterFrom";
+    QTest::newRow("filterTo, no limit") << "filterTo";
   }
   void tabLeavesEveryTable() {
     QFETCH(QString, table);
@@ -385,10 +389,11 @@ private slots:
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    auto *view = window.findChild<QAbstractItemView *>(table);
+    auto *view = window.findChild<QWidget *>(table);
     QVERIFY(view);
     ShowTabOf(window, view);
-    QVERIFY(!view->tabKeyNavigation());
+    if (auto *items = qobject_cast<QAbstractItemView *>(view)) QVERIFY(!items->tabKeyNavigation());
+    if (auto *date = qobject_cast<QDateEdit *>(view)) QCOMPARE(date->text(), QString("—"));
     view->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), view);
     QTest::keyClick(view, Qt::Key_Tab);

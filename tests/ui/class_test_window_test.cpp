@@ -3,6 +3,7 @@
 // the code and the time left, counted from the run's first Start; at the
 // limit the answers lock and the quiz hands itself in.
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -79,6 +80,38 @@ private slots:
 
   // A warning is given when the time crosses it, never at the start: a
   // three-minute test hears only the last minute.
+  // A screen reader reads the time left from the label's description at
+  // any moment; its name, which a screen reader speaks as it changes, stays
+  // the code but at the warnings, so nothing is spoken at each second.
+  void timeLeftReadableAtAnyMoment() {
+    Harness h(UnderTest(600));
+    h.start(testing::StartBy::Button);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(h.get<QLabel>(QStringLiteral("lblTest")));
+    QVERIFY(read);
+    const struct {
+      std::int64_t after; // milliseconds since the last reading
+      const char *description;
+      const char *name;
+    } readings[] = {
+        {0, "Še 10:00", "Preizkus 345-678D"},
+        {165'000, "Še 7:15", "Preizkus 345-678D"},
+        {134'000, "Še 5:01", "Preizkus 345-678D"},
+        {1'000, "Še 5:00", "Preizkus 345-678D. Še 5 minut."},
+        {1'000, "Še 4:59", "Preizkus 345-678D. Še 5 minut."},
+        {239'000, "Še 1:00", "Preizkus 345-678D. Še 1 minuta."},
+        {15'000, "Še 0:45", "Preizkus 345-678D. Še 1 minuta."},
+    };
+    for (const auto &reading : readings) {
+      h.advance(reading.after);
+      h.tick();
+      QCOMPARE(read->text(QAccessible::Description), QString::fromUtf8(reading.description));
+      QCOMPARE(read->text(QAccessible::Name), QString::fromUtf8(reading.name));
+    }
+    h.advance(45'000);
+    h.tick();
+    QCOMPARE(read->text(QAccessible::Description), QStringLiteral("Čas je potekel"));
+  }
+
   void aShortTestWarnsOnlyOfItsLastMinute() {
     Harness h(UnderTest(180));
     h.start(testing::StartBy::Button);

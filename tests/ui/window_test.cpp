@@ -55,10 +55,14 @@ namespace {
 // sides, a label that fits its text only on the side it grows away from.
 enum class Anchor { Box, LeftEdge, RightEdge };
 
+// How the name field comes to have the focus.
+enum class NameFocus { WindowOpens, BacktabFromStart, TabRound, ScreenReader, MouseAtItsEnd };
+
 } // namespace
 } // namespace kalvero
 
 Q_DECLARE_METATYPE(kalvero::Anchor)
+Q_DECLARE_METATYPE(kalvero::NameFocus)
 Q_DECLARE_METATYPE(kalvero::testing::StartBy)
 
 namespace kalvero {
@@ -149,6 +153,8 @@ private slots:
   void systemClockSteps();
   void refusedNameGivesTheFocusBack_data();
   void refusedNameGivesTheFocusBack();
+  void nameFieldTypedOver_data();
+  void nameFieldTypedOver();
   void colourAndFont_data();
   void colourAndFont();
   void groupBoxesShowTheWindowColour_data();
@@ -705,6 +711,54 @@ void WindowTest::refusedNameGivesTheFocusBack() {
   QCOMPARE(QApplication::focusWidget(), h.nameField());
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
   QCOMPARE(h.nameField()->text(), name + QStringLiteral("Ana"));
+}
+
+// Keyboard and screen-reader users type over the placeholder; a click
+// puts the cursor where it fell, as ever, and the window opens with no
+// selection shown.
+void WindowTest::nameFieldTypedOver_data() {
+  QTest::addColumn<NameFocus>("how");
+  QTest::addColumn<QString>("selected"); // before the first key
+  QTest::addColumn<QString>("typed");
+
+  QTest::newRow("the window opens") << NameFocus::WindowOpens << QString() << QStringLiteral("Ana Novak 6.b");
+  QTest::newRow("Shift+Tab from Start") << NameFocus::BacktabFromStart << kPlaceholder
+                                        << QStringLiteral("Ana Novak 6.b");
+  QTest::newRow("Tab round the chain") << NameFocus::TabRound << kPlaceholder << QStringLiteral("Ana Novak 6.b");
+  QTest::newRow("a screen reader's focus")
+      << NameFocus::ScreenReader << kPlaceholder << QStringLiteral("Ana Novak 6.b");
+  QTest::newRow("a click after the text")
+      << NameFocus::MouseAtItsEnd << QString() << QStringLiteral("vnesi !!!Ana Novak 6.b");
+}
+
+void WindowTest::nameFieldTypedOver() {
+  QFETCH(NameFocus, how);
+  QFETCH(QString, selected);
+  QFETCH(QString, typed);
+
+  Harness h(Options());
+  QVERIFY(h.showActive());
+  QLineEdit *name = h.nameField();
+  QCOMPARE(QApplication::focusWidget(), name);
+  auto *start = h.get<QPushButton>(QStringLiteral("btnStart"));
+  if (how != NameFocus::WindowOpens) start->setFocus(Qt::OtherFocusReason);
+  switch (how) {
+  case NameFocus::WindowOpens: break;
+  case NameFocus::BacktabFromStart: QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier); break;
+  case NameFocus::TabRound:
+    for (int i = 0; i < 10 && QApplication::focusWidget() != name; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    break;
+  case NameFocus::ScreenReader:
+    QAccessible::queryAccessibleInterface(name)->actionInterface()->doAction(
+        QAccessibleActionInterface::setFocusAction());
+    break;
+  case NameFocus::MouseAtItsEnd: QTest::mouseClick(name, Qt::LeftButton, {}, {name->width() - 10, 15}); break;
+  }
+  QCOMPARE(QApplication::focusWidget(), name);
+  QCOMPARE(name->selectedText(), selected);
+  QTest::keyClicks(name, QStringLiteral("Ana Novak 6.b"));
+  QCOMPARE(name->text(), typed);
 }
 
 // What each control looks like as drawn: its font as resolved on this
@@ -1584,8 +1638,10 @@ void WindowTest::finishButtonTellsItsShortcut() {
   QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
            QStringList{QStringLiteral("Ctrl+Return")});
   QCOMPARE(h.get(QStringLiteral("btnOK"))->focusPolicy(), Qt::NoFocus);
+  // The press returns before the save dialog opens, which comes after it.
   actions->doAction(QAccessibleActionInterface::pressAction());
-  QCOMPARE(h.suggestedNames.size(), 1);
+  QCOMPARE(h.suggestedNames.size(), 0);
+  QTRY_COMPARE(h.suggestedNames.size(), 1);
 }
 
 // The high-contrast look, measured from a screenshot of the running quiz:
@@ -1636,10 +1692,20 @@ void WindowTest::highContrastMeetsWcagAA() {
   frame(QStringLiteral("name field frame"), area("txtImePriimek"), false);
   frame(QStringLiteral("focus ring (txtP1)"), area("txtP1"), true);
   frame(QStringLiteral("button frame (btnOK)"), area("btnOK"), false);
+  // The focused field stands out from the others by its colour.
+  rows.push_back({QStringLiteral("focus ring (txtP1), against another field's frame (txtP0)"), rows[12].foreground,
+                  rows[10].foreground, 3.0});
   qInfo().noquote() << "\n" + testing::ContrastTable(rows);
   for (const testing::ContrastRow &row : rows) QVERIFY2(row.meets(), qPrintable(row.what));
-  // The focus is told apart from the other frames by more than its width.
-  QVERIFY(rows[12].foreground != rows[10].foreground);
+  // And by its width: the frame's pixels from the left edge, halfway down.
+  const auto width = [&shot](const QRect &where, const QColor &line) {
+    int pixels = 0;
+    while (pixels < where.width() && shot.pixelColor(where.left() + pixels, where.center().y()) == line) ++pixels;
+    return pixels;
+  };
+  const int ring = width(area("txtP1"), rows[12].foreground);
+  const int other = width(area("txtP0"), rows[10].foreground);
+  QVERIFY2(ring >= other + 2 && other >= 1, qPrintable(QStringLiteral("ring %1 px, frame %2 px").arg(ring).arg(other)));
 }
 
 // Positions, sizes, fonts and texts are those of the usual look.
