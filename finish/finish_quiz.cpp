@@ -45,10 +45,18 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
   return finished;
 }
 
+std::optional<unsigned> PdfSheetMode(const std::filesystem::path &chosen, const std::filesystem::path &handInFolder) {
+  if (handInFolder.empty()) return {};
+  std::error_code error;
+  if (std::filesystem::equivalent(chosen.parent_path(), handInFolder, error)) return kHandedInSheetMode;
+  return {};
+}
+
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
                               const PdfPublishing &publishing) {
   PublishOptions options;
   options.numbered = publishing.numbered;
+  options.mode = publishing.mode;
   options.write = publishing.write;
   options.link = publishing.link;
   const Published published = PublishNewFile(chosen, reports.pdfBytes, options);

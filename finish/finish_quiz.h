@@ -14,6 +14,7 @@
 // teacher's copy should not depend on the program's folder.
 
 #include <filesystem>
+#include <optional>
 
 #include "quiz_result_of.h"
 #include "report.h"
@@ -71,10 +72,21 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
                         const ResultMoments &moments);
 
 struct PdfPublishing {
-  bool numbered = false; // a taken name gets "_2", "_3", ...: the sheet saved by the time limit
-  ChunkWriter write;     // test hooks, as in PublishOptions
+  bool numbered = false;        // a taken name gets "_2", "_3", ...: the sheet saved by the time limit
+  std::optional<unsigned> mode; // whatever the umask; empty: as the umask leaves it
+  ChunkWriter write;            // test hooks, as in PublishOptions
   LinkCall link;
 };
+
+// A sheet handed in: only its owner and the folder's group (the teachers',
+// by the folder's set-group-ID bit) read it, whatever the umask.
+inline constexpr unsigned kHandedInSheetMode = 0640;
+
+// The mode of a sheet saved as `chosen`: kHandedInSheetMode when it lies
+// directly in the hand-in folder (the same folder, however named), none
+// elsewhere, so a sheet in the pupil's own folders is as any file the
+// pupil makes.
+std::optional<unsigned> PdfSheetMode(const std::filesystem::path &chosen, const std::filesystem::path &handInFolder);
 
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
                               const PdfPublishing &publishing = {});

@@ -715,8 +715,12 @@ void TfrmKalvero::Finish() {
     chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   }
   if (!chosen) return;
-  const FinishResult saved = PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(),
-                                              {.numbered = saveAtOnce, .write = sources_.pdfWriter, .link = {}});
+  const std::filesystem::path chosenPath = QFile::encodeName(*chosen).toStdString();
+  const FinishResult saved = PublishPdfReport(finished.reports, chosenPath,
+                                              {.numbered = saveAtOnce,
+                                               .mode = PdfSheetMode(chosenPath, settings_.pdfFolder),
+                                               .write = sources_.pdfWriter,
+                                               .link = {}});
   if (saveAtOnce && timeUp) pupil_.ShowMessage(this, kTimeUp);
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);
