@@ -3,7 +3,9 @@
 # ("set"): each folder the install makes gets 0755 whatever the umask.
 # CMake makes the folders of its install rules with the umask applied even
 # to CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, so under umask 077 they
-# would be 0700. Folders that were there before are left as they are.
+# would be 0700. Folders that were there before are left as they are
+# (cpack makes its staging folder and usr/ before the install:
+# packaging/staged_folder_modes.cmake sets those).
 # Set before it runs: KALVERO_INSTALL_DESTINATIONS, the install rules'
 # destinations relative to the prefix.
 if(KALVERO_FOLDER_MODES_STEP STREQUAL "note")
