@@ -33,7 +33,8 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
   // Both files go to the disk together, so their flushes overlap; each
   // still stands whole or not at all, and neither waits on the other's
   // failure.
-  std::vector<FileToWrite> files{{places.reportFolder / kReportFileName, finished.reports.htmlBytes, true, {}}};
+  std::vector<FileToWrite> files{
+      {places.reportFolder / kReportFileName, finished.reports.htmlBytes, true, {.mode = places.reportMode}}};
   std::optional<results::ResultFileToWrite> result;
   if (!places.resultsFolder.empty()) {
     result = results::PrepareResultFile(QuizResultOf(tasks, finished.reports, input, moments), places.resultsFolder);

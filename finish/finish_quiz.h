@@ -58,7 +58,15 @@ struct ResultFileResult {
 struct FinishPlaces {
   std::filesystem::path reportFolder;  // of output.html
   std::filesystem::path resultsFolder; // of the result file; empty: none is written
+  // output.html's mode whatever the umask (kSharedReportMode in a folder a
+  // lab names); empty: as the umask leaves it.
+  std::optional<unsigned> reportMode{};
 };
+
+// output.html in a folder named by --report-dir or the settings: only its
+// pupil and the folder's group (the teachers', by set-group-ID) read it,
+// whatever the umask.
+inline constexpr unsigned kSharedReportMode = 0640;
 
 struct FinishedQuiz {
   FinishedReports reports; // the HTML lines are there unless the reports were not built

@@ -670,7 +670,11 @@ void TfrmKalvero::Finish() {
   const ResultMoments moments{
       startMoment_, sources_.moment(), ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()),
       runId_,       ++finishCount_,    TestRecordOfRun()};
-  const FinishedQuiz finished = FinishQuiz(tasks_, input, {folder, settings_.resultsFolder}, moments);
+  const FinishedQuiz finished =
+      FinishQuiz(tasks_, input,
+                 {folder, settings_.resultsFolder,
+                  settings_.reportFolderSet ? std::optional<unsigned>(kSharedReportMode) : std::nullopt},
+                 moments);
   if (finished.report.outcome == FinishOutcome::ReportsNotBuilt) {
     if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report, QStringLiteral("the reports"));

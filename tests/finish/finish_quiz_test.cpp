@@ -341,6 +341,28 @@ TEST_P(SheetMode, OnlyTheTeachersReadAHandedInSheet) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, SheetMode, ::testing::ValuesIn(kSheetModeCases), testing::RowName());
 
+// output.html in a folder the lab names is 0640 whatever the umask, so the
+// folder's group (the teachers') reads it; elsewhere the umask decides.
+TEST(FinishQuiz, ReportModeInANamedFolderWhateverTheUmask) {
+  const struct {
+    std::optional<unsigned> reportMode;
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{0640, 077, 0640}, {0640, 022, 0640}, {std::nullopt, 077, 0600}, {std::nullopt, 022, 0644}};
+  for (const auto &c : cases) {
+    TemporaryDirectory dir;
+    WriteFile(dir.path() / "output.html", kOld);
+    const mode_t before = ::umask(c.umask);
+    const FinishedQuiz finished =
+        FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {dir.path(), {}, c.reportMode}, Moments());
+    ::umask(before);
+    ASSERT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir.path() / "output.html").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+  }
+}
+
 TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
   const std::string first = NewRunId();
   EXPECT_EQ(first.size(), 32U);
