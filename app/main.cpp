@@ -55,6 +55,7 @@ int main(int argc, char *argv[]) {
   settings.regional = kalvero::ReadSystemSettings();
   settings.testMode = kalvero::build::kTestMode;
   settings.reportFolder = folders.reportFolder;
+  settings.reportFolderSet = folders.reportFolderSet;
   settings.pdfFolder = folders.pdfFolder;
   settings.resultsFolder = folders.resultsFolder;
   kalvero::ClassTestChoice &test = start.test;

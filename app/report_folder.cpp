@@ -2,6 +2,8 @@
 #include "report_folder.h"
 
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 namespace kalvero {
 
@@ -65,20 +67,21 @@ Path ChooseResultsFolder(const FolderInputs &inputs, std::vector<std::string> &w
   return {};
 }
 
-Path ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
+// The folder, and whether it was named (by the command line or a setting).
+std::pair<Path, bool> ChooseReportFolder(const FolderInputs &inputs, std::vector<std::string> &warnings) {
   if (inputs.commandLine && !inputs.commandLine->empty()) {
     Path folder = Tidy(inputs.currentFolder / *inputs.commandLine);
     const std::string problem = FolderProblem(folder);
-    if (problem.empty()) return folder;
+    if (problem.empty()) return {folder, true};
     warnings.push_back("--report-dir " + Quoted(folder) + " ni mogoče uporabiti: " + problem);
   }
   if (const std::optional<Path> folder =
           FolderSetting(inputs.settings, &SettingsFile::reportFolder, kReportFolderKey, warnings))
-    return *folder;
-  if (inputs.isOwnFolder(inputs.executableFolder)) return inputs.executableFolder;
+    return {*folder, true};
+  if (inputs.isOwnFolder(inputs.executableFolder)) return {inputs.executableFolder, false};
   if (!inputs.makeFolder(inputs.dataFolder))
     warnings.push_back("podatkovne mape " + Quoted(inputs.dataFolder) + " ni bilo mogoče narediti");
-  return inputs.dataFolder;
+  return {inputs.dataFolder, false};
 }
 
 } // namespace
@@ -91,7 +94,7 @@ FolderChoice ChooseFolders(const FolderInputs &inputs) {
           FolderSetting(inputs.settings, &SettingsFile::pdfFolder, kPdfFolderKey, choice.warnings))
     choice.pdfFolder = *pdf;
   choice.resultsFolder = ChooseResultsFolder(inputs, choice.warnings);
-  choice.reportFolder = ChooseReportFolder(inputs, choice.warnings);
+  std::tie(choice.reportFolder, choice.reportFolderSet) = ChooseReportFolder(inputs, choice.warnings);
   // A value passed over must not leave the teacher guessing where the report went.
   if (!choice.warnings.empty()) choice.warnings.push_back("output.html gre v " + Quoted(choice.reportFolder));
   return choice;

@@ -41,6 +41,9 @@ struct FolderInputs {
 
 struct FolderChoice {
   std::filesystem::path reportFolder;
+  // Named by --report-dir or the settings (a lab's folder, whose group
+  // reads the reports), not the user's own folder.
+  bool reportFolderSet = false;
   std::filesystem::path pdfFolder; // empty: the save dialog's own default
   // Where each finished quiz leaves its result file; empty: none is written.
   // A folder that is missing now is kept (a share may be mounted later): a

@@ -33,7 +33,8 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
   // Both files go to the disk together, so their flushes overlap; each
   // still stands whole or not at all, and neither waits on the other's
   // failure.
-  std::vector<FileToWrite> files{{places.reportFolder / kReportFileName, finished.reports.htmlBytes, true, {}}};
+  std::vector<FileToWrite> files{
+      {places.reportFolder / kReportFileName, finished.reports.htmlBytes, true, {.mode = places.reportMode}}};
   std::optional<results::ResultFileToWrite> result;
   if (!places.resultsFolder.empty()) {
     result = results::PrepareResultFile(QuizResultOf(tasks, finished.reports, input, moments), places.resultsFolder);
@@ -45,10 +46,18 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
   return finished;
 }
 
+std::optional<unsigned> PdfSheetMode(const std::filesystem::path &chosen, const std::filesystem::path &handInFolder) {
+  if (handInFolder.empty()) return {};
+  std::error_code error;
+  if (std::filesystem::equivalent(chosen.parent_path(), handInFolder, error)) return kHandedInSheetMode;
+  return {};
+}
+
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
                               const PdfPublishing &publishing) {
   PublishOptions options;
   options.numbered = publishing.numbered;
+  options.mode = publishing.mode;
   options.write = publishing.write;
   options.link = publishing.link;
   const Published published = PublishNewFile(chosen, reports.pdfBytes, options);

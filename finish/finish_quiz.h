@@ -14,6 +14,7 @@
 // teacher's copy should not depend on the program's folder.
 
 #include <filesystem>
+#include <optional>
 
 #include "quiz_result_of.h"
 #include "report.h"
@@ -57,7 +58,15 @@ struct ResultFileResult {
 struct FinishPlaces {
   std::filesystem::path reportFolder;  // of output.html
   std::filesystem::path resultsFolder; // of the result file; empty: none is written
+  // output.html's mode whatever the umask (kSharedReportMode in a folder a
+  // lab names); empty: as the umask leaves it.
+  std::optional<unsigned> reportMode{};
 };
+
+// output.html in a folder named by --report-dir or the settings: only its
+// pupil and the folder's group (the teachers', by set-group-ID) read it,
+// whatever the umask.
+inline constexpr unsigned kSharedReportMode = 0640;
 
 struct FinishedQuiz {
   FinishedReports reports; // the HTML lines are there unless the reports were not built
@@ -71,10 +80,21 @@ FinishedQuiz FinishQuiz(const QuizTasks &tasks, const ReportInput &input, const 
                         const ResultMoments &moments);
 
 struct PdfPublishing {
-  bool numbered = false; // a taken name gets "_2", "_3", ...: the sheet saved by the time limit
-  ChunkWriter write;     // test hooks, as in PublishOptions
+  bool numbered = false;        // a taken name gets "_2", "_3", ...: the sheet saved by the time limit
+  std::optional<unsigned> mode; // whatever the umask; empty: as the umask leaves it
+  ChunkWriter write;            // test hooks, as in PublishOptions
   LinkCall link;
 };
+
+// A sheet handed in: only its owner and the folder's group (the teachers',
+// by the folder's set-group-ID bit) read it, whatever the umask.
+inline constexpr unsigned kHandedInSheetMode = 0640;
+
+// The mode of a sheet saved as `chosen`: kHandedInSheetMode when it lies
+// directly in the hand-in folder (the same folder, however named), none
+// elsewhere, so a sheet in the pupil's own folders is as any file the
+// pupil makes.
+std::optional<unsigned> PdfSheetMode(const std::filesystem::path &chosen, const std::filesystem::path &handInFolder);
 
 FinishResult PublishPdfReport(const FinishedReports &reports, const std::filesystem::path &chosen,
                               const PdfPublishing &publishing = {});

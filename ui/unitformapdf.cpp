@@ -712,7 +712,11 @@ void TfrmKalvero::Finish() {
   const ResultMoments moments{
       startMoment_, sources_.moment(), ElapsedMilliseconds(startSteady_, sources_.steadyNanoseconds()),
       runId_,       ++finishCount_,    TestRecordOfRun()};
-  const FinishedQuiz finished = FinishQuiz(tasks_, input, {folder, settings_.resultsFolder}, moments);
+  const FinishedQuiz finished =
+      FinishQuiz(tasks_, input,
+                 {folder, settings_.resultsFolder,
+                  settings_.reportFolderSet ? std::optional<unsigned>(kSharedReportMode) : std::nullopt},
+                 moments);
   if (finished.report.outcome == FinishOutcome::ReportsNotBuilt) {
     if (std::exchange(tellTimeUp_, false)) pupil_.ShowMessage(this, kTimeUp);
     LogFinishFailure(finished.report, QStringLiteral("the reports"));
@@ -757,8 +761,12 @@ void TfrmKalvero::Finish() {
     chosen = pupil_.AskPdfFileName(this, SuggestedPdfFileName(name), settings_.pdfFolder);
   }
   if (!chosen) return;
-  const FinishResult saved = PublishPdfReport(finished.reports, QFile::encodeName(*chosen).toStdString(),
-                                              {.numbered = saveAtOnce, .write = sources_.pdfWriter, .link = {}});
+  const std::filesystem::path chosenPath = QFile::encodeName(*chosen).toStdString();
+  const FinishResult saved = PublishPdfReport(finished.reports, chosenPath,
+                                              {.numbered = saveAtOnce,
+                                               .mode = PdfSheetMode(chosenPath, settings_.pdfFolder),
+                                               .write = sources_.pdfWriter,
+                                               .link = {}});
   if (saveAtOnce && timeUp) pupil_.ShowMessage(this, kTimeUp);
   if (saved.outcome != FinishOutcome::PdfSaved) {
     LogFinishFailure(saved, *chosen);

@@ -74,6 +74,7 @@ struct WindowSettings {
   RegionalSettings regional;
   bool testMode = false;               // the KALVERO_TEST_MODE build's: without it no btnTst, no chkTestMode
   std::filesystem::path reportFolder;  // of output.html; empty: the executable's folder
+  bool reportFolderSet = false;        // named by --report-dir or the settings: output.html there is 0640
   std::filesystem::path pdfFolder;     // where the save dialog opens; empty: Qt's default
   std::filesystem::path resultsFolder; // of each finished quiz's result file; empty: none
   std::optional<TestSitting> test;     // the class test in force: the quiz is its code's

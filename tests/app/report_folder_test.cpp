@@ -100,6 +100,10 @@ TEST_P(ChooseFoldersTest, Chooses) {
 
   EXPECT_EQ(choice.reportFolder, fs::path(At(c.reportFolder, root_)));
   EXPECT_EQ(choice.pdfFolder, fs::path(At(c.pdfFolder, root_)));
+  // A folder named on the command line or in the settings is the lab's (its
+  // output.html 0640); the program's and the data folder are the user's own.
+  const bool ownFolder = c.reportFolder == "@/bin" || c.reportFolder == "@/data/Kalvero/kalvero";
+  EXPECT_EQ(choice.reportFolderSet, !ownFolder);
   std::vector<std::string> warnings;
   for (const std::string &w : c.warnings) warnings.push_back(At(w, root_));
   EXPECT_EQ(choice.warnings, warnings);

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -523,6 +524,46 @@ private slots:
     if (f == Failure::PdfExists) QCOMPARE(ReadAll(pdfFolder + QStringLiteral("/Ana.pdf")), QByteArray("kept"));
     QCOMPARE(h.quits, 0);
     QVERIFY(h.window->isVisible());
+  }
+
+  // Under umask 077 a sheet saved into the hand-in folder and output.html
+  // in a report folder the lab names are 0640, so the teachers' group reads
+  // them; in the pupil's own folders the umask's 0600 stands.
+  void sheetAndReportModes_data() {
+    QTest::addColumn<bool>("intoHandIn");
+    QTest::addColumn<bool>("reportFolderSet");
+    QTest::addColumn<int>("sheetMode");
+    QTest::addColumn<int>("reportMode");
+    QTest::newRow("hand-in folder, named report folder") << true << true << 0640 << 0640;
+    QTest::newRow("own folders") << false << false << 0600 << 0600;
+  }
+  void sheetAndReportModes() {
+    QFETCH(bool, intoHandIn);
+    QFETCH(bool, reportFolderSet);
+    QFETCH(int, sheetMode);
+    QFETCH(int, reportMode);
+    QTemporaryDir scratch;
+    const QString handIn = scratch.filePath(QStringLiteral("oddaja"));
+    const QString own = scratch.filePath(QStringLiteral("domov"));
+    const QString bin = scratch.filePath(QStringLiteral("bin"));
+    for (const QString &folder : {handIn, own, bin}) QVERIFY(QDir().mkpath(folder));
+    kalvero::testing::HarnessOptions options;
+    options.reportFolder = bin;
+    options.reportFolderSet = reportFolderSet;
+    options.pdfFolder = handIn;
+    options.pdfName = (intoHandIn ? handIn : own) + QStringLiteral("/Ana.pdf");
+
+    const mode_t before = ::umask(077);
+    Harness h(options);
+    h.get<QPushButton>(QStringLiteral("btnOK"))->click();
+    ::umask(before);
+    QVERIFY(h.messages.isEmpty());
+    const auto modeOf = [](const QString &path) {
+      struct stat status {};
+      return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    QCOMPARE(modeOf(*options.pdfName), sheetMode);
+    QCOMPARE(modeOf(bin + QStringLiteral("/output.html")), reportMode);
   }
 
   // Each failure leaves a line in its logging category, which is silent

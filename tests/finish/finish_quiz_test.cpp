@@ -6,6 +6,7 @@
 
 #include <QTimeZone>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -292,6 +293,75 @@ TEST_P(FinishPdf, PublishesThePdfOrSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, FinishPdf, ::testing::ValuesIn(kPdfCases), testing::RowName());
+
+// The sheet's mode by where it is saved and the umask: in the hand-in folder
+// only the owner and the folder's group read it, whatever the umask; in any
+// other folder the umask decides, as for any file the pupil makes.
+struct SheetModeCase {
+  const char *name;
+  const char *handIn; // the configured hand-in folder, under the scratch folder; null: none set
+  const char *folder; // where the sheet is saved, under the scratch folder
+  mode_t umask;
+  unsigned mode;
+};
+void PrintTo(const SheetModeCase &c, std::ostream *os) { *os << c.name; }
+
+const SheetModeCase kSheetModeCases[] = {
+    {"HandInUmask077", "oddaja", "oddaja", 077, 0640},        {"HandInUmask022", "oddaja", "oddaja", 022, 0640},
+    {"HandInUmask000", "oddaja", "oddaja", 000, 0640},        {"HandInThroughALink", "povezava", "oddaja", 077, 0640},
+    {"HandInNamedWithADot", "oddaja/.", "oddaja", 022, 0640}, {"SubfolderOfHandIn", "oddaja", "oddaja/moje", 022, 0644},
+    {"OwnFolderUmask022", "oddaja", "domov", 022, 0644},      {"OwnFolderUmask077", "oddaja", "domov", 077, 0600},
+    {"NoHandInFolder", nullptr, "oddaja", 022, 0644},
+};
+
+class SheetMode : public ::testing::TestWithParam<SheetModeCase> {};
+
+TEST_P(SheetMode, OnlyTheTeachersReadAHandedInSheet) {
+  const SheetModeCase &c = GetParam();
+  TemporaryDirectory dir;
+  const fs::path reportFolder = dir.path() / "bin";
+  fs::create_directories(dir.path() / "oddaja/moje");
+  fs::create_directory(dir.path() / "domov");
+  fs::create_directory_symlink(dir.path() / "oddaja", dir.path() / "povezava");
+  fs::create_directory(reportFolder);
+  const FinishedQuiz finished = Finish(reportFolder);
+  ASSERT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
+  const fs::path chosen = dir.path() / c.folder / "Ana.pdf";
+  const fs::path handIn = c.handIn ? dir.path() / c.handIn : fs::path();
+
+  const mode_t before = ::umask(c.umask);
+  const FinishResult result = PublishPdfReport(finished.reports, chosen, {.mode = PdfSheetMode(chosen, handIn)});
+  ::umask(before);
+  ASSERT_EQ(result.outcome, FinishOutcome::PdfSaved) << result.error.code.message();
+  struct stat status {};
+  ASSERT_EQ(::stat(chosen.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, c.mode) << std::oct << (status.st_mode & 07777);
+  EXPECT_EQ(ReadFile(chosen), finished.reports.pdfBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SheetMode, ::testing::ValuesIn(kSheetModeCases), testing::RowName());
+
+// output.html in a folder the lab names is 0640 whatever the umask, so the
+// folder's group (the teachers') reads it; elsewhere the umask decides.
+TEST(FinishQuiz, ReportModeInANamedFolderWhateverTheUmask) {
+  const struct {
+    std::optional<unsigned> reportMode;
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{0640, 077, 0640}, {0640, 022, 0640}, {std::nullopt, 077, 0600}, {std::nullopt, 022, 0644}};
+  for (const auto &c : cases) {
+    TemporaryDirectory dir;
+    WriteFile(dir.path() / "output.html", kOld);
+    const mode_t before = ::umask(c.umask);
+    const FinishedQuiz finished =
+        FinishQuiz(ExampleQuiz(), ExampleInput(TypedAnswers{}), {dir.path(), {}, c.reportMode}, Moments());
+    ::umask(before);
+    ASSERT_EQ(finished.report.outcome, FinishOutcome::ReportWritten);
+    struct stat status {};
+    ASSERT_EQ(::stat((dir.path() / "output.html").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << "umask " << std::oct << c.umask;
+  }
+}
 
 TEST(NewRunId, Is32HexDigitsAndNewEachTime) {
   const std::string first = NewRunId();

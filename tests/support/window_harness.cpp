@@ -37,6 +37,7 @@ WindowHarness::WindowHarness(HarnessOptions options)
   settings.fitToScreen = options.fitToScreen;
   settings.reportFolder =
       QFile::encodeName(options.reportFolder.isEmpty() ? folder.path() : options.reportFolder).toStdString();
+  settings.reportFolderSet = options.reportFolderSet;
   settings.resultsFolder = QFile::encodeName(options.resultsFolder).toStdString();
   settings.pdfFolder = QFile::encodeName(options.pdfFolder).toStdString();
   settings.testProblem = options.testProblem;

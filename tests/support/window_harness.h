@@ -46,6 +46,7 @@ struct HarnessOptions {
   TimeFormat time;                // the clock's form
   ChunkWriter pdfWriter;          // empty: plain writes
   QString reportFolder;           // empty: the harness's own scratch folder
+  bool reportFolderSet = false;   // named by --report-dir or the settings
   QString resultsFolder;          // empty: no result files
   bool realSaveDialog = false;    // Qt's own save dialog, for the test to drive
   bool realMessageBox = false;    // the real message box, for the test to close
