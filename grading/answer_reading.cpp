@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 namespace kalvero {
@@ -59,28 +60,32 @@ std::string DecimalAnswerText(std::string_view typed, const NumberFormat &format
   return text;
 }
 
-double ParseDecimal(std::string_view text, const NumberFormat &format) {
+std::optional<double> ReadDecimalNumber(std::string_view text, const NumberFormat &format) {
   const std::string_view decimal =
       format.decimalSeparator.empty() ? std::string_view(".") : std::string_view(format.decimalSeparator);
   const std::string_view thousands = format.thousandsSeparator;
-  if (text.empty()) return 0;
-  if (!thousands.empty() && thousands != decimal && text.find(thousands) != std::string_view::npos) return 0;
-  if (decimal != "." && text.find('.') != std::string_view::npos) return 0;
+  if (text.empty()) return std::nullopt;
+  if (!thousands.empty() && thousands != decimal && text.find(thousands) != std::string_view::npos) return std::nullopt;
+  if (decimal != "." && text.find('.') != std::string_view::npos) return std::nullopt;
 
   std::string normal(text);
   if (const auto at = normal.find(decimal); at != std::string::npos) normal.replace(at, decimal.size(), ".");
 
   std::string_view number = TrimControlAndBlank(normal);
-  if (!IsDecimalNumber(number)) return 0;
+  if (!IsDecimalNumber(number)) return std::nullopt;
   if (number.front() == '+') number.remove_prefix(1); // from_chars takes no "+"
 
   double value = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return 0;
+  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) return std::nullopt;
   return value;
 }
 
-std::int32_t ParseWhole(std::string_view text) {
+double ParseDecimal(std::string_view text, const NumberFormat &format) {
+  return ReadDecimalNumber(text, format).value_or(0);
+}
+
+std::optional<std::int32_t> ReadWholeNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -113,20 +118,22 @@ std::int32_t ParseWhole(std::string_view text) {
     default: break;
     }
   }
-  if (i == text.size()) return 0;
+  if (i == text.size()) return std::nullopt;
 
   // Magnitudes up to 2^31 fit the signed range once the sign is applied.
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const int digit = DigitValue(text[i]);
-    if (digit >= base) return 0;
+    if (digit >= base) return std::nullopt;
     magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return 0;
+    if (magnitude > kLimit) return std::nullopt;
   }
   const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
+
+std::int32_t ParseWhole(std::string_view text) { return ReadWholeNumber(text).value_or(0); }
 
 } // namespace kalvero

@@ -5,6 +5,7 @@
 // that is not a number reads as 0 and is graded like any other value.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,10 @@ double ParseDecimal(std::string_view text, const NumberFormat &format);
 // "&" with octal digits. Anything else, trailing blanks included, reads 0,
 // and so does a value outside the signed 32-bit range.
 std::int32_t ParseWhole(std::string_view text);
+
+// The same two readings, with nothing for a text they refuse: they read 0
+// both for "0" and for what is no number of their form.
+std::optional<double> ReadDecimalNumber(std::string_view text, const NumberFormat &format);
+std::optional<std::int32_t> ReadWholeNumber(std::string_view text);
 
 } // namespace kalvero

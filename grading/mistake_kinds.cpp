@@ -150,98 +150,12 @@ bool OneDigitWrong(const Decimal &t, const Decimal &c) {
 
 bool IsDigitSlip(const Decimal &t, const Decimal &c) { return WithinOnePercent(t, c) || OneDigitWrong(t, c); }
 
-// Sign, digits with at most one ".", optional exponent with at least one
-// digit: the form the quiz's decimal reading takes.
-bool IsDecimalNumber(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  std::size_t digits = 0;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (IsDigit(s[i])) {
-      ++digits;
-    } else if (s[i] == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (digits == 0) return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const std::size_t exponentStart = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    if (i == exponentStart) return false;
-  }
-  return i == s.size();
-}
-
-// Whether ParseDecimal takes `text` (the typed answer after
-// DecimalAnswerText) as a number: it reads 0 both for "0" and for a text it
-// refuses, so the zero alone does not tell. The same steps as ParseDecimal.
+// Whether the quiz's readings take `text` as a number: they read 0 both
+// for "0" and for a text they refuse, so the zero alone does not tell.
 bool ReadsAsDecimal(std::string_view text, const NumberFormat &format) {
-  const std::string_view decimal =
-      format.decimalSeparator.empty() ? std::string_view(".") : std::string_view(format.decimalSeparator);
-  const std::string_view thousands = format.thousandsSeparator;
-  if (text.empty()) return false;
-  if (!thousands.empty() && thousands != decimal && text.find(thousands) != std::string_view::npos) return false;
-  if (decimal != "." && text.find('.') != std::string_view::npos) return false;
-  std::string normal(text);
-  if (const auto at = normal.find(decimal); at != std::string::npos) normal.replace(at, decimal.size(), ".");
-  std::string_view number = normal;
-  while (!number.empty() && static_cast<unsigned char>(number.front()) <= 32) number.remove_prefix(1);
-  while (!number.empty() && static_cast<unsigned char>(number.back()) <= 32) number.remove_suffix(1);
-  if (!IsDecimalNumber(number)) return false;
-  if (number.front() == '+') number.remove_prefix(1);
-  double value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  return result.ec == std::errc() && result.ptr == number.data() + number.size();
+  return ReadDecimalNumber(text, format).has_value();
 }
-
-int DigitOf(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-// Whether ParseWhole takes `text` as a number (it too reads 0 for what it
-// refuses): its blanks, sign, base prefixes and range.
-bool ReadsAsWhole(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  const std::string_view rest = text.substr(i);
-  if (rest.starts_with("0x")) {
-    base = 16;
-    i += 2;
-  } else if (!rest.empty() && (rest.front() == '$' || rest.front() == 'x' || rest.front() == 'X')) {
-    base = 16;
-    ++i;
-  } else if (!rest.empty() && rest.front() == '%') {
-    base = 2;
-    ++i;
-  } else if (!rest.empty() && rest.front() == '&') {
-    base = 8;
-    ++i;
-  }
-  if (i == text.size()) return false;
-  constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = DigitOf(text[i]);
-    if (digit >= base) return false;
-    magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return false;
-  }
-  return negative || magnitude < kLimit;
-}
+bool ReadsAsWhole(std::string_view text) { return ReadWholeNumber(text).has_value(); }
 
 std::int64_t ProductOfSteps(std::span<const std::int32_t> steps) {
   std::int64_t product = 1;
