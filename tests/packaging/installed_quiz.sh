@@ -20,15 +20,9 @@ if [[ ${1:-} == --inside ]]; then
   # quiz in it.
   deb=$2
   base=$3
-  mount -t tmpfs -o mode=0700 kalvero-throwaway "$base"
-  mkdir "$base/upper" "$base/work" "$base/root"
-  mount -t overlay overlay -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$base/root"
-  root=$base/root
-  mount --rbind /dev "$root/dev"
-  mount --rbind /proc "$root/proc"
-  mount --rbind /sys "$root/sys"
-  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-  mount -t tmpfs -o mode=0755 tmpfs "$root/run"
+  # shellcheck source=tests/packaging/throwaway_root.sh
+  source "$(dirname "$0")/throwaway_root.sh"
+  root=$(MakeThrowawayRoot "$base")
   cp "$deb" "$root/tmp/kalvero.deb"
   cp "$4" "$root/tmp/kalvero-razred.deb"
   cp "$0" "$root/tmp/installed_quiz.sh"

@@ -18,15 +18,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [[ ${1:-} == --inside ]]; then
   base=$2
-  mount -t tmpfs -o mode=0700 kalvero-throwaway "$base"
-  mkdir "$base/upper" "$base/work" "$base/root"
-  mount -t overlay overlay -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$base/root"
-  root=$base/root
-  mount --rbind /dev "$root/dev"
-  mount --rbind /proc "$root/proc"
-  mount --rbind /sys "$root/sys"
-  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-  mount -t tmpfs -o mode=0755 tmpfs "$root/run"
+  # shellcheck source=tests/packaging/throwaway_root.sh
+  source "$(dirname "$0")/throwaway_root.sh"
+  root=$(MakeThrowawayRoot "$base")
   cp "$0" "$root/tmp/lab_recipes.sh"
   cp "$3" "$root/tmp/README.md"
   exec chroot "$root" /bin/bash /tmp/lab_recipes.sh --in-root /tmp/README.md "$4"

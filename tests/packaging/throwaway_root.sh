@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+# Sourced inside a private mount namespace: MakeThrowawayRoot BASE makes an
+# overlay of / on a tmpfs at BASE, with its own /dev, /proc, /sys, /tmp and
+# /run, and prints its path. What the test then writes lands in the tmpfs
+# and goes with the namespace; the host check knows the tmpfs by its name.
+MakeThrowawayRoot() {
+  local base=$1
+  mount -t tmpfs -o mode=0700 kalvero-throwaway "$base"
+  mkdir "$base/upper" "$base/work" "$base/root"
+  mount -t overlay overlay -o "lowerdir=/,upperdir=$base/upper,workdir=$base/work" "$base/root"
+  local root=$base/root
+  mount --rbind /dev "$root/dev"
+  mount --rbind /proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+  mount -t tmpfs -o mode=0755 tmpfs "$root/run"
+  echo "$root"
+}
