@@ -6,17 +6,19 @@
 #include <algorithm>
 #include <map>
 
+#include "answer_mistakes.h"
 #include "display_texts.h"
 
 namespace kalvero::classview {
-QString TypedAnswerText(const results::SlotResult &task) {
+QString TypedAnswerText(const results::SlotResult &task, int slot) {
+  const std::vector<std::string> units = AskedUnitsOf(task, slot);
   QStringList parts;
   bool empty = true;
   for (size_t i = 0; i < task.typed.size(); ++i) {
     const QString typed = VisibleText(task.typed[i]).trimmed();
     if (!typed.isEmpty()) empty = false;
     parts << (typed.isEmpty() ? QStringLiteral("_") : typed);
-    if (i < task.askedUnits.size()) parts << VisibleText(task.askedUnits[i]);
+    if (i < units.size()) parts << VisibleText(units[i]);
   }
   return empty ? QStringLiteral("(prazno)") : parts.join(QLatin1Char(' '));
 }
@@ -37,7 +39,7 @@ ClassSummary SummaryOf(const std::vector<ClassRow> &rows) {
       if (task.right)
         ++summary.rightBySlot.at(slot);
       else
-        ++wrongAnswers.at(slot)[TypedAnswerText(task)];
+        ++wrongAnswers.at(slot)[TypedAnswerText(task, slot)];
     }
     ++summary.grades.at(std::clamp(row.result().totals.grade, 1, 5) - 1);
     const int band = std::clamp(static_cast<int>(row.result().totals.percent) / 10, 0, 9);

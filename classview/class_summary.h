@@ -37,7 +37,7 @@ bool LeftOutOfCounts(const ClassRow &row);
 int LeftOutCount(const std::vector<ClassRow> &rows);
 
 // A wrong answer as typed, with its units: "1,5 km", "(prazno)" for nothing.
-QString TypedAnswerText(const results::SlotResult &task);
+QString TypedAnswerText(const results::SlotResult &task, int slot);
 
 // What each slot asks, for the per-question view.
 QString SlotTopic(int slot);

@@ -8,6 +8,7 @@
 
 #include "answer_mistakes.h"
 #include "checking.h"
+#include "class_summary.h"
 #include "display_texts.h"
 #include "file_names.h"
 #include "grade_names.h"
@@ -25,18 +26,6 @@ QStringList UnitsOf(const results::SlotResult &task, int slot) {
   QStringList units;
   for (const std::string &unit : AskedUnitsOf(task, slot)) units << VisibleText(unit);
   return units;
-}
-
-QString TypedText(const results::SlotResult &task, const QStringList &units) {
-  QStringList parts;
-  bool blank = true;
-  for (size_t i = 0; i < task.typed.size(); ++i) {
-    const QString typed = VisibleText(task.typed[i]).trimmed();
-    if (!typed.isEmpty()) blank = false;
-    parts << (typed.isEmpty() ? QStringLiteral("_") : typed);
-    if (std::cmp_less(i, units.size())) parts << units.at(static_cast<qsizetype>(i));
-  }
-  return blank ? QStringLiteral("(prazno)") : parts.join(QLatin1Char(' '));
 }
 
 // Whole points without decimals, half points with one: "1", "0,5", "1,5".
@@ -109,9 +98,8 @@ PupilAttempt AttemptOf(const ClassRow &row, const QLocale &locale) {
     const results::SlotResult &task = result.tasks.at(static_cast<size_t>(slot));
     AttemptQuestion &question = attempt.questions.at(static_cast<size_t>(slot));
     question.number = QString::number(slot + 1);
-    const QStringList units = UnitsOf(task, slot);
     question.question = AskedQuestionText(task, slot);
-    question.typed = TypedText(task, units);
+    question.typed = TypedAnswerText(task, slot);
     question.correct = VisibleText(task.correctAnswer);
     question.verdict = task.right ? QStringLiteral("pravilno") : QStringLiteral("napačno");
     question.points = SlotPointsText(task.points, locale);

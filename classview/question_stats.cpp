@@ -91,7 +91,8 @@ std::array<QuestionStats, results::kSlotCount> QuestionStatsOf(const std::vector
         ++of.blank;
         continue;
       }
-      const auto [given, added] = wrong.at(static_cast<size_t>(slot)).try_emplace(TypedAnswerText(task), Given{0, at});
+      const auto [given, added] =
+          wrong.at(static_cast<size_t>(slot)).try_emplace(TypedAnswerText(task, slot), Given{0, at});
       ++given->second.count;
       for (std::uint8_t part = 0; part < mistakes.partCount; ++part) {
         const PartMistake &mistake = mistakes.parts.at(part);
