@@ -655,7 +655,7 @@ private slots:
   static void WriteTestResult(const QString &folder, const char *code, const testing::Pupil &pupil, int pid,
                               const std::string &slot0 = "", bool bare = false) {
     results::QuizResult result = testing::TestResult(code, pupil, slot0);
-    if (bare) result.test = results::TestRecord{.code = code};
+    if (bare) result.test = results::TestRecord{.code = code, .definitionCreated = {}};
     QVERIFY(testing::WriteInTestFolder(result, folder.toStdString(), pid));
   }
 

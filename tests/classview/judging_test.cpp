@@ -143,13 +143,16 @@ TEST(TestTerms, EachHandEditedTermGetsItsReason) {
        kLater,
        "preizkusa s to kodo ni v mapi"},
       {"a bare code as the quiz writes it",
-       [](auto &r) { r.test = results::TestRecord{.code = "345-678D"}; },
+       [](auto &r) { r.test = results::TestRecord{.code = "345-678D", .definitionCreated = {}}; },
        std::nullopt,
        {},
        kLater,
        ""},
       {"a bare code with a limit of its own",
-       [](auto &r) { r.test = results::TestRecord{.code = "345-678D", .minutes = 120, .limitSeconds = 7200}; },
+       [](auto &r) {
+         r.test =
+             results::TestRecord{.code = "345-678D", .minutes = 120, .limitSeconds = 7200, .definitionCreated = {}};
+       },
        std::nullopt,
        {},
        kLater,
@@ -202,7 +205,7 @@ TEST(TestTerms, TheHandInIsMeasuredByTheFilesChangeTimes) {
   }
   // A bare code has no limit to be late for.
   results::QuizResult bare = TestResult("345-678D", {});
-  bare.test = results::TestRecord{.code = "345-678D"};
+  bare.test = results::TestRecord{.code = "345-678D", .definitionCreated = {}};
   EXPECT_EQ(JudgeTestResult(bare, std::nullopt, {}, {true, std::nullopt, start + 9000}, kLater).lateness, "");
 }
 

@@ -115,7 +115,7 @@ TEST(ClassTestResults, ThePerQuestionViewShowsEachQuestionAndTheMostCommonWrongA
   // Two tests together ask other questions: no question is shown. The
   // folder's definition is the other code's, so this one is a bare code.
   results::QuizResult bare = TestResult("ACD-EFHF", {.name = "Ema", .runId = std::string(32, 'e')});
-  bare.test = results::TestRecord{.code = "ACD-EFHF"};
+  bare.test = results::TestRecord{.code = "ACD-EFHF", .definitionCreated = {}};
   Write(bare, folder.path(), 5);
   EXPECT_EQ(SummaryOf(ReadFolder(folder.path())).questionBySlot[0], QString());
 }

@@ -23,7 +23,9 @@ class IsoDateTimes : public ::testing::TestWithParam<Row> {};
 TEST_P(IsoDateTimes, ReadAndWrittenBack) {
   const Row &row = GetParam();
   EXPECT_EQ(ParseIsoDateTime(row.text), row.moment);
-  if (row.moment) EXPECT_EQ(IsoDateTimeText(*row.moment), row.text);
+  if (row.moment) {
+    EXPECT_EQ(IsoDateTimeText(*row.moment), row.text);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
