@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "question_stats.h"
 
-#include "pupil_attempt.h"
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 
 #include "class_summary.h"
 #include "display_texts.h"
+#include "pupil_attempt.h"
 
 namespace kalvero::classview {
 namespace {
 
-// "4 g = ? dag"; the split "4000 s = ? h ? min ? s". The question alone
-// where the file does not tell the asked units.
 bool IsBlankAnswer(const results::SlotResult &task) {
   return std::all_of(task.typed.begin(), task.typed.end(),
                      [](const std::string &typed) { return VisibleText(typed).trimmed().isEmpty(); });

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "results_model.h"
 
-#include "question_exports.h"
-
 #include <QBrush>
 #include <QColor>
 #include <QGuiApplication>
@@ -14,6 +12,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "question_exports.h"
 
 namespace kalvero::classview {
 namespace {
