@@ -21,6 +21,9 @@ if [[ ${1:-} == --inside ]]; then
   # shellcheck source=tests/packaging/throwaway_root.sh
   source "$(dirname "$0")/throwaway_root.sh"
   root=$(MakeThrowawayRoot "$base")
+  # The build and its sources, which the install reads, wherever they lie.
+  KeepInThrowawayRoot "$base" "$root" "$4"
+  KeepInThrowawayRoot "$base" "$root" "$(dirname "$3")"
   cp "$0" "$root/tmp/lab_recipes.sh"
   cp "$3" "$root/tmp/README.md"
   exec chroot "$root" /bin/bash /tmp/lab_recipes.sh --in-root /tmp/README.md "$4"

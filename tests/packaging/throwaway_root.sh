@@ -16,3 +16,14 @@ MakeThrowawayRoot() {
   mount -t tmpfs -o mode=0755 tmpfs "$root/run"
   echo "$root"
 }
+
+# KeepInThrowawayRoot BASE ROOT DIR: DIR at its own path in the root, even
+# under the root's own /tmp or /run, as an overlay of its own, so that what
+# the test writes there stays in the tmpfs too.
+KeepInThrowawayRoot() {
+  local base=$1 root=$2 dir=$3
+  local layer
+  layer=$base/keep$(tr / _ <<<"$dir")
+  mkdir -p "$layer/upper" "$layer/work" "$root$dir"
+  mount -t overlay overlay -o "lowerdir=$dir,upperdir=$layer/upper,workdir=$layer/work" "$root$dir"
+}
