@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Sourced inside a private mount namespace: MakeThrowawayRoot BASE makes an
 # overlay of / on a tmpfs at BASE, with its own /dev, /proc, /sys, /tmp and
 # /run, and prints its path. What the test then writes lands in the tmpfs
