@@ -243,13 +243,18 @@ try:
     rows = list(csv.DictReader(exported.stdout.lstrip("\ufeff").splitlines(), delimiter=";"))
     check(len(rows) == PUPILS, f"the CSV has {len(rows)} rows")
     by_totals = {0: "12;0;12,5;100,00;5", 1: "11;1;11,5;92,00;5", 2: "10;2;10,5;84,00;4", 3: "9;3;9,5;76,00;3"}
+    # The pupil out of time answered slots 3 to 5 alone. A blank part of the
+    # split reads 0, and earns its half point where the part's right answer
+    # is 0, as the test's code may draw; the split still counts as wrong.
+    zero_parts = sum(right[name] == "0" for name in fields_of_slot[11])
+    out_of_time = {0: "3;9;3,0;24,00;1", 1: "3;9;3,5;28,00;1", 2: "3;9;4,0;32,00;1"}[zero_parts]
     for number, pupil in pupils.items():
         row = [r for r in rows if r["Ime"] == pupil.name]
         if not check(len(row) == 1, f"one row for {pupil.name}"):
             continue
         row = row[0]
         totals = ";".join(row[c] for c in ("Pravilnih", "Napačnih", "Točke", "Odstotek", "Ocena"))
-        want = "3;9;3,0;24,00;1" if number == OUT_OF_TIME else by_totals[pupil.spoilt]
+        want = out_of_time if number == OUT_OF_TIME else by_totals[pupil.spoilt]
         note = "prepozno oddano (ni v štetju)" if number == LATE else ""
         by_limit = "da" if number == OUT_OF_TIME else "ne"
         check((totals, row["Opomba"], row["Preizkus"], row["Oddano ob izteku časa"]) == (want, note, code, by_limit),
