@@ -25,9 +25,11 @@ macro(fail text)
 endmacro()
 
 # PACKAGE: its program and expected files; DEPENDS: what it must name;
-# LACKS: what it must not; SUMMARY: its description's first line.
+# LACKS: what it must not; SUMMARY: its description's first line; NAMES:
+# what its description and its changelog must both name (each package
+# points to the other).
 function(check_package deb package summary)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "FILES;DEPENDS;LACKS;DESKTOP")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "FILES;DEPENDS;LACKS;DESKTOP;NAMES")
   set(failures "")
   execute_process(COMMAND "${LINTIAN}" --pedantic --fail-on error,warning "${deb}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE lintian_errors)
@@ -98,6 +100,17 @@ function(check_package deb package summary)
   if(dynamic MATCHES "RPATH|RUNPATH")
     fail("${package} carries a search path for libraries")
   endif()
+  execute_process(COMMAND gzip -dc "${unpacked}/usr/share/doc/${package}/changelog.gz" OUTPUT_VARIABLE changelog)
+  string(REGEX REPLACE "\n +" " " changelog "${changelog}")
+  string(REGEX REPLACE "\n +" " " description "${fields}")
+  foreach(name IN LISTS arg_NAMES)
+    if(NOT description MATCHES "${name}")
+      fail("the description does not name ${name}: ${fields}")
+    endif()
+    if(NOT changelog MATCHES "${name}")
+      fail("the changelog does not name ${name}: ${changelog}")
+    endif()
+  endforeach()
   file(STRINGS "${unpacked}/usr/share/applications/${arg_DESKTOP}.desktop" exec_lines REGEX "^Exec=")
   if(NOT exec_lines STREQUAL "Exec=${package}")
     fail("the package's desktop entry has ${exec_lines}")
@@ -121,7 +134,8 @@ check_package("${quiz_deb}" kalvero "quiz on converting units of measurement for
     ./usr/share/metainfo/si.kalvero.Kalvero.metainfo.xml
   DEPENDS ${qt_runtime}
   LACKS kalvero-razred
-  DESKTOP si.kalvero.Kalvero)
+  DESKTOP si.kalvero.Kalvero
+  NAMES "the teacher's overview" kalvero-razred)
 set(quiz_failures "${failures}")
 set(failures "")
 check_package("${teacher_deb}" kalvero-razred
@@ -133,10 +147,12 @@ check_package("${teacher_deb}" kalvero-razred
     ./usr/share/doc/kalvero-razred/copyright
     ./usr/share/icons/hicolor/scalable/apps/si.kalvero.KalveroRazred.svg
     ./usr/share/man/man1/kalvero-razred.1.gz
+    ./usr/share/metainfo/si.kalvero.KalveroRazred.metainfo.xml
   DEPENDS ${qt_runtime} fonts-dejavu-core zlib1g
   # It needs none of the quiz's files.
   LACKS kalvero
-  DESKTOP si.kalvero.KalveroRazred)
+  DESKTOP si.kalvero.KalveroRazred
+  NAMES "class tests" "answer key" "per-question view")
 
 if(quiz_failures)
   string(PREPEND failures "\n${quiz_deb}:${quiz_failures}\n${teacher_deb}:")

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks the portable
 # folder: the program, and the desktop entry, icon and metadata that name it.
-# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -P check_install.cmake
+# The teacher's program's metadata is checked beside the quiz's.
+# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DCLASSVIEW_APP_ID=... -P check_install.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -18,7 +19,9 @@ set(program "${PREFIX}/bin/kalvero")
 set(entry "${PREFIX}/share/applications/${APP_ID}.desktop")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/${APP_ID}.svg")
 set(metainfo "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml")
-foreach(path IN ITEMS "${program}" "${entry}" "${icon}" "${metainfo}" "${PREFIX}/share/doc/kalvero/LICENSE"
+set(classview_metainfo "${PREFIX}/share/metainfo/${CLASSVIEW_APP_ID}.metainfo.xml")
+foreach(path IN ITEMS "${program}" "${entry}" "${icon}" "${metainfo}" "${classview_metainfo}"
+                      "${PREFIX}/share/doc/kalvero/LICENSE"
                       "${PREFIX}/share/man/man1/kalvero.1.gz")
   if(NOT EXISTS "${path}")
     fail("missing: ${path}")
@@ -53,11 +56,20 @@ file(STRINGS "${entry}" icon_line ENCODING UTF-8 REGEX "^Icon=")
 if(NOT icon_line STREQUAL "Icon=${APP_ID}")
   fail("the desktop entry's ${icon_line} is not the installed icon ${APP_ID}")
 endif()
-file(READ "${metainfo}" metadata)
-if(NOT metadata MATCHES "<id>${APP_ID}</id>" OR
-   NOT metadata MATCHES "<launchable type=\"desktop-id\">${APP_ID}\\.desktop</launchable>")
-  fail("the metadata does not name ${APP_ID} and its desktop entry")
-endif()
+foreach(pair IN ITEMS "${APP_ID}:kalvero" "${CLASSVIEW_APP_ID}:kalvero-razred")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 id)
+  list(GET pair 1 binary)
+  file(READ "${PREFIX}/share/metainfo/${id}.metainfo.xml" metadata)
+  if(NOT metadata MATCHES "<id>${id}</id>" OR
+     NOT metadata MATCHES "<launchable type=\"desktop-id\">${id}\\.desktop</launchable>" OR
+     NOT metadata MATCHES "<binary>${binary}</binary>")
+    fail("the metadata does not name ${id}, its desktop entry and ${binary}")
+  endif()
+  if(NOT EXISTS "${PREFIX}/share/applications/${id}.desktop")
+    fail("the metadata's desktop entry ${id}.desktop is not installed")
+  endif()
+endforeach()
 file(READ "${icon}" drawing LIMIT 512)
 if(NOT drawing MATCHES "<svg ")
   fail("the icon is not an SVG drawing")
