@@ -368,7 +368,7 @@ void WindowTest::fixedProperties_data() {
   QTest::addColumn<bool>("testMode");
   QTest::addColumn<int>("width");
   QTest::newRow("normal mode") << false << 920;
-  QTest::newRow("test mode") << true << 1028;
+  QTest::newRow("test mode") << true << 1182;
 }
 
 // What never changes while the window is open: size, caption, alignment,
@@ -382,6 +382,8 @@ void WindowTest::fixedProperties() {
   QCOMPARE(h.window->size(), QSize(width, 551));
   QCOMPARE(h.window->minimumSize(), QSize(width, 551));
   QCOMPARE(h.window->maximumSize(), QSize(width, 551));
+  // The report panel of test mode lies whole inside the window.
+  if (testMode) QVERIFY(h.window->rect().contains(h.get<QPlainTextEdit>("memo")->geometry()));
   QCOMPARE(h.window->windowTitle(), QStringLiteral("Kalvero - P R E T V O R B E   M E R S K I H   E N O T"));
 
   for (const QString &name : kAnswerFields) {
