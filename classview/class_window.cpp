@@ -2,6 +2,7 @@
 #include "class_window.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCollator>
 #include <QColor>
 #include <QComboBox>
@@ -51,6 +52,7 @@
 #include "class_test_actions.h"
 #include "class_test_definition.h"
 #include "class_xlsx.h"
+#include "display_texts.h"
 #include "grade_names.h"
 #include "new_test_dialog.h"
 #include "pupil_attempt_dialog.h"
@@ -562,6 +564,16 @@ void ClassWindow::SelectionChanged() {
   const auto &rows = results_.rows();
   accept_->setEnabled(current.isValid() && current.row() < static_cast<int>(rows.size()) &&
                       HeldForAccount(rows[static_cast<size_t>(current.row())]));
+  if (filters_) filters_->history->setEnabled(!HistoryPupil().isEmpty());
+}
+
+// The pupil whose history the button opens: the filter's, else the selected row's.
+QString ClassWindow::HistoryPupil() const {
+  if (const QString chosen = filters_->pupil->currentData().toString(); !chosen.isEmpty()) return chosen;
+  const QModelIndex current = resultsSorted_.mapToSource(ui_->tableResults->currentIndex());
+  const auto &rows = results_.rows();
+  if (!current.isValid() || current.row() >= static_cast<int>(rows.size())) return {};
+  return PupilKeyOf(rows[static_cast<size_t>(current.row())]);
 }
 
 // The teacher vouches for a row an account mark holds back: kept in the
@@ -854,10 +866,12 @@ QString ExportPath(QString path, const QString &suffix) {
 }
 
 // Today's name in the home folder, for the save dialog to start from.
-QString SuggestedPath(const char *stem, const QString &suffix) {
+QString SuggestedPath(const QString &stem, const QString &suffix) {
   return QDir::home().filePath(
-      QStringLiteral("%1-%2.%3").arg(QLatin1String(stem), QDate::currentDate().toString(Qt::ISODate), suffix));
+      QStringLiteral("%1-%2.%3").arg(stem, QDate::currentDate().toString(Qt::ISODate), suffix));
 }
+
+QString SuggestedPath(const char *stem, const QString &suffix) { return SuggestedPath(QLatin1String(stem), suffix); }
 
 // What an export takes where the filter hides rows, "12 od 40 vrstic, kot
 // jih kaže filter"; empty where it takes them all.
@@ -982,7 +996,22 @@ class DateFilterEdit : public QDateEdit {
 public:
   using QDateEdit::QDateEdit;
 
+  // Its calendar opens at the date shown, and at today's month while "—"
+  // shows: the lowest date, which stands for no limit, is no page to begin at.
+  void OpenCalendarAtToday() {
+    if (QCalendarWidget *calendar = calendarWidget()) calendar->installEventFilter(this);
+  }
+
 protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Show && date() == minimumDate())
+      if (auto *calendar = qobject_cast<QCalendarWidget *>(watched)) {
+        const QDate today = QDate::currentDate();
+        calendar->setCurrentPage(today.year(), today.month());
+      }
+    return QDateEdit::eventFilter(watched, event);
+  }
+
   void keyPressEvent(QKeyEvent *event) override {
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
     if (tab && date() == minimumDate() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -1024,6 +1053,7 @@ void ClassWindow::SetUpFilters() {
     edit->setMinimumDate(QDate(2000, 1, 1));
     edit->setSpecialValueText(QStringLiteral("—"));
     edit->setDate(edit->minimumDate());
+    edit->OpenCalendarAtToday();
     return edit;
   };
   f.from = dateEdit("filterFrom");
@@ -1183,7 +1213,7 @@ void ClassWindow::FilterChanged() {
   if (f.from->date() != f.from->minimumDate()) filter.from = f.from->date();
   if (f.to->date() != f.to->minimumDate()) filter.to = f.to->date();
   filter.pupil = f.pupil->currentData().toString();
-  f.history->setEnabled(!filter.pupil.isEmpty());
+  f.history->setEnabled(!HistoryPupil().isEmpty());
   const bool ownTest = SheetTest().has_value();
   f.key->setEnabled(ownTest);
   f.paper->setEnabled(ownTest);
@@ -1218,14 +1248,16 @@ void ClassWindow::ChooseTree() {
 }
 
 void ClassWindow::ShowHistory() {
-  const QString key = filters_->pupil->currentData().toString();
+  const QString key = HistoryPupil();
   if (key.isEmpty()) return;
   const PupilHistory history = HistoryOf(results_.rows(), key);
   PupilHistoryDialog dialog(history, this);
-  connect(&dialog, &PupilHistoryDialog::pdfRequested, &dialog, [this, &history, &dialog] {
+  const QString stem =
+      QStringLiteral("zgodovina-") + FileNamePartOf(history.rows.empty() ? QString() : history.rows.back().shownName);
+  connect(&dialog, &PupilHistoryDialog::pdfRequested, &dialog, [this, &history, &dialog, &stem] {
     const auto target =
         AskExportPath(&dialog, QStringLiteral("Izvozi zgodovino učenca PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
-                      QStringLiteral("pdf"), SuggestedPath("zgodovina", QStringLiteral("pdf")));
+                      QStringLiteral("pdf"), SuggestedPath(stem, QStringLiteral("pdf")));
     if (!target) return;
     try {
       SaveBytes(*target, PupilHistoryPdf(history, QDateTime::currentDateTime()));

@@ -123,6 +123,7 @@ private:
   void ShowWrongAnswers();
   void ShowStatus();
   void ShowHistory();
+  QString HistoryPupil() const;
   void ShowAttempt(const QModelIndex &index);
   void NewTest();
   void RetireTest();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "account_name.h"
+#include "file_names.h"
 #include "visible_text.h"
 
 namespace kalvero::classview {
@@ -93,6 +94,22 @@ QString EscapedFileName(const std::string &bytes) {
       },
       [&shown](unsigned byte) { shown += HexEscape(byte, 2, 'x'); });
   return shown;
+}
+
+QString FileNamePartOf(const QString &shownName) {
+  constexpr qsizetype kMaxNameBytesInFileName = 200;
+  QString name;
+  qsizetype bytes = 0;
+  for (const char32_t code : shownName.toUcs4()) {
+    const QString character = RefusedInFileNames(code) ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
+    bytes += character.toUtf8().size();
+    if (bytes > kMaxNameBytesInFileName) break;
+    name += character;
+  }
+  name = name.trimmed();
+  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
+  if (name.isEmpty()) name = QStringLiteral("ucenec");
+  return name;
 }
 
 QString CountText(int count, const char *one, const char *two, const char *few, const char *many) {

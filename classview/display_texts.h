@@ -32,6 +32,12 @@ QString VisibleText(const std::string &utf8);
 // its control characters written as \xNN, for the list and the terminal.
 QString EscapedFileName(const std::string &bytes);
 
+// A name of the pupil's own choosing as part of a file name: what a file
+// name may not hold as "_", never hidden, cut to whole characters of at
+// most 200 bytes, so that with a stem and a date it stays within the 255
+// bytes of a file name; "ucenec" where nothing is left.
+QString FileNamePartOf(const QString &shownName);
+
 // Slovenian noun forms after a count: 1 rezultat, 2 rezultata, 3 rezultati, 5 rezultatov.
 QString CountText(int count, const char *one, const char *two, const char *few, const char *many);
 

@@ -10,17 +10,10 @@
 #include "checking.h"
 #include "class_summary.h"
 #include "display_texts.h"
-#include "file_names.h"
 #include "grade_names.h"
 
 namespace kalvero::classview {
 namespace {
-
-// A name of the pupil's own choosing in a file name: what a file name may
-// not hold as "_", never hidden, cut to whole characters of at most this
-// many bytes, so that with the date it stays within the 255 bytes of a
-// file name.
-constexpr qsizetype kMaxNameBytesInFileName = 200;
 
 QStringList UnitsOf(const results::SlotResult &task, int slot) {
   QStringList units;
@@ -52,17 +45,7 @@ QString TestLine(const ClassRow &row) {
 }
 
 QString FileNameOf(const ClassRow &row) {
-  QString name;
-  qsizetype bytes = 0;
-  for (const char32_t code : row.shownName.toUcs4()) {
-    const QString character = RefusedInFileNames(code) ? QStringLiteral("_") : QString::fromUcs4(&code, 1);
-    bytes += character.toUtf8().size();
-    if (bytes > kMaxNameBytesInFileName) break;
-    name += character;
-  }
-  name = name.trimmed();
-  if (name.startsWith(QLatin1Char('.'))) name[0] = QLatin1Char('_');
-  if (name.isEmpty()) name = QStringLiteral("ucenec");
+  const QString name = FileNamePartOf(row.shownName);
   const QString date = row.finished.isValid() ? row.finished.date().toString(Qt::ISODate) : QString();
   return (date.isEmpty() ? name : name + QLatin1Char('-') + date) + QStringLiteral(".pdf");
 }

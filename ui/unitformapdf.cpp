@@ -310,7 +310,9 @@ void TfrmKalvero::SetTabOrder() {
 void TfrmKalvero::FormCreate() {
   if (TestModeTicked(*ui_)) {
     ui_->btnTst->show();
-    setFixedSize(width(), kWindowHeight);
+    // The report lines whole, with the questions' margin on their right: 911 + 262 + 9 = 1182.
+    const QRect memo = ui_->memo->geometry();
+    setFixedSize(memo.x() + memo.width() + ui_->groupBox->x(), kWindowHeight);
   } else {
     // Cuts the report lines off at the window's edge: 911 + 9 = 920.
     setFixedSize(ui_->memo->x() + ui_->groupBox->x(), kWindowHeight);

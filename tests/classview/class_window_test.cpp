@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -401,6 +402,49 @@ private slots:
     view->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view, Qt::Key_Backtab);
     QVERIFY(QApplication::focusWidget() != view);
+  }
+
+  // A date filter's calendar opens at the date it shows, and at today's
+  // month while it shows "—" (its lowest date, no limit).
+  void aDateFiltersCalendarOpensAtItsDateOrToday_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QDate>("shown"); // null: "—"
+    QTest::addColumn<int>("year");    // 0: today's
+    QTest::addColumn<int>("month");
+    QTest::newRow("filterFrom, no limit") << "filterFrom" << QDate() << 0 << 0;
+    QTest::newRow("filterTo, no limit") << "filterTo" << QDate() << 0 << 0;
+    QTest::newRow("filterFrom, a date") << "filterFrom" << QDate(2026, 5, 14) << 2026 << 5;
+    QTest::newRow("filterTo, a date") << "filterTo" << QDate(2025, 11, 2) << 2025 << 11;
+  }
+  void aDateFiltersCalendarOpensAtItsDateOrToday() {
+    QFETCH(QString, filter);
+    QFETCH(QDate, shown);
+    QFETCH(int, year);
+    QFETCH(int, month);
+    if (year == 0) {
+      year = QDate::currentDate().year();
+      month = QDate::currentDate().month();
+    }
+    ClassWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = window.findChild<QDateEdit *>(filter);
+    QVERIFY(edit);
+    ShowTabOf(window, edit);
+    if (shown.isValid()) edit->setDate(shown);
+    QCOMPARE(edit->text(), shown.isValid() ? shown.toString("d. M. yyyy") : QString("—"));
+    // Twice: the second opening is as the first.
+    for (int opening = 0; opening < 2; ++opening) {
+      // The drop-down arrow, at the field's right end.
+      QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+      QCalendarWidget *calendar = edit->calendarWidget();
+      QTRY_VERIFY(calendar->isVisible());
+      QCOMPARE(calendar->yearShown(), year);
+      QCOMPARE(calendar->monthShown(), month);
+      calendar->window()->hide();
+      QTRY_VERIFY(!calendar->isVisible());
+    }
+    QCOMPARE(edit->text(), shown.isValid() ? shown.toString("d. M. yyyy") : QString("—"));
   }
 
   // Each table has a name, and each row a header naming it (hidden on the
@@ -979,6 +1023,74 @@ private slots:
     history->click();
     QCOMPARE(historyRows, 2);
     QVERIFY2(kinds.contains("dolžina: 3 od 4") && kinds.contains("Preizkusi: 345-678D, ACD-EFHF"), qPrintable(kinds));
+  }
+
+  // Without a chosen pupil the history is the selected row's pupil's; a
+  // pupil chosen in the filter wins over the row. Its PDF is offered under
+  // the pupil's name, made safe as the attempt's is.
+  void aPupilsHistoryOpensForTheSelectedRowAndIsNamedAfterThePupil_data() {
+    QTest::addColumn<QString>("row");    // the selected row's name; empty: none
+    QTest::addColumn<QString>("chosen"); // the filter's pupil; empty: "vsi"
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("nothing selected") << ""
+                                      << "" << false << -1 << "";
+    QTest::newRow("a row") << "Ana"
+                           << "" << true << 2 << "zgodovina-Ana-";
+    QTest::newRow("a row with / and :") << "Bor/Kos: 7.b"
+                                        << "" << true << 1 << "zgodovina-Bor_Kos_ 7.b-";
+    QTest::newRow("the filter over the row") << "Ana"
+                                             << "Bor/Kos: 7.b" << true << 1 << "zgodovina-Bor_Kos_ 7.b-";
+    QTest::newRow("the filter alone") << ""
+                                      << "Ana" << true << 2 << "zgodovina-Ana-";
+  }
+  void aPupilsHistoryOpensForTheSelectedRowAndIsNamedAfterThePupil() {
+    QFETCH(QString, row);
+    QFETCH(QString, chosen);
+    QFETCH(bool, enabled);
+    QFETCH(int, rows);
+    QFETCH(QString, stem);
+    QTemporaryDir folder;
+    WriteTestResult(folder.path(), "345-678D", {.name = "Ana", .runId = std::string(32, 'a')}, 1);
+    WriteTestResult(folder.path(), "345-678D",
+                    {.name = "Ana", .runId = std::string(32, 'b'), .started = testing::kStart.addDays(1)}, 2);
+    WriteTestResult(folder.path(), "345-678D", {.name = "Bor/Kos: 7.b", .runId = std::string(32, 'c')}, 3);
+    ClassWindow window;
+    int historyRows = -1;
+    window.SetDialogRunners(
+        [&](QDialog &dialog) {
+          historyRows = dialog.findChild<QTableWidget *>("historyTable")->rowCount();
+          dialog.findChild<QPushButton *>("btnHistoryPdf")->click();
+          return 0;
+        },
+        {}, {});
+    window.OpenFolder(folder.path());
+    QTRY_COMPARE(window.resultsModel().rowCount(), 3);
+    QTableView *table = window.ui().tableResults;
+    table->sortByColumn(ResultsTableModel::Name, Qt::AscendingOrder);
+    if (!row.isEmpty()) {
+      const QModelIndexList found = table->model()->match(table->model()->index(0, ResultsTableModel::Name),
+                                                          Qt::DisplayRole, row, 1, Qt::MatchStartsWith);
+      QCOMPARE(found.size(), 1);
+      table->setCurrentIndex(found.front());
+    }
+    if (!chosen.isEmpty()) {
+      auto *pupil = window.findChild<QComboBox *>("filterPupil");
+      const int at = pupil->findText(chosen, Qt::MatchStartsWith);
+      QVERIFY(at > 0);
+      pupil->setCurrentIndex(at);
+    }
+    auto *history = window.findChild<QPushButton *>("btnHistory");
+    QCOMPARE(history->isEnabled(), enabled);
+    if (!enabled) return;
+    const QString path = folder.filePath("zgodovina.pdf");
+    ExportAnswers answers({path});
+    history->click();
+    QVERIFY(answers.done());
+    QCOMPARE(historyRows, rows);
+    QCOMPARE(answers.suggested, QStringList{stem + QDate::currentDate().toString(Qt::ISODate) + ".pdf"});
+    QVERIFY(FileBytes(path).startsWith("%PDF-"));
   }
 
   // Enter (either key) or a double-click on a row opens that pupil's

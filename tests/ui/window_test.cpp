@@ -368,7 +368,7 @@ void WindowTest::fixedProperties_data() {
   QTest::addColumn<bool>("testMode");
   QTest::addColumn<int>("width");
   QTest::newRow("normal mode") << false << 920;
-  QTest::newRow("test mode") << true << 1028;
+  QTest::newRow("test mode") << true << 1182;
 }
 
 // What never changes while the window is open: size, caption, alignment,
@@ -1137,8 +1137,8 @@ void WindowTest::modes() {
     QVERIFY(button->isVisible());
     QVERIFY(!box->isVisible());
     QVERIFY(box->isChecked());
-    // The window's edge cuts the report lines off after 117 pixels.
-    QCOMPARE(memo->visibleRegion().boundingRect(), QRect(0, 0, 117, 397));
+    // The report lines whole inside the window, none cut by its edge.
+    QCOMPARE(memo->visibleRegion().boundingRect(), QRect(0, 0, 262, 397));
   }
 
   // Start changes neither.
