@@ -569,7 +569,7 @@ void ClassWindow::SelectionChanged() {
 
 // The pupil whose history the button opens: the filter's, else the selected row's.
 QString ClassWindow::HistoryPupil() const {
-  if (const QString chosen = filters_->pupil->currentData().toString(); !chosen.isEmpty()) return chosen;
+  if (QString chosen = filters_->pupil->currentData().toString(); !chosen.isEmpty()) return chosen;
   const QModelIndex current = resultsSorted_.mapToSource(ui_->tableResults->currentIndex());
   const auto &rows = results_.rows();
   if (!current.isValid() || current.row() >= static_cast<int>(rows.size())) return {};
