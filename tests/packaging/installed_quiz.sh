@@ -35,13 +35,9 @@ if [[ ${1:-} != --in-root ]]; then
   work_dir=$2
   [[ $(id -u) -eq 0 ]] || skip "installing a package and adding a user need root (in a throwaway root)"
   command -v unshare >/dev/null || skip "unshare (util-linux) is missing"
-  probe=$(mktemp -d)
-  if ! unshare -m --propagation private sh -c "mount -t tmpfs tmpfs '$probe' && mkdir '$probe/u' '$probe/w' '$probe/r' &&
-      mount -t overlay overlay -o 'lowerdir=/,upperdir=$probe/u,workdir=$probe/w' '$probe/r'" 2>/dev/null; then
-    rmdir "$probe"
-    skip "this machine cannot make an overlay of / in a private mount namespace"
-  fi
-  rmdir "$probe"
+  # shellcheck source=tests/packaging/throwaway_root.sh
+  source "$(dirname "$0")/throwaway_root.sh"
+  CanMakeThrowawayRoot || skip "this machine cannot make an overlay of / in a private mount namespace"
 
   # The same sources with the test button; only the package is made.
   build="$work_dir/build"

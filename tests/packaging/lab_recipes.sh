@@ -35,13 +35,9 @@ if [[ ${1:-} != --in-root ]]; then
   [[ $(id -u) -eq 0 ]] || skip "installing for everybody and adding users need root (in a throwaway root)"
   command -v unshare >/dev/null || skip "unshare (util-linux) is missing"
   [[ $(findmnt -n -o TARGET --target "$build") == / ]] || skip "the build folder is not on the root file system"
-  probe=$(mktemp -d)
-  if ! unshare -m --propagation private sh -c "mount -t tmpfs tmpfs '$probe' && mkdir '$probe/u' '$probe/w' '$probe/r' &&
-      mount -t overlay overlay -o 'lowerdir=/,upperdir=$probe/u,workdir=$probe/w' '$probe/r'" 2>/dev/null; then
-    rmdir "$probe"
-    skip "this machine cannot make an overlay of / in a private mount namespace"
-  fi
-  rmdir "$probe"
+  # shellcheck source=tests/packaging/throwaway_root.sh
+  source "$(dirname "$0")/throwaway_root.sh"
+  CanMakeThrowawayRoot || skip "this machine cannot make an overlay of / in a private mount namespace"
   # What the recipes make, as the machine has it before and after (the
   # build folder's install records are written in the throwaway root only;
   # other tests write the machine's own meanwhile).

@@ -28,3 +28,14 @@ KeepInThrowawayRoot() {
   mkdir -p "$layer/upper" "$layer/work" "$root$dir"
   mount -t overlay overlay -o "lowerdir=$dir,upperdir=$layer/upper,workdir=$layer/work" "$root$dir"
 }
+
+# Whether this machine can make one: an overlay of / in a private mount
+# namespace (a container may refuse it).
+CanMakeThrowawayRoot() {
+  local probe status=0
+  probe=$(mktemp -d)
+  unshare -m --propagation private sh -c "mount -t tmpfs tmpfs '$probe' && mkdir '$probe/u' '$probe/w' '$probe/r' &&
+      mount -t overlay overlay -o 'lowerdir=/,upperdir=$probe/u,workdir=$probe/w' '$probe/r'" 2>/dev/null || status=1
+  rmdir "$probe"
+  return $status
+}
