@@ -437,39 +437,49 @@ std::string Range(size_t lastRow, size_t columns, bool absolute) {
   return out;
 }
 
-std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t lastRow, size_t columns) {
+constexpr std::string_view kXmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                                      "\n";
+
+// A sheet up to and with its header row: the first row frozen, each
+// column's width (stored from `width(c)`, in characters) and style, the titles.
+template <typename Width, typename Style, typename Title>
+std::string SheetHead(size_t lastRow, size_t columns, bool selected, Width width, Style style, Title title) {
   std::string xml =
-      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-      "\n"
+      std::string(kXmlHead) +
       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref=")";
   xml += Range(lastRow, columns, false);
+  xml += selected ? R"("/><sheetViews><sheetView tabSelected="1" workbookViewId="0">)"
+                  : R"("/><sheetViews><sheetView workbookViewId="0">)";
   xml +=
-      R"("/><sheetViews><sheetView tabSelected="1" workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
+      R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
   for (size_t c = 0; c < columns; ++c) {
     xml += "<col min=\"";
     AppendInteger(xml, c + 1);
     xml += "\" max=\"";
     AppendInteger(xml, c + 1);
     xml += "\" width=\"";
-    AppendNumber(xml, StoredWidth(widths[c]));
+    AppendNumber(xml, StoredWidth(width(c)));
     xml += "\" style=\"";
-    AppendInteger(xml, static_cast<int>(kColumnStyles[c]));
+    AppendInteger(xml, static_cast<int>(style(c)));
     xml += "\" customWidth=\"1\"/>";
   }
   xml += "</cols><sheetData><row r=\"1\">";
   std::string scratch;
-  for (size_t c = 0; c < columns; ++c) AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, kTitles[c]);
+  for (size_t c = 0; c < columns; ++c) AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, title(c));
   xml += "</row>";
   return xml;
+}
+
+std::string SheetStart(const std::array<double, kColumnCount> &widths, size_t lastRow, size_t columns) {
+  return SheetHead(
+      lastRow, columns, true, [&widths](size_t c) { return widths[c]; }, [](size_t c) { return kColumnStyles[c]; },
+      [](size_t c) { return kTitles[c]; });
 }
 
 std::string SheetEnd(size_t lastRow, size_t columns) {
   return "</sheetData><autoFilter ref=\"" + Range(lastRow, columns, false) +
          R"("/><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
 }
-
-constexpr std::string_view kXmlHead = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                                      "\n";
 
 // A small sheet of the workbook's own making (the per-question view, the
 // wrong answers, the kinds of mistake): a header row that stays in view,
@@ -507,28 +517,10 @@ std::string SmallSheetXml(const SmallSheet &sheet) {
       if (row[c].kind == SmallCell::Kind::Text)
         widths[c] = std::max(widths[c], static_cast<double>(CodePoints(row[c].text)));
   const size_t lastRow = sheet.rows.size() + 1;
-  std::string xml =
-      std::string(kXmlHead) +
-      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><dimension ref=")";
-  xml += Range(lastRow, columns, false);
-  xml +=
-      R"("/><sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/><selection pane="bottomLeft"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight="15"/><cols>)";
-  for (size_t c = 0; c < columns; ++c) {
-    xml += "<col min=\"";
-    AppendInteger(xml, c + 1);
-    xml += "\" max=\"";
-    AppendInteger(xml, c + 1);
-    xml += "\" width=\"";
-    AppendNumber(xml, StoredWidth(std::min(widths[c] + 2, kMaxWidth)));
-    xml += "\" style=\"";
-    AppendInteger(xml, static_cast<int>(sheet.styles[c]));
-    xml += "\" customWidth=\"1\"/>";
-  }
-  xml += "</cols><sheetData><row r=\"1\">";
+  std::string xml = SheetHead(
+      lastRow, columns, false, [&widths](size_t c) { return std::min(widths[c] + 2, kMaxWidth); },
+      [&sheet](size_t c) { return sheet.styles[c]; }, [&sheet](size_t c) { return sheet.titles[c]; });
   std::string scratch;
-  for (size_t c = 0; c < columns; ++c)
-    AppendTextCell(xml, scratch, static_cast<Col>(c), 1, HeaderStyle, sheet.titles[c]);
-  xml += "</row>";
   for (size_t r = 0; r < sheet.rows.size(); ++r) {
     xml += "<row r=\"";
     AppendInteger(xml, r + 2);
